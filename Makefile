@@ -1,0 +1,37 @@
+# The newcomer's entry points: `make play` and `make test`.
+JOBS ?= $(shell nproc)
+PLAY_DIR ?= $(CURDIR)/build/play-data
+
+.PHONY: setup play test bench build format clean
+
+setup:
+	@scripts/setup
+
+build/release/CMakeCache.txt: | setup
+	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCHAINLINE_TESTS=OFF -DCHAINLINE_BENCH=ON >/dev/null
+
+build/asan/CMakeCache.txt: | setup
+	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCHAINLINE_SANITIZE=ON -DCHAINLINE_TESTS=ON >/dev/null
+
+build: build/release/CMakeCache.txt
+	@cmake --build build/release -j $(JOBS) --target chainline
+
+play: build
+	@rm -rf $(PLAY_DIR)
+	./build/release/chainline --headless --data-dir $(PLAY_DIR) --seconds 5
+
+test: build/asan/CMakeCache.txt
+	@cmake --build build/asan -j $(JOBS)
+	@cd build/asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+bench: build/release/CMakeCache.txt
+	@cmake --build build/release -j $(JOBS)
+	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
+
+format:
+	@clang-format -i $$(git ls-files '*.h' '*.cpp')
+
+clean:
+	rm -rf build

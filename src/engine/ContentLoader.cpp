@@ -1,0 +1,149 @@
+#include "engine/ContentLoader.h"
+
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxTemplateDepth = 16;  // guards against templates that include themselves
+}
+
+ContentLoader::ContentLoader(Runtime& runtime, std::string file)
+    : runtime_(runtime), file_(std::move(file)) {}
+
+void ContentLoader::Fail(const std::string& objectPath, const std::string& problem) const {
+  throw LoadError(file_ + ": " + (objectPath.empty() ? "(root)" : objectPath) + ": " + problem);
+}
+
+void ContentLoader::Defer(std::string path, std::string field,
+                          std::function<void(GameObject*)> bind) {
+  pending_.push_back({std::move(path), current_object_, std::move(field), std::move(bind)});
+}
+
+std::shared_ptr<GameObject> ContentLoader::BuildTemplate(const Json& description) {
+  if (!description.is_object()) Fail("", "an object template must be a JSON object");
+  auto root = BuildObject(description, nullptr, "");
+  Resolve([&](const std::string& path) { return root->Find(path); });
+  return root;
+}
+
+std::vector<std::shared_ptr<GameObject>> ContentLoader::BuildScene(const Json& description) {
+  if (!description.is_object()) Fail("", "a scene must be a JSON object");
+  std::vector<std::shared_ptr<GameObject>> roots;
+  auto objects = description.find("objects");
+  if (objects != description.end()) {
+    if (!objects->is_array()) Fail("", "\"objects\" must be a list");
+    for (const auto& o : *objects) roots.push_back(BuildObject(o, nullptr, ""));
+  }
+  Resolve([&](const std::string& path) -> GameObject* {
+    auto slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (auto& r : roots) {
+      if (r->Name() != head) continue;
+      return slash == std::string::npos ? r.get() : r->Find(path.substr(slash + 1));
+    }
+    return nullptr;
+  });
+  return roots;
+}
+
+std::shared_ptr<GameObject> ContentLoader::BuildObject(const Json& d, GameObject* parent,
+                                                       const std::string& parentPath) {
+  if (!d.is_object()) Fail(parentPath, "an object must be a JSON object");
+  std::shared_ptr<GameObject> object;
+  if (auto t = d.find("template"); t != d.end()) {
+    if (!t->is_string()) Fail(parentPath, "\"template\" must be a resource path");
+    if (++depth_ > kMaxTemplateDepth) Fail(parentPath, "templates nested too deeply");
+    std::string error;
+    auto json = runtime_.resources().LoadJson(t->get<std::string>(), &error);
+    if (!json) Fail(parentPath, "template \"" + t->get<std::string>() + "\": " + error);
+    auto file = runtime_.resources().File(t->get<std::string>(), ".json");
+    ContentLoader nested(runtime_, file ? file->string() : t->get<std::string>());
+    nested.depth_ = depth_;
+    object = nested.BuildTemplate(*json);
+    --depth_;
+  } else {
+    object = std::make_shared<GameObject>(runtime_, "GameObject");
+  }
+  if (parent) {
+    object->parent_ = parent;
+    parent->children_.push_back(object);
+  }
+  std::string provisional = parentPath.empty() ? object->Name() : parentPath + "/" + object->Name();
+  ApplyObjectFields(*object, d, provisional);
+  std::string path = parentPath.empty() ? object->Name() : parentPath + "/" + object->Name();
+  if (auto c = d.find("components"); c != d.end()) AddComponents(*object, *c, path);
+  if (auto c = d.find("children"); c != d.end()) AddChildren(*object, *c, path);
+  return object;
+}
+
+void ContentLoader::ApplyObjectFields(GameObject& o, const Json& d, const std::string& path) {
+  try {
+    FieldVisitor r = FieldVisitor::Reader(d);
+    std::string name = o.Name();
+    std::string tag = o.Tag();
+    bool active = o.ActiveSelf();
+    Vec3 position = o.transform().LocalPosition();
+    Vec3 rotation = o.transform().LocalEulerAngles();
+    Vec3 scale = o.transform().LocalScale();
+    r.Field("name", name);
+    r.Field("tag", tag);
+    r.Field("active", active);
+    r.Field("position", position);
+    r.Field("rotation", rotation);
+    r.Field("scale", scale);
+    o.SetName(name);
+    o.SetTag(tag);
+    o.active_self_ = active;  // not yet in a hierarchy: no hooks
+    o.transform().SetLocalPosition(position);
+    if (d.contains("rotation")) o.transform().SetLocalEulerAngles(rotation);
+    o.transform().SetLocalScale(scale);
+  } catch (const LoadError& e) {
+    Fail(path, e.what());
+  }
+}
+
+void ContentLoader::AddComponents(GameObject& object, const Json& list, const std::string& path) {
+  if (!list.is_array()) Fail(path, "\"components\" must be a list");
+  for (const auto& c : list) {
+    auto type = c.is_object() ? c.find("type") : c.end();
+    if (type == c.end() || !type->is_string()) Fail(path, "a component needs a \"type\"");
+    const std::string& name = type->get_ref<const std::string&>();
+    auto component = runtime_.registry().Create(name);
+    if (!component) Fail(path, "unknown component type \"" + name + "\"");
+    component->object_ = &object;
+    current_object_ = path;
+    try {
+      FieldVisitor r = FieldVisitor::Reader(c, this);
+      bool enabled = true;
+      r.Field("enabled", enabled);
+      component->enabled_ = enabled;
+      r.PushPath(name);
+      component->VisitFields(r);
+    } catch (const LoadError& e) {
+      Fail(path, e.what());
+    }
+    object.components_.push_back(std::move(component));
+  }
+}
+
+void ContentLoader::AddChildren(GameObject& object, const Json& list, const std::string& path) {
+  if (!list.is_array()) Fail(path, "\"children\" must be a list");
+  for (const auto& child : list) BuildObject(child, &object, path);
+}
+
+void ContentLoader::Resolve(const std::function<GameObject*(const std::string&)>& find) {
+  for (auto& p : pending_) {
+    GameObject* target = find(p.path);
+    if (!target) Fail(p.objectPath, p.field + ": no object at \"" + p.path + "\"");
+    try {
+      p.bind(target);
+    } catch (const LoadError& e) {
+      Fail(p.objectPath, e.what());
+    }
+  }
+  pending_.clear();
+}
+
+}  // namespace engine

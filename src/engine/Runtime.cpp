@@ -1,0 +1,432 @@
+#include "engine/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/ContentLoader.h"
+#include "engine/Files.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+
+std::filesystem::path OrDefault(std::filesystem::path p, std::filesystem::path fallback) {
+  return p.empty() ? fallback : p;
+}
+std::filesystem::path PreparedDataDir(std::filesystem::path dir) {
+  if (!files::CreateDirectories(dir)) Log::Warning("Cannot create the data folder " + dir.string());
+  return dir;
+}
+}  // namespace
+
+Runtime::Runtime(RuntimeOptions options)
+    : clock_(options.clock ? std::move(options.clock) : std::make_unique<ManualClock>()),
+      random_(options.seed),
+      application_(PreparedDataDir(OrDefault(options.dataDir, files::DefaultDataFolder()))),
+      resources_(OrDefault(options.assets, CHAINLINE_SOURCE_ASSETS)),
+      prefs_(application_.PersistentDataPath() / "prefs.json") {
+  assert(!g_current && "one runtime at a time");
+  g_current = this;
+  scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
+  scenes_.push_back(std::make_unique<Scene>("Untitled"));
+}
+
+Runtime::~Runtime() {
+  shutting_down_ = true;
+  // Objects first, while the singletons they may call are still there.
+  for (auto& scene : scenes_) {
+    auto roots = scene->roots_;
+    for (auto& root : roots) DestroyNow(*root);
+  }
+  routines_.Clear();
+  while (!singletons_.empty()) singletons_.pop_back();
+  g_current = nullptr;
+}
+
+Runtime& Runtime::Current() {
+  assert(g_current && "no runtime");
+  return *g_current;
+}
+bool Runtime::HasCurrent() { return g_current != nullptr; }
+
+// ---- frames ----
+
+void Runtime::Frame() {
+  time_.BeginFrame(clock_->Tick());
+  RunHooks(Phase::Web);
+  StartPending();
+  PhysicsSteps();
+  ForEachEnabled([](Component& c) {
+    if (!c.started_) {
+      c.started_ = true;
+      c.Start();
+    }
+    if (c.receiving_) c.Update();
+  });
+  routines_.Tick();
+  ForEachEnabled([](Component& c) {
+    if (c.started_) c.LateUpdate();
+  });
+  RunHooks(Phase::Late);
+  RunHooks(Phase::Present);
+  EndOfFrame();
+  input_.EndFrame();
+}
+
+void Runtime::RunFrames(std::int64_t frames) {
+  for (std::int64_t i = 0; i < frames && !application_.QuitRequested(); ++i) Frame();
+}
+
+void Runtime::RunRealSeconds(double seconds) {
+  double end = time_.RealTime() + seconds - 1e-9;
+  while (time_.RealTime() < end && !application_.QuitRequested()) Frame();
+}
+
+bool Runtime::RunUntil(const std::function<bool()>& done, std::int64_t maxFrames) {
+  for (std::int64_t i = 0; i < maxFrames; ++i) {
+    if (done()) return true;
+    Frame();
+  }
+  return done();
+}
+
+std::size_t Runtime::AddFrameHook(Phase phase, std::function<void()> hook) {
+  hooks_.push_back({next_hook_id_, phase, std::move(hook)});
+  return next_hook_id_++;
+}
+
+void Runtime::RemoveFrameHook(std::size_t id) {
+  for (auto& h : hooks_)
+    if (h.id == id) h.fn = nullptr;
+}
+
+void Runtime::RunHooks(Phase phase) {
+  for (std::size_t i = 0; i < hooks_.size(); ++i)
+    if (hooks_[i].phase == phase && hooks_[i].fn) {
+      auto fn = hooks_[i].fn;  // a hook may add hooks
+      fn();
+    }
+  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+}
+
+void Runtime::StartPending() {
+  ForEachEnabled([](Component& c) {
+    if (!c.started_) {
+      c.started_ = true;
+      c.Start();
+    }
+  });
+}
+
+void Runtime::PhysicsSteps() {
+  const double step = time_.FixedDeltaTime();
+  physics_accumulator_ += time_.DeltaTime();
+  while (physics_accumulator_ >= step - 1e-9) {
+    time_.SetInFixedStep(true);
+    ForEachEnabled([](Component& c) {
+      if (c.started_) c.FixedUpdate();
+    });
+    RunHooks(Phase::PhysicsStep);
+    time_.SetInFixedStep(false);
+    physics_accumulator_ -= step;
+  }
+}
+
+template <class Fn>
+void Runtime::ForEachEnabled(Fn fn) {
+  ++iterating_;
+  // Components enabled during the loop are appended and wait for the next pass.
+  const std::size_t count = enabled_.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (Component* c = enabled_[i]) fn(*c);
+  --iterating_;
+  if (iterating_ == 0 && enabled_holes_ > 0) CompactEnabled();
+}
+
+void Runtime::CompactEnabled() {
+  std::size_t out = 0;
+  for (Component* c : enabled_) {
+    if (!c) continue;
+    c->slot_ = out;
+    enabled_[out++] = c;
+  }
+  enabled_.resize(out);
+  enabled_holes_ = 0;
+}
+
+void Runtime::Register(Component& c) {
+  c.slot_ = enabled_.size();
+  enabled_.push_back(&c);
+}
+
+void Runtime::Unregister(Component& c) {
+  if (c.slot_ < enabled_.size() && enabled_[c.slot_] == &c) {
+    enabled_[c.slot_] = nullptr;
+    ++enabled_holes_;
+  }
+  if (iterating_ == 0) CompactEnabled();
+}
+
+// ---- objects ----
+
+Scene& Runtime::ActiveScene() { return *scenes_.back(); }
+
+void Runtime::AddRoot(std::shared_ptr<GameObject> object, Scene& scene) {
+  object->parent_ = nullptr;
+  object->scene_ = &scene;
+  scene.roots_.push_back(std::move(object));
+}
+
+GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
+  auto object = std::make_shared<GameObject>(*this, std::move(name));
+  GameObject& ref = *object;
+  if (parent) {
+    object->parent_ = parent;
+    parent->children_.push_back(object);
+    ref.UpdateHierarchyActive(parent->ActiveInHierarchy());
+  } else {
+    AddRoot(std::move(object), ActiveScene());
+    ref.UpdateHierarchyActive(true);
+  }
+  return ref;
+}
+
+GameObject* Runtime::Instantiate(std::string_view templatePath, GameObject* parent) {
+  std::string error;
+  auto json = resources_.LoadJson(templatePath, &error);
+  if (!json) {
+    Log::Error("Cannot instantiate \"" + std::string(templatePath) + "\": " + error);
+    return nullptr;
+  }
+  auto file = resources_.File(templatePath, ".json");
+  std::shared_ptr<GameObject> root;
+  try {
+    ContentLoader loader(*this, file ? file->string() : std::string(templatePath));
+    root = loader.BuildTemplate(*json);
+  } catch (const LoadError& e) {
+    Log::Error(std::string("Cannot instantiate: ") + e.what());
+    return nullptr;
+  }
+  root->SetName(root->Name() + "(Clone)");
+  GameObject& ref = *root;
+  if (parent) {
+    root->parent_ = parent;
+    parent->children_.push_back(std::move(root));
+    ref.UpdateHierarchyActive(parent->ActiveInHierarchy());
+  } else {
+    AddRoot(std::move(root), ActiveScene());
+    ref.UpdateHierarchyActive(true);
+  }
+  return &ref;
+}
+
+void Runtime::Destroy(GameObject* object, double delaySeconds) {
+  if (!object) return;
+  if (delaySeconds > 0) {
+    delayed_destroys_.push_back({object->weak_from_this(), time_.GameTime() + delaySeconds});
+    return;
+  }
+  if (object->destroy_marked_) return;
+  object->MarkDestroyed();
+  destroy_queue_.push_back(object->weak_from_this());
+}
+
+void Runtime::Destroy(Component* component) {
+  if (!component || component->destroy_marked_) return;
+  component->destroy_marked_ = true;
+  destroy_components_.push_back(component->weak_from_this());
+}
+
+void Runtime::DontDestroyOnLoad(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  Scene* from = root->scene_;
+  Scene& persistent = *scenes_.front();
+  if (from == &persistent || !from) return;
+  auto it = std::find_if(from->roots_.begin(), from->roots_.end(),
+                         [&](const auto& r) { return r.get() == root; });
+  if (it == from->roots_.end()) return;
+  auto shared = *it;
+  from->roots_.erase(it);
+  AddRoot(std::move(shared), persistent);
+}
+
+void Runtime::DestroyNow(GameObject& object) {
+  std::shared_ptr<GameObject> self = object.shared_from_this();
+  object.MarkDestroyed();
+  // Disable everything below first (OnDisable), then OnDestroy for what was ever awake.
+  if (object.active_in_hierarchy_) object.UpdateHierarchyActive(false);
+  std::function<void(GameObject&)> finish = [&](GameObject& o) {
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      if (c.receiving_) o.RefreshComponent(c);
+      routines_.StopAll(&c);
+      if (c.awoken_) {
+        c.awoken_ = false;
+        c.OnDestroy();
+      }
+    }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) {
+      auto child = o.children_[i];
+      finish(*child);
+    }
+  };
+  finish(object);
+  object.DetachFromParent(self);
+}
+
+void Runtime::DestroyComponentNow(Component& c) {
+  std::shared_ptr<Component> keep = c.shared_from_this();
+  GameObject& o = c.gameObject();
+  o.RefreshComponent(c);
+  routines_.StopAll(&c);
+  if (c.awoken_) {
+    c.awoken_ = false;
+    c.OnDestroy();
+  }
+  std::erase(o.components_, keep);
+}
+
+void Runtime::EndOfFrame() {
+  for (auto& d : delayed_destroys_) {
+    if (time_.GameTime() < d.at) continue;
+    if (auto o = d.object.lock()) Destroy(o.get());
+    d.object.reset();
+  }
+  std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return d.object.expired(); });
+  // OnDestroy may destroy more; bounded so a cycle of destroyers cannot hang the frame.
+  for (int round = 0; round < 64 && (!destroy_queue_.empty() || !destroy_components_.empty());
+       ++round) {
+    auto objects = std::move(destroy_queue_);
+    destroy_queue_.clear();
+    for (auto& weak : objects)
+      if (auto o = weak.lock()) DestroyNow(*o);
+    auto components = std::move(destroy_components_);
+    destroy_components_.clear();
+    for (auto& weak : components)
+      if (auto c = weak.lock()) DestroyComponentNow(*c);
+  }
+
+  for (std::size_t i = 0; i < async_loads_.size(); ++i) {
+    auto& load = async_loads_[i];
+    if (!async_descriptions_[i]) {
+      std::string error;
+      async_descriptions_[i] = resources_.LoadSceneJson(load->scene_, &error);
+      if (!async_descriptions_[i]) {
+        Log::Error("Cannot load scene \"" + load->scene_ + "\": " + error);
+        load->failed_ = load->done_ = true;
+        continue;
+      }
+      load->progress_ = 0.9f;
+    } else if (load->allow_activation_ && pending_scene_.empty()) {
+      PerformSceneLoad(load->scene_, async_descriptions_[i]);
+      load->progress_ = 1.0f;
+      load->done_ = true;
+      break;  // one scene load per frame
+    }
+  }
+  for (std::size_t i = async_loads_.size(); i-- > 0;)
+    if (async_loads_[i]->done_) {
+      async_loads_.erase(async_loads_.begin() + i);
+      async_descriptions_.erase(async_descriptions_.begin() + i);
+    }
+
+  if (!pending_scene_.empty()) {
+    std::string name = std::move(pending_scene_);
+    pending_scene_.clear();
+    std::string error;
+    auto description = resources_.LoadSceneJson(name, &error);
+    if (description)
+      PerformSceneLoad(name, description);
+    else
+      Log::Error("Cannot load scene \"" + name + "\": " + error);
+  }
+}
+
+// ---- scenes ----
+
+void Runtime::LoadScene(std::string name) { pending_scene_ = std::move(name); }
+
+std::shared_ptr<AsyncSceneLoad> Runtime::LoadSceneAsync(std::string name) {
+  auto load = std::make_shared<AsyncSceneLoad>(std::move(name));
+  async_loads_.push_back(load);
+  async_descriptions_.push_back(nullptr);
+  return load;
+}
+
+const std::string& Runtime::ActiveSceneName() const { return scenes_.back()->Name(); }
+
+void Runtime::PerformSceneLoad(const std::string& name,
+                               const std::shared_ptr<const Json>& description) {
+  std::vector<std::shared_ptr<GameObject>> roots;
+  try {
+    ContentLoader loader(*this, (resources_.Root() / "Scenes" / (name + ".json")).string());
+    roots = loader.BuildScene(*description);
+  } catch (const LoadError& e) {
+    // A broken scene leaves the current one in place.
+    Log::Error(std::string("Cannot load scene: ") + e.what());
+    return;
+  }
+  std::string previous = ActiveSceneName();
+  while (scenes_.size() > 1) {
+    auto old_roots = scenes_.back()->roots_;
+    for (auto& root : old_roots) DestroyNow(*root);
+    scenes_.pop_back();
+  }
+  scenes_.push_back(std::make_unique<Scene>(name));
+  Scene& scene = *scenes_.back();
+  for (auto& root : roots) AddRoot(root, scene);
+  for (auto& root : roots) root->UpdateHierarchyActive(true);
+  ActiveSceneChanged.Raise(previous, name);
+}
+
+std::vector<GameObject*> Runtime::FindObjectsWithTag(std::string_view tag) const {
+  std::vector<GameObject*> found;
+  ForEachObject([&](GameObject& o) {
+    if (o.ActiveInHierarchy() && o.CompareTag(tag)) found.push_back(&o);
+  });
+  return found;
+}
+
+GameObject* Runtime::FindWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  ForEachObjectUntil([&](GameObject& o) {
+    if (o.ActiveInHierarchy() && o.CompareTag(tag)) found = &o;
+    return found != nullptr;
+  });
+  return found;
+}
+
+GameObject* Runtime::Find(std::string_view path) const {
+  auto slash = path.find('/');
+  std::string_view head = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  for (const auto& scene : scenes_)
+    for (const auto& root : scene->roots_)
+      if (root->Name() == head)
+        if (GameObject* o = root->Find(rest)) return o;
+  return nullptr;
+}
+
+void Runtime::ForEachObject(const std::function<void(GameObject&)>& fn) const {
+  ForEachObjectUntil([&](GameObject& o) {
+    fn(o);
+    return false;
+  });
+}
+
+void Runtime::ForEachObjectUntil(const std::function<bool(GameObject&)>& fn) const {
+  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+    if (fn(o)) return true;
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+      if (walk(*o.children_[i])) return true;
+    return false;
+  };
+  for (const auto& scene : scenes_)
+    for (std::size_t i = 0; i < scene->roots_.size(); ++i)
+      if (walk(*scene->roots_[i])) return;
+}
+
+}  // namespace engine

@@ -1,0 +1,205 @@
+// The game runtime: owns the scenes, runs the frame, and offers time, input, routines, resources,
+// storage and platform facts to the components it hosts.
+//
+// Frame order (Frame()):
+//   1. input       2. web polling (Phase::Web hooks)
+//   3. physics steps: while the accumulator of scaled time holds a fixed step, every enabled
+//      component's FixedUpdate, then Phase::PhysicsStep hooks (the physics world)
+//   4. Update of every enabled component (Start first, once)
+//   5. timed routines
+//   6. LateUpdate of every enabled component, then Phase::Late hooks (tweens, animation, audio)
+//   7. Phase::Present hooks (windowed drawing)
+//   8. end of frame: deferred destruction, then a requested scene load
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/Clock.h"
+#include "engine/ComponentRegistry.h"
+#include "engine/Event.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Random.h"
+#include "engine/Resources.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+namespace engine {
+
+struct RuntimeOptions {
+  std::filesystem::path assets;   // packaged resources; empty: the source tree's assets/
+  std::filesystem::path dataDir;  // persistent data folder; empty: DefaultDataFolder()
+  std::unique_ptr<Clock> clock;   // empty: a manual clock at 60 frames per second
+  std::uint64_t seed = 0;
+};
+
+class Runtime {
+ public:
+  explicit Runtime(RuntimeOptions options = {});
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // The live runtime; there is one at a time.
+  static Runtime& Current();
+  static bool HasCurrent();
+
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  RandomGenerator& random() { return random_; }
+  Application& application() { return application_; }
+  Resources& resources() { return resources_; }
+  ComponentRegistry& registry() { return registry_; }
+  KeyValueStore& prefs() { return prefs_; }
+  RoutineScheduler& routines() { return routines_; }
+  Clock& clock() { return *clock_; }
+
+  // ---- frames ----
+  void Frame();
+  void RunFrames(std::int64_t frames);
+  // Runs frames until `seconds` of real time have passed on the clock.
+  void RunRealSeconds(double seconds);
+  // Runs frames until `done` is true; false if it was still false after maxFrames.
+  bool RunUntil(const std::function<bool()>& done, std::int64_t maxFrames);
+
+  enum class Phase { Web, PhysicsStep, Late, Present };
+  std::size_t AddFrameHook(Phase phase, std::function<void()> hook);
+  void RemoveFrameHook(std::size_t id);
+
+  // ---- objects ----
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  // A fresh copy of the object template at resources/<path>.json, its root named "<name>(Clone)";
+  // nullptr (and an error in the log naming file, object and field) when it cannot be loaded.
+  GameObject* Instantiate(std::string_view templatePath, GameObject* parent = nullptr);
+  GameObject* Instantiate(const TemplateRef& ref, GameObject* parent = nullptr) {
+    return Instantiate(ref.path, parent);
+  }
+  // Marks for destruction at the end of this frame, or after `delaySeconds` of game time.
+  void Destroy(GameObject* object, double delaySeconds = 0);
+  void Destroy(Component* component);
+  // Keeps the object (moved to the root of its hierarchy) alive across scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Active objects only.
+  std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  // "Root/Child/..." across the loaded scenes, active or not.
+  GameObject* Find(std::string_view path) const;
+  void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    T* found = nullptr;
+    ForEachObjectUntil([&](GameObject& o) {
+      if (!includeInactive && !o.ActiveInHierarchy()) return false;
+      found = o.GetComponent<T>();
+      return found != nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> found;
+    ForEachObject([&](GameObject& o) {
+      if (!includeInactive && !o.ActiveInHierarchy()) return;
+      for (T* c : o.GetComponents<T>()) found.push_back(c);
+    });
+    return found;
+  }
+
+  // ---- scenes ----
+  // Replaces all loaded scenes (but surviving objects) with Scenes/<name>.json at the end of the frame.
+  void LoadScene(std::string name);
+  std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string name);
+  const std::string& ActiveSceneName() const;
+  const std::vector<std::unique_ptr<Scene>>& Scenes() const { return scenes_; }
+  // Raised after a scene load with the names of the previous and the new active scene.
+  Event<const std::string&, const std::string&> ActiveSceneChanged;
+
+  // ---- single instances that live as long as this runtime ----
+  template <class T>
+  T& Singleton() {
+    if (T* t = FindSingleton<T>()) return *t;
+    auto made = std::make_shared<T>();
+    T& ref = *made;
+    singletons_.push_back({std::type_index(typeid(T)), std::move(made)});
+    return ref;
+  }
+  template <class T>
+  T* FindSingleton() const {
+    for (const auto& s : singletons_)
+      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
+    return nullptr;
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  struct Hook {
+    std::size_t id;
+    Phase phase;
+    std::function<void()> fn;
+  };
+  struct DelayedDestroy {
+    std::weak_ptr<GameObject> object;
+    double at;
+  };
+  struct SingletonSlot {
+    std::type_index type;
+    std::shared_ptr<void> object;
+  };
+
+  void RunHooks(Phase phase);
+  void StartPending();
+  void PhysicsSteps();
+  template <class Fn>
+  void ForEachEnabled(Fn fn);
+  void CompactEnabled();
+  void Register(Component& c);
+  void Unregister(Component& c);
+  void EndOfFrame();
+  void DestroyNow(GameObject& object);
+  void DestroyComponentNow(Component& c);
+  void PerformSceneLoad(const std::string& name, const std::shared_ptr<const Json>& description);
+  void ForEachObjectUntil(const std::function<bool(GameObject&)>& fn) const;
+  Scene& ActiveScene();
+  void AddRoot(std::shared_ptr<GameObject> object, Scene& scene);
+
+  std::unique_ptr<Clock> clock_;
+  Time time_;
+  Input input_;
+  RandomGenerator random_;
+  Application application_;
+  Resources resources_;
+  ComponentRegistry registry_;
+  KeyValueStore prefs_;
+  RoutineScheduler routines_;
+
+  std::vector<std::unique_ptr<Scene>> scenes_;  // [0] survives scene loads
+  std::vector<Component*> enabled_;             // null slots are compacted between phases
+  std::size_t enabled_holes_ = 0;
+  int iterating_ = 0;
+  std::vector<Hook> hooks_;
+  std::size_t next_hook_id_ = 1;
+  double physics_accumulator_ = 0;
+  std::vector<std::weak_ptr<GameObject>> destroy_queue_;
+  std::vector<std::weak_ptr<Component>> destroy_components_;
+  std::vector<DelayedDestroy> delayed_destroys_;
+  std::string pending_scene_;
+  std::vector<std::shared_ptr<AsyncSceneLoad>> async_loads_;
+  std::vector<std::shared_ptr<const Json>> async_descriptions_;
+  std::vector<SingletonSlot> singletons_;
+  bool shutting_down_ = false;
+};
+
+}  // namespace engine
