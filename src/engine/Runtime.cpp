@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/ContentLoader.h"
+#include "engine/EngineComponents.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -29,6 +30,7 @@ Runtime::Runtime(RuntimeOptions options)
       prefs_(application_.PersistentDataPath() / "prefs.json") {
   assert(!g_current && "one runtime at a time");
   g_current = this;
+  RegisterEngineComponents(registry_);
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
 }

@@ -1,0 +1,49 @@
+// Facts about the running application and the requests it makes of the platform.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Application {
+ public:
+  explicit Application(std::filesystem::path persistentDataPath);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  static constexpr std::string_view kProductName = "Chainline Rush";
+
+  std::string_view ProductName() const { return kProductName; }
+  std::string_view Version() const { return "0.1.0"; }
+  std::string_view Platform() const { return "Linux"; }
+  const std::filesystem::path& PersistentDataPath() const { return persistent_data_path_; }
+
+  void Quit() { quit_requested_ = true; }
+  bool QuitRequested() const { return quit_requested_; }
+
+  // Accepts http://, https:// and mailto: addresses and records them in OpenedURLs(); anything
+  // else is refused with a warning. With the browser launch on, an accepted address is handed to
+  // xdg-open as a single argument (no shell), without waiting; false if that can't be started.
+  bool OpenURL(std::string_view url);
+  const std::vector<std::string>& OpenedURLs() const { return opened_urls_; }
+  // Off by default, so headless runs and tests only record.
+  void SetLaunchBrowser(bool on) { launch_browser_ = on; }
+
+ private:
+  bool Launch(const std::string& url);
+  void ReapFinished();
+
+  std::filesystem::path persistent_data_path_;
+  bool quit_requested_ = false;
+  bool launch_browser_ = false;
+  std::vector<std::string> opened_urls_;
+  std::vector<pid_t> launched_;  // browser launchers not yet reaped
+};
+
+}  // namespace engine

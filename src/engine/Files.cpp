@@ -1,0 +1,166 @@
+#include "engine/Files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "engine/Log.h"
+
+namespace engine::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Closes a POSIX descriptor on scope exit.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int Get() const { return fd_; }
+  bool Valid() const { return fd_ >= 0; }
+  // Closes now so the caller sees the error; close can report a failed delayed write.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string Describe(std::string_view what, const fs::path& path, int err) {
+  std::string message(what);
+  message.append(" ").append(path.string()).append(": ").append(std::strerror(err));
+  return message;
+}
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+fs::path FolderOf(const fs::path& path) {
+  fs::path folder = path.parent_path();
+  return folder.empty() ? fs::path(".") : folder;
+}
+
+int SyncFolder(const fs::path& folder) {
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.Valid()) return errno;
+  // Some file systems can't sync a folder and say so with EINVAL; nothing more can be done there.
+  if (::fsync(fd.Get()) != 0 && errno != EINVAL) return errno;
+  return 0;
+}
+
+}  // namespace
+
+bool WriteAtomically(const fs::path& path, std::string_view content, std::string* error) {
+  auto fail = [&](std::string message) {
+    if (error)
+      *error = std::move(message);
+    else
+      Log::Warning(message);
+    return false;
+  };
+  if (path.filename().empty()) return fail(Describe("cannot write", path, EISDIR));
+
+  const fs::path folder = FolderOf(path);
+  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd.Valid()) return fail(Describe("cannot create a temporary file for", path, errno));
+
+  // From here on, every failure removes the temporary file before reporting.
+  auto fail_and_clean = [&](int err) {
+    ::unlink(temp.c_str());
+    return fail(Describe("cannot write", path, err));
+  };
+  // Keep the permissions of the file being replaced; mkstemp makes a private 0600 file.
+  struct stat old_stat {};
+  if (::stat(path.c_str(), &old_stat) == 0) ::fchmod(fd.Get(), old_stat.st_mode & 07777);
+
+  if (!WriteAll(fd.Get(), content)) return fail_and_clean(errno);
+  if (::fsync(fd.Get()) != 0) return fail_and_clean(errno);
+  if (!fd.Close()) return fail_and_clean(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail_and_clean(errno);
+
+  // The new content is in place now; an unsynced folder only risks durability, not a torn file.
+  if (const int err = SyncFolder(folder); err != 0)
+    Log::Warning(Describe("cannot sync the folder of", path, err));
+  return true;
+}
+
+std::optional<std::string> ReadText(const fs::path& path) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return std::nullopt;
+  std::string content;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (got == 0) return content;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+bool Remove(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+  // symlink_status: a dangling link still counts as something being there.
+  return fs::symlink_status(path, ec).type() == fs::file_type::not_found;
+}
+
+bool CreateDirectories(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return fs::is_directory(path, ec);
+}
+
+std::optional<fs::path> MoveAside(const fs::path& file, std::string_view suffix) {
+  fs::path target = file;
+  target += suffix;
+  if (::rename(file.c_str(), target.c_str()) != 0) return std::nullopt;
+  SyncFolder(FolderOf(file));
+  return target;
+}
+
+fs::path DefaultDataFolder() {
+  // Relative values are invalid by the XDG rules and must be ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    return fs::path(xdg) / "chainline";
+  fs::path home;
+  if (const char* env = std::getenv("HOME"); env && *env) {
+    home = env;
+  } else if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
+    home = entry->pw_dir;
+  }
+  return home / ".local" / "share" / "chainline";
+}
+
+}  // namespace engine::files

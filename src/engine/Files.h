@@ -1,0 +1,34 @@
+// File helpers. Every file the game writes goes through WriteAtomically, so a crash or power loss
+// leaves either the old or the new content, never a torn or empty file.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine::files {
+
+// Writes a temporary file in the same folder, fsyncs it, renames it over `path` and fsyncs the
+// folder. On failure the old file is left untouched, no temporary file remains, and the message
+// (naming the path and the system error) goes to `error`, or to the log when `error` is null.
+bool WriteAtomically(const std::filesystem::path& path, std::string_view content,
+                     std::string* error = nullptr);
+
+// The whole file, byte for byte; nullopt when it can't be read.
+std::optional<std::string> ReadText(const std::filesystem::path& path);
+
+bool Exists(const std::filesystem::path& path);
+// True when nothing is at `path` afterwards (also when nothing was there).
+bool Remove(const std::filesystem::path& path);
+// True when `path` is a folder afterwards.
+bool CreateDirectories(const std::filesystem::path& path);
+
+// Renames `file` to file+suffix, replacing an older one; the new path, or nullopt on failure.
+std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                               std::string_view suffix = ".corrupt");
+
+// $XDG_DATA_HOME/chainline when that is an absolute path, else $HOME/.local/share/chainline.
+std::filesystem::path DefaultDataFolder();
+
+}  // namespace engine::files

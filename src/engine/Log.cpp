@@ -1,0 +1,123 @@
+#include "engine/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <mutex>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  // Recursive: a listener may log or change the listeners while a line is being written.
+  std::recursive_mutex mutex;
+  bool echo = true;
+  std::ofstream file;
+  // Shared so a listener that removes itself is not destroyed while it runs.
+  std::vector<std::pair<int, std::shared_ptr<Log::Listener>>> listeners;
+  int next_id = 1;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+bool IsRegistered(const LogState& state, int id) {
+  return std::any_of(state.listeners.begin(), state.listeners.end(),
+                     [id](const auto& entry) { return entry.first == id; });
+}
+
+}  // namespace
+
+std::string_view LogLevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
+  }
+  return "info";
+}
+
+void Log::Write(LogLevel level, std::string_view message) {
+  std::string line;
+  line.reserve(message.size() + 12);
+  line.append("[").append(LogLevelName(level)).append("] ").append(message).append("\n");
+
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  // One call per line keeps lines whole when other code also writes to stderr.
+  if (state.echo) std::fwrite(line.data(), 1, line.size(), stderr);
+  if (state.file.is_open())
+    state.file.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
+
+  // Loop over a snapshot: the list may change under us; removed listeners are skipped.
+  const auto snapshot = state.listeners;
+  for (const auto& [id, listener] : snapshot) {
+    if (IsRegistered(state, id)) (*listener)(level, message);
+  }
+}
+
+bool Log::SetFile(const std::filesystem::path& file) {
+  LogState& state = State();
+  std::unique_lock lock(state.mutex);
+  if (file.empty()) {
+    state.file.close();
+    return true;
+  }
+  std::ofstream opened(file, std::ios::binary | std::ios::app);
+  if (!opened) {
+    lock.unlock();
+    Warning("cannot open log file " + file.string());
+    return false;
+  }
+  state.file = std::move(opened);
+  return true;
+}
+
+void Log::SetEcho(bool on) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.echo = on;
+}
+
+int Log::AddListener(Listener listener) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  const int id = state.next_id++;
+  state.listeners.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
+  return id;
+}
+
+void Log::RemoveListener(int id) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  std::erase_if(state.listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+LogCapture::LogCapture() {
+  id_ = Log::AddListener(
+      [this](LogLevel level, std::string_view message) { lines_.emplace_back(level, message); });
+}
+
+LogCapture::~LogCapture() {
+  Log::RemoveListener(id_);
+}
+
+bool LogCapture::Contains(std::string_view text) const {
+  return std::any_of(lines_.begin(), lines_.end(), [text](const auto& line) {
+    return line.second.find(text) != std::string::npos;
+  });
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view text) const {
+  return std::any_of(lines_.begin(), lines_.end(), [level, text](const auto& line) {
+    return line.first == level && line.second.find(text) != std::string::npos;
+  });
+}
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#include "game/ads/SylvexSettings.h"
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+namespace TorvelInteractive::Sylvex {
+
+namespace {
+
+struct Slot {
+  std::unique_ptr<SylvexSettings> record;
+};
+
+SylvexSettings Load() {
+  auto& resources = engine::Runtime::Current().resources();
+  auto loaded = resources.LoadRecord<SylvexSettings>(SylvexSettings::kResourcePath);
+  if (loaded.record) return std::move(*loaded.record);
+  engine::Log::Warning("Mediation settings not loaded, using the defaults: " + loaded.error);
+  return SylvexSettings{};
+}
+
+}  // namespace
+
+void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
+  v.Field("UserSignature", UserSignature);
+  v.Field("Brand", Brand);
+  v.Field("Platform", Platform);
+  v.Field("EnableTimer", EnableTimer);
+  v.Field("TimerValue", TimerValue);
+  v.Field("MEDKEY_Google", MEDKEY_Google);
+  v.Field("MEDKEY_Amazon", MEDKEY_Amazon);
+  v.Field("MEDKEY_Apple", MEDKEY_Apple);
+  v.Field("AdmobIDs_Google", AdmobIDs_Google);
+  v.Field("AdmobIDs_Amazon", AdmobIDs_Amazon);
+  v.Field("AdmobIDs_Apple", AdmobIDs_Apple);
+  v.Field("Facebook_AppID", Facebook_AppID);
+  v.Field("FramePlay_GameID", FramePlay_GameID);
+  v.Field("FramePlay_APIKey", FramePlay_APIKey);
+  v.Field("GameAnalyticsIDs_Google", GameAnalyticsIDs_Google);
+  v.Field("GameAnalyticsIDs_Amazon", GameAnalyticsIDs_Amazon);
+  v.Field("GameAnalyticsIDs_Apple", GameAnalyticsIDs_Apple);
+  v.Field("Google_IDs", Google_IDs);
+  v.Field("Amazon_IDs", Amazon_IDs);
+  v.Field("Apple_IDs", Apple_IDs);
+  v.Field("banner_Google", banner_Google);
+  v.Field("banner_Apple", banner_Apple);
+  v.Field("banner_Amazon", banner_Amazon);
+  v.Field("BannerSize", BannerSize);
+  v.Field("BannerPosition", BannerPosition);
+  v.Field("enableIconAd", enableIconAd);
+  v.Field("enableBannerAd", enableBannerAd);
+  v.Field("enableInterstitialAd", enableInterstitialAd);
+  v.Field("enableIntersitialVideoAd", enableIntersitialVideoAd);
+  v.Field("enableVideoAd", enableVideoAd);
+  v.Field("enableNativeAd", enableNativeAd);
+  v.Field("enableNativeVideoAd", enableNativeVideoAd);
+  v.Field("Logs", Logs);
+  v.Field("Validation", Validation);
+}
+
+SylvexSettings& SylvexSettings::Instance() {
+  auto& slot = engine::Runtime::Current().Singleton<Slot>();
+  if (!slot.record) slot.record = std::make_unique<SylvexSettings>(Load());
+  return *slot.record;
+}
+
+}  // namespace TorvelInteractive::Sylvex

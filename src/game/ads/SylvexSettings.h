@@ -1,0 +1,142 @@
+// The mediation settings record, packaged as "TorvelInteractive/Sylvex/SylvexSettings": store,
+// SDK keys per store, banner settings, the interstitial interval and the house-ad switches.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Fields.h"
+#include "game/core/Enums.h"
+
+namespace TorvelInteractive::Sylvex {
+
+using namespace TorvelInteractive::Shared;
+
+enum class BannerSizes : std::int32_t { LARGE = 1, RECTANGLE = 2, BANNER = 3, SMART = 4 };
+
+struct AdMobIDs {
+  std::string AppID;
+  void VisitFields(engine::FieldVisitor& v) { v.Field("AppID", AppID); }
+};
+
+struct GameAnalyticsIDs {
+  std::string GameKey;
+  std::string SecretKey;
+  void VisitFields(engine::FieldVisitor& v) {
+    v.Field("GameKey", GameKey);
+    v.Field("SecretKey", SecretKey);
+  }
+};
+
+// One store's raw key set as received from the mediation backend.
+struct AdIds {
+  std::string ISKey, AdmobAppId, FBAppId, GAGameKey, GASecretKey, FPGameId, FPAPIKey;
+
+  AdIds() = default;
+  AdIds(std::string is, std::string admob, std::string fb, std::string gaGame, std::string gaSecret,
+        std::string fpGame, std::string fpApi)
+      : ISKey(std::move(is)),
+        AdmobAppId(std::move(admob)),
+        FBAppId(std::move(fb)),
+        GAGameKey(std::move(gaGame)),
+        GASecretKey(std::move(gaSecret)),
+        FPGameId(std::move(fpGame)),
+        FPAPIKey(std::move(fpApi)) {}
+
+  void VisitFields(engine::FieldVisitor& v) {
+    v.Field("ISKey", ISKey);
+    v.Field("AdmobAppId", AdmobAppId);
+    v.Field("FBAppId", FBAppId);
+    v.Field("GAGameKey", GAGameKey);
+    v.Field("GASecretKey", GASecretKey);
+    v.Field("FPGameId", FPGameId);
+    v.Field("FPAPIKey", FPAPIKey);
+  }
+};
+
+// One key of one network for one store.
+struct AdIdData {
+  std::string Platform, Network, AdKey;
+  void VisitFields(engine::FieldVisitor& v) {
+    v.Field("Platform", Platform);
+    v.Field("Network", Network);
+    v.Field("AdKey", AdKey);
+  }
+};
+
+// One store's banner and interval settings.
+struct BannerData {
+  std::string Platform;
+  int BannerSize = 0;
+  int BannerPosition = 0;
+  float AdTimer = 0;
+  void VisitFields(engine::FieldVisitor& v) {
+    v.Field("Platform", Platform);
+    v.Field("BannerSize", BannerSize);
+    v.Field("BannerPosition", BannerPosition);
+    v.Field("AdTimer", AdTimer);
+  }
+};
+
+class SylvexSettings {
+ public:
+  static constexpr std::string_view kRecordType = "SylvexSettings";
+  static constexpr std::string_view kResourcePath = "TorvelInteractive/Sylvex/SylvexSettings";
+
+  std::string UserSignature;
+  Brands Brand = Brands::Duskhollow;
+  Platforms Platform = Platforms::Google;
+  bool EnableTimer = true;
+  float TimerValue = 20;
+  std::string MEDKEY_Google, MEDKEY_Amazon, MEDKEY_Apple;
+  AdMobIDs AdmobIDs_Google, AdmobIDs_Amazon, AdmobIDs_Apple;
+  std::string Facebook_AppID;
+  std::string FramePlay_GameID, FramePlay_APIKey;
+  GameAnalyticsIDs GameAnalyticsIDs_Google, GameAnalyticsIDs_Amazon, GameAnalyticsIDs_Apple;
+  AdIds Google_IDs, Amazon_IDs, Apple_IDs;
+  BannerData banner_Google, banner_Apple, banner_Amazon;
+  BannerSizes BannerSize = BannerSizes::SMART;
+  int BannerPosition = 2;  // the SDK's numbering: 1 top, 2 bottom
+  bool enableIconAd = false;
+  bool enableBannerAd = false;
+  bool enableInterstitialAd = true;
+  bool enableIntersitialVideoAd = true;
+  bool enableVideoAd = true;
+  bool enableNativeAd = true;
+  bool enableNativeVideoAd = true;
+  bool Logs = false;
+  bool Validation = false;
+
+  void VisitFields(engine::FieldVisitor& v);
+
+  // The record of this runtime, loaded on first use; missing or malformed: a new record.
+  static SylvexSettings& Instance();
+
+  static const std::string& GetSignature() { return Instance().UserSignature; }
+  static Platforms GetPlatform() { return Instance().Platform; }
+  static bool IsAdTimerEnabled() { return Instance().EnableTimer; }
+  static float GetAdTimer() { return Instance().TimerValue; }
+  static bool GetValidation() { return Instance().Validation; }
+  static bool EnableIconAd() { return Instance().enableIconAd; }
+  static bool EnableBannerAd() { return Instance().enableBannerAd; }
+  static bool EnableInterstitialAd() { return Instance().enableInterstitialAd; }
+  static bool EnableIntersitialVideoAd() { return Instance().enableIntersitialVideoAd; }
+  static bool EnableVideoAd() { return Instance().enableVideoAd; }
+  static bool EnableNativeAd() { return Instance().enableNativeAd; }
+  static bool EnableNativeVideoAd() { return Instance().enableNativeVideoAd; }
+};
+
+}  // namespace TorvelInteractive::Sylvex
+
+namespace engine {
+template <>
+struct EnumNames<TorvelInteractive::Sylvex::BannerSizes> {
+  using E = TorvelInteractive::Sylvex::BannerSizes;
+  static constexpr std::array<std::pair<std::string_view, E>, 4> members{
+      {{"LARGE", E::LARGE},
+       {"RECTANGLE", E::RECTANGLE},
+       {"BANNER", E::BANNER},
+       {"SMART", E::SMART}}};
+};
+}  // namespace engine

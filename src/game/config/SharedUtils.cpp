@@ -1,0 +1,63 @@
+#include "game/config/SharedUtils.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+namespace TorvelInteractive::Shared {
+
+namespace {
+
+void Write(std::string_view prefix, std::string_view message) {
+  if (!SharedUtils::Values().EnableLogs) return;
+  std::string line(prefix);
+  line += message;
+  engine::Log::Info(line);
+}
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+}  // namespace
+
+SharedValues& SharedUtils::Values() {
+  return engine::Runtime::Current().Singleton<SharedValues>();
+}
+
+void SharedUtils::ShowMessage_Varn(std::string_view m) {
+  Write(kVarnPrefix, m);
+}
+void SharedUtils::ShowWarning_Varn(std::string_view m) {
+  Write(kVarnPrefix, m);
+}
+void SharedUtils::ShowError_Varn(std::string_view m) {
+  Write(kVarnPrefix, m);
+}
+void SharedUtils::ShowMessage_Sylvex(std::string_view m) {
+  Write(kSylvexPrefix, m);
+}
+void SharedUtils::ShowWarning_Sylvex(std::string_view m) {
+  Write(kSylvexPrefix, m);
+}
+void SharedUtils::ShowError_Sylvex(std::string_view m) {
+  Write(kSylvexPrefix, m);
+}
+
+bool SharedUtils::HasError_Varn(std::string_view text, bool ignore) {
+  std::string lower = Lower(text);
+  auto has = [&](std::string_view word) { return lower.find(word) != std::string::npos; };
+  if (!ignore && has("failed")) return true;
+  return has("sorry") || has("invalid") || has("mismatch");
+}
+
+bool SharedUtils::HasError_Sylvex(std::string_view text) {
+  return HasError_Varn(text, false);
+}
+
+}  // namespace TorvelInteractive::Shared

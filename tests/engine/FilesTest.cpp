@@ -1,0 +1,222 @@
+#include "engine/Files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "chainline-files-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
+    fs::remove_all(folder_);
+  }
+  // Every name in the folder, so stray temporary files show up.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static void Put(const fs::path& file, const std::string& content) {
+    std::ofstream(file, std::ios::binary) << content;
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(FilesTest, WriteAndReadRoundTripAnyBytes) {
+  const std::string binary("line\nzero\0byte\xff\r\n", 17);
+  const std::string big(200000, 'x');  // more than one read buffer
+  for (const std::string& content : {std::string(), binary, big}) {
+    std::string error;
+    ASSERT_TRUE(files::WriteAtomically(folder_ / "data.bin", content, &error)) << error;
+    EXPECT_EQ(files::ReadText(folder_ / "data.bin"), content);
+  }
+  EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
+}
+
+TEST_F(FilesTest, WriteReplacesTheOldFileAndKeepsItsPermissions) {
+  const fs::path file = folder_ / "save.json";
+  Put(file, "old and longer content");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  ASSERT_TRUE(files::WriteAtomically(file, "new"));
+  EXPECT_EQ(files::ReadText(file), "new");
+  EXPECT_EQ(fs::status(file).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Names(), std::vector<std::string>{"save.json"});
+}
+
+TEST_F(FilesTest, TempFileLeftByACrashIsNeverRead) {
+  // A crash between writing the temporary file and renaming it leaves both behind.
+  const fs::path file = folder_ / "save.json";
+  Put(file, "{\"old\":1}");
+  Put(folder_ / ".save.json.Ab12Cd", "{\"torn");
+
+  EXPECT_EQ(files::ReadText(file), "{\"old\":1}");
+  ASSERT_TRUE(files::WriteAtomically(file, "{\"new\":2}"));
+  EXPECT_EQ(files::ReadText(file), "{\"new\":2}");
+  EXPECT_EQ(files::ReadText(folder_ / ".save.json.Ab12Cd"), "{\"torn");
+}
+
+TEST_F(FilesTest, WriteIntoMissingFolderFailsNamingThePath) {
+  const fs::path file = folder_ / "no" / "such" / "save.json";
+  std::string error;
+  EXPECT_FALSE(files::WriteAtomically(file, "x", &error));
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
+  EXPECT_FALSE(files::Exists(file));
+}
+
+TEST_F(FilesTest, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+  const fs::path file = folder_ / "save.json";
+  Put(file, "old");
+  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+
+  std::string error;
+  EXPECT_FALSE(files::WriteAtomically(file, "new", &error));
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
+  EXPECT_EQ(files::ReadText(file), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"save.json"});
+}
+
+TEST_F(FilesTest, FailedRenameRemovesTheTempFile) {
+  // A folder in the way makes the rename fail after the temporary file was fully written.
+  const fs::path target = folder_ / "save.json";
+  fs::create_directory(target);
+  Put(target / "inside", "kept");
+
+  std::string error;
+  EXPECT_FALSE(files::WriteAtomically(target, "new", &error));
+  EXPECT_NE(error.find(target.string()), std::string::npos) << error;
+  EXPECT_EQ(Names(), std::vector<std::string>{"save.json"});
+  EXPECT_EQ(files::ReadText(target / "inside"), "kept");
+}
+
+TEST_F(FilesTest, WriteCutShortKeepsTheOldFile) {
+  // A file size limit makes write() fail part way, as a full disk would.
+  const fs::path file = folder_ / "save.json";
+  Put(file, "old");
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string error;
+  const bool written = files::WriteAtomically(file, std::string(100000, 'n'), &error);
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, old_handler);
+
+  EXPECT_FALSE(written);
+  EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+  EXPECT_EQ(files::ReadText(file), "old");
+  EXPECT_EQ(Names(), std::vector<std::string>{"save.json"});
+}
+
+TEST_F(FilesTest, ReadTextFailsForMissingFilesAndFolders) {
+  EXPECT_EQ(files::ReadText(folder_ / "missing"), std::nullopt);
+  EXPECT_EQ(files::ReadText(folder_), std::nullopt);
+}
+
+TEST_F(FilesTest, ExistsRemoveAndCreateDirectories) {
+  const fs::path nested = folder_ / "a" / "b" / "c";
+  EXPECT_FALSE(files::Exists(nested));
+  EXPECT_TRUE(files::CreateDirectories(nested));
+  EXPECT_TRUE(files::CreateDirectories(nested));  // already there
+  EXPECT_TRUE(files::Exists(nested));
+
+  const fs::path file = nested / "f";
+  Put(file, "x");
+  EXPECT_FALSE(files::CreateDirectories(file));  // a file is in the way
+  EXPECT_FALSE(files::Remove(folder_ / "a"));    // not empty
+  EXPECT_TRUE(files::Remove(file));
+  EXPECT_FALSE(files::Exists(file));
+  EXPECT_TRUE(files::Remove(file));  // nothing left to remove still counts as gone
+
+  fs::create_symlink(folder_ / "nowhere", folder_ / "dangling");
+  EXPECT_TRUE(files::Remove(folder_ / "dangling"));
+  EXPECT_FALSE(fs::is_symlink(folder_ / "dangling"));
+}
+
+TEST_F(FilesTest, MoveAsideReplacesAnOlderCopy) {
+  const fs::path file = folder_ / "store.json";
+  Put(file, "second bad");
+  Put(folder_ / "store.json.corrupt", "first bad");
+
+  EXPECT_EQ(files::MoveAside(file), folder_ / "store.json.corrupt");
+  EXPECT_EQ(files::ReadText(folder_ / "store.json.corrupt"), "second bad");
+  EXPECT_FALSE(files::Exists(file));
+
+  Put(file, "other");
+  EXPECT_EQ(files::MoveAside(file, ".bak"), folder_ / "store.json.bak");
+  EXPECT_EQ(files::MoveAside(file), std::nullopt);  // nothing to move
+}
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      ::setenv(name_, old_->c_str(), 1);
+    else
+      ::unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(FilesTest, DefaultDataFolderFollowsXdgThenHome) {
+  struct Case {
+    const char* xdg;
+    fs::path expected;
+  };
+  const Case cases[] = {
+      {"/xdg/data", "/xdg/data/chainline"},
+      {"", "/home/racer/.local/share/chainline"},
+      {nullptr, "/home/racer/.local/share/chainline"},
+      {"relative/data", "/home/racer/.local/share/chainline"},
+  };
+  ScopedEnv home("HOME", "/home/racer");
+  for (const Case& c : cases) {
+    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    EXPECT_EQ(files::DefaultDataFolder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+  }
+}
+
+}  // namespace
+}  // namespace engine

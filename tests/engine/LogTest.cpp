@@ -1,0 +1,154 @@
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "chainline-log-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    Log::SetFile({});
+    Log::SetEcho(true);
+    fs::remove_all(folder_);
+  }
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(LogTest, FileGetsOneLinePerMessageAppendedAndStopsWhenClosed) {
+  const fs::path file = folder_ / "game.log";
+  std::ofstream(file) << "[info] earlier run\n";
+
+  ASSERT_TRUE(Log::SetFile(file));
+  Log::Info("one");
+  Log::Warning("two");
+  Log::Error("three");
+  Log::Write(LogLevel::Warning, "four");
+  // Flushed per line: readable before the file is closed.
+  EXPECT_EQ(Read(file),
+            "[info] earlier run\n[info] one\n[warning] two\n[error] three\n[warning] four\n");
+
+  ASSERT_TRUE(Log::SetFile({}));
+  Log::Info("after close");
+  EXPECT_EQ(Read(file).find("after close"), std::string::npos);
+}
+
+TEST_F(LogTest, FileThatCannotBeOpenedWarnsAndKeepsThePreviousFile) {
+  const fs::path good = folder_ / "good.log";
+  const fs::path bad = folder_ / "missing" / "bad.log";
+  ASSERT_TRUE(Log::SetFile(good));
+  {
+    LogCapture capture;
+    EXPECT_FALSE(Log::SetFile(bad));
+    EXPECT_TRUE(capture.Contains(LogLevel::Warning, bad.string()));
+  }
+  Log::Info("still here");
+  EXPECT_NE(Read(good).find("[info] still here\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(bad));
+}
+
+TEST_F(LogTest, EchoControlsStderr) {
+  ::testing::internal::CaptureStderr();
+  Log::Warning("echoed");
+  Log::SetEcho(false);
+  Log::Error("silent");
+  Log::SetEcho(true);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] echoed\n");
+}
+
+TEST_F(LogTest, CaptureRecordsLevelsWhileItLives) {
+  Log::SetEcho(false);
+  Log::Info("before");
+  LogCapture outer;
+  {
+    LogCapture inner;
+    Log::Info("hello world");
+    Log::Error("it broke");
+    ASSERT_EQ(inner.Lines().size(), 2u);
+    EXPECT_EQ(inner.Lines()[0], std::make_pair(LogLevel::Info, std::string("hello world")));
+    EXPECT_TRUE(inner.Contains("lo wor"));
+    EXPECT_TRUE(inner.Contains(LogLevel::Error, "broke"));
+    EXPECT_FALSE(inner.Contains(LogLevel::Warning, "broke"));
+    EXPECT_FALSE(inner.Contains("before"));
+    inner.Clear();
+    EXPECT_TRUE(inner.Lines().empty());
+    EXPECT_FALSE(inner.Contains("hello"));
+  }
+  // The inner capture is gone; writing must not touch it, and the outer one keeps recording.
+  Log::Warning("later");
+  EXPECT_EQ(outer.Lines().size(), 3u);
+  EXPECT_TRUE(outer.Contains(LogLevel::Warning, "later"));
+}
+
+TEST_F(LogTest, ListenersMayChangeTheListWhileALineIsWritten) {
+  Log::SetEcho(false);
+  std::vector<std::string> calls;
+  int self = 0, victim = 0, added = 0;
+  self = Log::AddListener([&](LogLevel, std::string_view message) {
+    calls.push_back("self:" + std::string(message));
+    Log::RemoveListener(self);  // destroys the very function being run
+  });
+  const int remover = Log::AddListener([&](LogLevel, std::string_view message) {
+    calls.push_back("remover:" + std::string(message));
+    Log::RemoveListener(victim);
+    if (added == 0)
+      added = Log::AddListener(
+          [&](LogLevel, std::string_view m) { calls.push_back("added:" + std::string(m)); });
+  });
+  victim = Log::AddListener([&](LogLevel, std::string_view) { calls.push_back("victim"); });
+
+  Log::Info("a");
+  Log::Info("b");
+  Log::RemoveListener(remover);
+  Log::RemoveListener(added);
+  Log::Info("c");
+
+  // Removed listeners are skipped even within the same line; an added one starts with the next.
+  EXPECT_EQ(calls, (std::vector<std::string>{"self:a", "remover:a", "remover:b", "added:b"}));
+}
+
+TEST_F(LogTest, ConcurrentWritersLoseNoLines) {
+  Log::SetEcho(false);
+  const fs::path file = folder_ / "threads.log";
+  ASSERT_TRUE(Log::SetFile(file));
+  LogCapture capture;
+  constexpr int kThreads = 4, kLines = 200;
+  {
+    std::vector<std::jthread> writers;
+    for (int t = 0; t < kThreads; ++t)
+      writers.emplace_back([t] {
+        for (int i = 0; i < kLines; ++i) Log::Info("thread " + std::to_string(t));
+      });
+  }
+  EXPECT_EQ(capture.Lines().size(), static_cast<std::size_t>(kThreads * kLines));
+  std::istringstream lines(Read(file));
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count)
+    ASSERT_EQ(line.rfind("[info] thread ", 0), 0u) << line;
+  EXPECT_EQ(count, kThreads * kLines);
+}
+
+}  // namespace
+}  // namespace engine

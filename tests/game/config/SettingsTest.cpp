@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "game/GameTest.h"
+#include "game/ads/SylvexSettings.h"
+#include "game/config/SharedUtils.h"
+#include "game/config/VarnSettings.h"
+#include "game/core/JsonHelper.h"
+
+namespace {
+
+using chainline_test::GameTest;
+using namespace TorvelInteractive::Shared;
+using TorvelInteractive::Sylvex::BannerData;
+using TorvelInteractive::Sylvex::BannerSizes;
+using TorvelInteractive::Sylvex::SylvexSettings;
+using TorvelInteractive::Varn::Settings::AdPlacements;
+using TorvelInteractive::Varn::Settings::VarnSettings;
+
+constexpr const char* kVarnFile = "Resources/TorvelInteractive/Varn/VarnSettings.json";
+
+class SettingsTest : public GameTest {
+ protected:
+  void UseSettings(const std::string& json) {
+    WriteAsset(kVarnFile, json);
+    MakeRuntime(ScratchAssets());
+  }
+};
+
+TEST_F(SettingsTest, PackagedRecordsLoad) {
+  const VarnSettings& s = VarnSettings::Instance();
+  EXPECT_GT(s.ProjectID, 0);
+  std::string error;
+  EXPECT_TRUE(VarnSettings::ValidateSignature(s.UserSignature, error)) << error;
+  EXPECT_EQ(VarnSettings::GetProjectInfo().Category, ProjectCategory::Racing);
+  EXPECT_EQ(s.TotalPlayers, 3);
+  EXPECT_TRUE(VarnSettings::GetPlacementByName(PlacementNames::LevelComplete).has_value());
+  auto logo = VarnSettings::GetBrandLogo();
+  ASSERT_NE(logo, nullptr);
+  EXPECT_GT(logo->width, 0);
+  EXPECT_EQ(SylvexSettings::Instance().UserSignature, s.UserSignature);
+}
+
+TEST_F(SettingsTest, MissingRecordGivesNewRecordValues) {
+  MakeRuntime(ScratchAssets());
+  engine::LogCapture log;
+  const VarnSettings& s = VarnSettings::Instance();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "VarnSettings"));
+  EXPECT_EQ(s.ProjectID, 0);
+  EXPECT_EQ(s.Platform, Platforms::Google);
+  EXPECT_FALSE(s.EnableAdvertisements);
+  EXPECT_EQ(s.ReceiveUniversalAds, CampaignType::UniversalCampaign);
+  EXPECT_EQ(s.RateUs_Google, "Not Fetched");
+  EXPECT_TRUE(s.FadeTransition);
+  EXPECT_FLOAT_EQ(s.PauseTimeScale, 0.01f);
+  EXPECT_FLOAT_EQ(s.FadeSpeed, 1.5f);
+  EXPECT_EQ(s.TotalPlayers, 3);
+  EXPECT_TRUE(s.AdPlacement.empty());
+  EXPECT_EQ(s.ProjectStage, Stage::TESTING);
+
+  const SylvexSettings& m = SylvexSettings::Instance();
+  EXPECT_TRUE(m.EnableTimer);
+  EXPECT_FLOAT_EQ(m.TimerValue, 20);
+  EXPECT_EQ(m.BannerSize, BannerSizes::SMART);
+  EXPECT_EQ(m.BannerPosition, 2);
+  EXPECT_FALSE(m.enableIconAd);
+  EXPECT_TRUE(m.enableNativeVideoAd);
+}
+
+TEST_F(SettingsTest, MalformedRecordGivesNewRecordValuesAndNamesTheField) {
+  for (
+      std::string bad :
+      {R"({"type": "VarnSettings", "ProjectID": 5, "AdPlacement": [{"PlacementName": "Nowhere"}]})",
+       R"({"type": "SomethingElse", "ProjectID": 5})",
+       R"({"type": "VarnSettings", "ProjectID": 5, "FadeTransition": "yes"})",
+       R"({"type": "VarnSettings", "ProjectID": 5,)"}) {
+    SCOPED_TRACE(bad);
+    UseSettings(bad);
+    engine::LogCapture log;
+    EXPECT_EQ(VarnSettings::Instance().ProjectID, 0);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "VarnSettings.json"));
+  }
+  UseSettings(R"({"type": "VarnSettings", "AdPlacement": [{"PlacementName": "Nowhere"}]})");
+  engine::LogCapture log;
+  VarnSettings::Instance();
+  EXPECT_TRUE(log.Contains("AdPlacement[0].PlacementName"));
+}
+
+TEST_F(SettingsTest, PlatformSelectsIdentityAndLinks) {
+  UseSettings(R"({"type": "VarnSettings", "Platform": "UDP", "EnableLogs": true,
+                  "ProjectData_UDP": {"Brand": "Marrowind", "Category": "Sports"},
+                  "RateUs_Google": "g", "MoreGames_Google": "mg"})");
+  VarnSettings::OverrideSharedData();
+  EXPECT_EQ(SharedUtils::Values().Platform, Platforms::Google);
+  EXPECT_EQ(SharedUtils::Values().Brand, Brands::Marrowind);
+  EXPECT_EQ(SharedUtils::Values().Category, ProjectCategory::Sports);
+  EXPECT_TRUE(SharedUtils::Values().EnableLogs);
+  EXPECT_EQ(SylvexSettings::Instance().Platform, Platforms::UDP);
+  EXPECT_EQ(SylvexSettings::Instance().Brand, Brands::Marrowind);
+  EXPECT_TRUE(SylvexSettings::Instance().Logs);
+  EXPECT_EQ(VarnSettings::GetRateUsURL(), "UPD RateUs");
+  EXPECT_EQ(VarnSettings::GetMoreGamesURL(), std::nullopt);
+
+  VarnSettings::Instance().Platform = Platforms::Google;
+  EXPECT_EQ(VarnSettings::GetRateUsURL(), "g");
+  EXPECT_EQ(VarnSettings::GetMoreGamesURL(), "mg");
+
+  VarnSettings::Instance().Platform = static_cast<Platforms>(7);
+  EXPECT_EQ(VarnSettings::GetBrand(), Brands::Tessaline);
+  EXPECT_EQ(VarnSettings::GetProjectInfo().ProjectName, "");
+  EXPECT_EQ(VarnSettings::GetRateUsURL(), std::nullopt);
+  EXPECT_EQ(VarnSettings::GetMoreGamesURL(), std::nullopt);
+  EXPECT_EQ(VarnSettings::GetBrandLogo(), nullptr);
+}
+
+TEST_F(SettingsTest, PlacementsAndOverrides) {
+  VarnSettings::OverridePlacements(
+      {AdPlacements(false, PlacementNames::PauseScreen, PlacementTypes::Both),
+       AdPlacements(true, PlacementNames::PauseScreen, PlacementTypes::Network)});
+  EXPECT_EQ(VarnSettings::GetPlacementByName(PlacementNames::PauseScreen)->Use, false);
+  EXPECT_EQ(VarnSettings::GetPlacementByName(PlacementNames::MainMenu), std::nullopt);
+
+  VarnSettings::OverrideProjectSettings(true, false, true, true, static_cast<CampaignType>(2),
+                                        static_cast<CampaignType>(9));
+  const VarnSettings& s = VarnSettings::Instance();
+  EXPECT_TRUE(s.EnableTestAds);
+  EXPECT_FALSE(s.EnableAdvertisements);
+  EXPECT_TRUE(s.EnableCrossPromo);
+  EXPECT_TRUE(s.EnableLogs);
+  EXPECT_EQ(static_cast<int>(s.CampaignType), 2);
+  EXPECT_EQ(static_cast<int>(s.ReceiveUniversalAds), 9);  // kept as the plain number
+}
+
+TEST_F(SettingsTest, SignatureCheck) {
+  struct Case {
+    std::size_t stored;
+    bool passes;
+  };
+  for (Case c : {Case{34, false}, Case{35, true}, Case{55, true}, Case{56, false}}) {
+    SCOPED_TRACE(c.stored);
+    VarnSettings::Instance().UserSignature = std::string(c.stored, 's');
+    std::string error;
+    EXPECT_EQ(VarnSettings::ValidateSignature("given", error), c.passes);
+    EXPECT_EQ(error, c.passes ? "" : "Please provide a valid user signature !");
+  }
+  std::string error;
+  EXPECT_FALSE(VarnSettings::ValidateSignature(std::nullopt, error));
+  EXPECT_EQ(error, "Please provide your user signature !");
+  EXPECT_FALSE(VarnSettings::ValidateSignature("", error));
+}
+
+TEST_F(SettingsTest, ReplyErrorWords) {
+  struct Case {
+    const char* text;
+    bool ignore;
+    bool error;
+  };
+  for (Case c : {Case{"LevelFailed", true, false}, Case{"LevelFailed", false, true},
+                 Case{"all good", false, false}, Case{"INVALID signature", true, true},
+                 Case{"Sorry, no data", true, true}, Case{"hash MisMatch", false, true}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SharedUtils::HasError_Varn(c.text, c.ignore), c.error);
+  }
+  EXPECT_TRUE(SharedUtils::HasError_Sylvex("Request failed"));
+  EXPECT_FALSE(SharedUtils::HasError_Sylvex("{\"Data\": []}"));
+}
+
+TEST_F(SettingsTest, LogSwitch) {
+  engine::LogCapture log;
+  SharedUtils::ShowError_Varn("off");
+  SharedUtils::ShowError_Sylvex("off");
+  EXPECT_TRUE(log.Lines().empty());
+  SharedUtils::Values().EnableLogs = true;
+  SharedUtils::ShowWarning_Varn("a");
+  SharedUtils::ShowError_Sylvex("b");
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_EQ(log.Lines()[0], std::make_pair(engine::LogLevel::Info, std::string("Varn: a")));
+  EXPECT_EQ(log.Lines()[1], std::make_pair(engine::LogLevel::Info, std::string("Pallant: b")));
+}
+
+TEST(JsonHelperTest, ReadsDataLists) {
+  auto rows = JsonHelper::FromJson<BannerData>(
+      R"({"Data": [{"Platform": "Google", "BannerSize": 3, "Extra": 1}, {"AdTimer": 12.5}]})");
+  ASSERT_TRUE(rows.has_value());
+  ASSERT_EQ(rows->size(), 2u);
+  EXPECT_EQ((*rows)[0].Platform, "Google");
+  EXPECT_EQ((*rows)[0].BannerSize, 3);
+  EXPECT_EQ((*rows)[0].BannerPosition, 0);
+  EXPECT_FLOAT_EQ((*rows)[1].AdTimer, 12.5f);
+  EXPECT_EQ(JsonHelper::FromJson<BannerData>(R"({"Data": []})")->size(), 0u);
+  for (const char* bad : {"", "No Data", R"([1])", R"({"data": []})", R"({"Data": {}})",
+                          R"({"Data": [{"BannerSize": "big"}]})"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(JsonHelper::FromJson<BannerData>(bad), std::nullopt);
+  }
+}
+
+}  // namespace

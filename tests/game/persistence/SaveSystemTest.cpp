@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "game/GameTest.h"
+#include "game/config/SharedUtils.h"
+#include "game/persistence/SaveData.h"
+#include "game/persistence/Varn_SaveSystem.h"
+
+namespace {
+
+using chainline_test::GameTest;
+using engine::Json;
+using TorvelInteractive::Shared::SharedUtils;
+using TorvelInteractive::Varn::Generic::PlayerData;
+using TorvelInteractive::Varn::Generic::SaveData;
+using TorvelInteractive::Varn::Generic::Varn_SaveSystem;
+namespace files = engine::files;
+
+class SaveSystemTest : public GameTest {
+ protected:
+  std::string Path() { return Varn_SaveSystem::GetSavePath(); }
+  Json ReadFile() { return Json::parse(*files::ReadText(Path())); }
+  void WriteFile(const Json& j) { ASSERT_TRUE(files::WriteAtomically(Path(), j.dump(2))); }
+  void WriteText(const std::string& text) { ASSERT_TRUE(files::WriteAtomically(Path(), text)); }
+
+  // Saves a record with progress in every guarded field.
+  SaveData SaveProgressed() {
+    auto record = std::make_shared<SaveData>();
+    record->MusicVolume = 0.25f;
+    record->SFXVolume = 0.75f;
+    record->Level = 3;
+    record->SubLevel = 1;
+    record->Coins = 250;
+    record->PlayTutorial = false;
+    record->PlayersData = {PlayerData(true), PlayerData(false), PlayerData(true)};
+    record->TorvelAdsCounter = 0;
+    record->TorvelAdsConditionalCounter = 2;
+    SaveData::Instance() = record;
+    EXPECT_TRUE(Varn_SaveSystem::SaveProgress());
+    return *record;
+  }
+  // Loads the file into a fresh default record, as start-up does.
+  SaveData Load() {
+    SaveData::Instance() = std::make_shared<SaveData>();
+    Varn_SaveSystem::LoadProgress();
+    return *SaveData::Instance();
+  }
+  static bool IsDefaults(const SaveData& r) {
+    SaveData d;
+    d.hashOfSaveData = r.hashOfSaveData;
+    return r == d;
+  }
+};
+
+TEST_F(SaveSystemTest, FirstStartCreatesTheDefaultFile) {
+  SharedUtils::Values().EnableLogs = true;
+  engine::LogCapture log;
+  SaveData loaded = Load();
+  EXPECT_TRUE(IsDefaults(loaded));
+  Json file = ReadFile();
+  std::vector<std::string> keys;
+  for (auto& [k, v] : file.items()) keys.push_back(k);
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"MusicVolume", "SFXVolume", "Level", "SubLevel", "Coins",
+                                      "PlayTutorial", "PlayersData", "TorvelAdsCounter",
+                                      "TorvelAdsConditionalCounter", "hashOfSaveData"}));
+  EXPECT_EQ(file["Level"], 1);
+  EXPECT_EQ(file["PlayTutorial"], true);
+  EXPECT_TRUE(file["PlayersData"].is_array() && file["PlayersData"].empty());
+  std::string digest = file["hashOfSaveData"];
+  EXPECT_EQ(digest.size(), 64u);
+  EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_TRUE(log.Contains("Varn: Game save file successfully created at: " + Path()));
+}
+
+TEST_F(SaveSystemTest, SavedProgressLoadsBackUnchanged) {
+  SaveData saved = SaveProgressed();
+  engine::LogCapture log;
+  EXPECT_EQ(Load(), saved);
+  EXPECT_FALSE(log.Contains(std::string(Varn_SaveSystem::kTamperWarning)));
+}
+
+TEST_F(SaveSystemTest, DigestCoversTheGuardedFieldsOnly) {
+  SaveProgressed();
+  std::string before = Varn_SaveSystem::SaveObjectJSON();
+  SaveData::Instance()->MusicVolume = 0.1f;
+  SaveData::Instance()->hashOfSaveData = "anything";
+  EXPECT_EQ(Varn_SaveSystem::SaveObjectJSON(), before);
+  SaveData::Instance()->Coins += 1;
+  EXPECT_NE(Varn_SaveSystem::SaveObjectJSON(), before);
+  EXPECT_EQ(Varn_SaveSystem::HashGenerator("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+struct Edit {
+  const char* name;
+  std::function<void(Json&)> change;
+  bool resets;
+};
+
+TEST_F(SaveSystemTest, HandEditedFiles) {
+  const std::vector<Edit> edits = {
+      {"Coins", [](Json& j) { j["Coins"] = 99999; }, true},
+      {"Level", [](Json& j) { j["Level"] = 9; }, true},
+      {"SubLevel", [](Json& j) { j["SubLevel"] = 2; }, true},
+      {"PlayTutorial", [](Json& j) { j["PlayTutorial"] = true; }, true},
+      {"isUnlocked", [](Json& j) { j["PlayersData"][1]["isUnlocked"] = true; }, true},
+      {"rider removed", [](Json& j) { j["PlayersData"].erase(2); }, true},
+      {"TorvelAdsCounter", [](Json& j) { j["TorvelAdsCounter"] = 1; }, true},
+      {"ConditionalCounter", [](Json& j) { j["TorvelAdsConditionalCounter"] = 0; }, true},
+      {"upper-case digest",
+       [](Json& j) {
+         std::string d = j["hashOfSaveData"];
+         for (auto& c : d) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         j["hashOfSaveData"] = d;
+       },
+       true},
+      {"digest removed", [](Json& j) { j.erase("hashOfSaveData"); }, true},
+      {"digest emptied", [](Json& j) { j["hashOfSaveData"] = ""; }, true},
+      {"guarded key removed", [](Json& j) { j.erase("Coins"); }, true},
+      {"coins as text", [](Json& j) { j["Coins"] = "250"; }, true},
+      {"not an object",
+       [](Json& j) {
+         j = Json::array({1, 2});
+       },
+       true},
+      {"MusicVolume", [](Json& j) { j["MusicVolume"] = 0.5; }, false},
+      {"SFXVolume", [](Json& j) { j["SFXVolume"] = 0; }, false},
+      {"unguarded default key removed", [](Json& j) { j.erase("TorvelAdsCounter"); }, false},
+      {"unknown key", [](Json& j) { j["Cheat"] = true; }, false},
+      {"keys reordered",
+       [](Json& j) {
+         Json r = Json::object();
+         for (auto it = j.rbegin(); it != j.rend(); ++it) r[it.key()] = it.value();
+         j = r;
+       },
+       false},
+  };
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    SaveData saved = SaveProgressed();
+    Json file = ReadFile();
+    edit.change(file);
+    WriteFile(file);
+    engine::LogCapture log;
+    SaveData loaded = Load();
+    bool warned = log.Contains(engine::LogLevel::Warning, Varn_SaveSystem::kTamperWarning);
+    EXPECT_EQ(warned, edit.resets);
+    if (edit.resets) {
+      EXPECT_TRUE(IsDefaults(loaded));
+      EXPECT_EQ(ReadFile()["Coins"], 0);  // rewritten with the defaults
+      EXPECT_EQ(ReadFile()["hashOfSaveData"], loaded.hashOfSaveData);
+    } else {
+      EXPECT_EQ(loaded.Coins, saved.Coins);
+      EXPECT_EQ(loaded.PlayersData, saved.PlayersData);
+    }
+  }
+}
+
+TEST_F(SaveSystemTest, EditedVolumesAreKept) {
+  SaveProgressed();
+  Json file = ReadFile();
+  file["MusicVolume"] = 0.5;
+  WriteFile(file);
+  EXPECT_FLOAT_EQ(Load().MusicVolume, 0.5f);
+}
+
+TEST_F(SaveSystemTest, ReindentedFileIsNoTampering) {
+  SaveData saved = SaveProgressed();
+  WriteText(ReadFile().dump());  // one line, no indentation
+  EXPECT_EQ(Load(), saved);
+}
+
+TEST_F(SaveSystemTest, CorruptFileIsMovedAsideAndProgressStartsAfresh) {
+  for (std::string garbage :
+       {std::string("{\"Level\": 3, "), std::string("\x01\x02 not json"), std::string()}) {
+    SCOPED_TRACE(garbage);
+    WriteText(garbage);
+    engine::LogCapture log;
+    SaveData loaded = Load();
+    EXPECT_TRUE(IsDefaults(loaded));
+    std::string aside = Path() + ".corrupt";
+    EXPECT_EQ(files::ReadText(aside), garbage);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, Path()));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, aside));
+    EXPECT_EQ(Load(), loaded);  // the new file is sound
+  }
+}
+
+TEST_F(SaveSystemTest, CrashBeforeRenameLeavesTheOldFileLoadable) {
+  SaveData saved = SaveProgressed();
+  // What a crash after writing the temporary file and before the rename leaves behind.
+  ASSERT_TRUE(files::WriteAtomically(data() / ".SavedGame.json.Ab12Cd", "{\"Coins\": 7"));
+  EXPECT_EQ(Load(), saved);
+}
+
+TEST_F(SaveSystemTest, SaveIntoAMissingFolderFailsLoudly) {
+  SaveProgressed();
+  std::filesystem::remove_all(data());
+  engine::LogCapture log;
+  EXPECT_FALSE(Varn_SaveSystem::SaveProgress());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot save progress"));
+  std::filesystem::create_directories(data());
+}
+
+TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
+  SaveProgressed();
+  SharedUtils::Values().EnableLogs = true;
+  engine::LogCapture log;
+  SaveData::Instance().reset();
+  Varn_SaveSystem::DeleteProgress();
+  EXPECT_FALSE(files::Exists(Path()));
+  SaveData::Instance() = std::make_shared<SaveData>();
+  Varn_SaveSystem::LoadProgress();
+  EXPECT_TRUE(IsDefaults(*SaveData::Instance()));
+  EXPECT_TRUE(ReadFile()["PlayersData"].empty());
+  EXPECT_TRUE(log.Contains("Game save file successfully created at: "));
+}
+
+TEST_F(SaveSystemTest, NoRecordNoCrash) {
+  SaveData::Instance().reset();
+  engine::LogCapture log;
+  EXPECT_FALSE(Varn_SaveSystem::SaveProgress());
+  Varn_SaveSystem::LoadProgress();
+  EXPECT_FALSE(files::Exists(Path()));
+  EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+}  // namespace
