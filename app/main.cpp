@@ -13,6 +13,7 @@
 #include "game/GameComponents.h"
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
+#include "game/gameplay/Autoplay.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 
@@ -29,6 +30,9 @@ struct Options {
   std::optional<long long> frames;
   std::uint64_t seed = 0;
   std::string logFile;
+  bool autoplay = false;
+  int races = 1;
+  std::string policy = "careful";
 };
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -67,7 +71,7 @@ fs::path FindAssets(const char* argv0) {
 }
 
 // Splash-free start-up: settings loaded, game state and save record initialised.
-void StartUp(engine::Runtime& runtime) {
+void StartUp(engine::Runtime& runtime, bool report) {
   using Varn::Settings::VarnSettings;
   auto& settings = VarnSettings::Instance();
   VarnSettings::OverrideSharedData();
@@ -76,6 +80,7 @@ void StartUp(engine::Runtime& runtime) {
   bool existed = engine::files::Exists(Varn::Generic::Varn_SaveSystem::GetSavePath());
   game.InitializeGame();
   const auto& save = *Varn::Generic::SaveData::Instance();
+  if (!report) return;
   std::printf("settings: project %d, platform %s, stage %s, %d riders\n", settings.ProjectID,
               std::string(engine::EnumToString(settings.Platform)).c_str(),
               std::string(engine::EnumToString(settings.ProjectStage)).c_str(),
@@ -83,6 +88,26 @@ void StartUp(engine::Runtime& runtime) {
   std::printf("save: %s %s: level %d, sublevel %d, coins %d, tutorial %s\n",
               existed ? "loaded" : "created", Varn::Generic::Varn_SaveSystem::GetSavePath().c_str(),
               save.Level, save.SubLevel, save.Coins, save.PlayTutorial ? "pending" : "done");
+}
+
+int RunAutoplay(engine::Runtime& runtime, const Options& options) {
+  using namespace Varn::GamePlay;
+  Autoplay autoplay(runtime, *Autoplay::ParsePolicy(options.policy));
+  std::string error;
+  if (!autoplay.Prepare(error)) {
+    std::fprintf(stderr, "chainline: autoplay: %s\n", error.c_str());
+    return 1;
+  }
+  for (int race = 1; race <= options.races; ++race) {
+    auto outcome = autoplay.RunRace(race, error);
+    if (!outcome) {
+      std::fprintf(stderr, "chainline: autoplay: %s\n", error.c_str());
+      return 1;
+    }
+    std::printf("%s\n", Autoplay::FormatLine(*outcome).c_str());
+    std::fflush(stdout);
+  }
+  return 0;
 }
 
 int Run(const Options& options, const char* argv0) {
@@ -99,11 +124,14 @@ int Run(const Options& options, const char* argv0) {
   engine::Runtime runtime(std::move(ro));
   RegisterGameComponents(runtime.registry());
 
-  std::printf("%s %s (headless)\ndata folder: %s\n",
-              std::string(runtime.application().ProductName()).c_str(),
-              std::string(runtime.application().Version()).c_str(),
-              runtime.application().PersistentDataPath().c_str());
-  StartUp(runtime);
+  // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
+  if (!options.autoplay)
+    std::printf("%s %s (headless)\ndata folder: %s\n",
+                std::string(runtime.application().ProductName()).c_str(),
+                std::string(runtime.application().Version()).c_str(),
+                runtime.application().PersistentDataPath().c_str());
+  StartUp(runtime, !options.autoplay);
+  if (options.autoplay) return RunAutoplay(runtime, options);
 
   std::signal(SIGINT, [](int) { g_interrupted = 1; });
   if (options.frames) {
@@ -133,6 +161,30 @@ int main(int argc, char** argv) {
       ->check(NonNegative(true));
   app.add_option("--seed", options.seed, "Seed of the random source")->check(NonNegative(true));
   app.add_option("--log-file", options.logFile, "Also append the log to this file");
+  app.add_flag("--autoplay", options.autoplay,
+               "Play races with a scripted finger and print each result");
+  app.add_option("--races", options.races, "Races to play with --autoplay")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            std::size_t used = 0;
+            long value = 0;
+            try {
+              value = std::stol(text, &used);
+            } catch (const std::exception&) {
+            }
+            return used == text.size() && value >= 1 && value <= 1000000
+                       ? std::string()
+                       : "expected a whole number of 1 or more, got \"" + text + "\"";
+          },
+          "COUNT"));
+  app.add_option("--policy", options.policy, "Finger policy of --autoplay: hold or careful")
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            return Varn::GamePlay::Autoplay::ParsePolicy(text)
+                       ? std::string()
+                       : "expected hold or careful, got \"" + text + "\"";
+          },
+          "POLICY"));
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -17,8 +18,9 @@ class ActionVisitor {
   // Lists every action's name.
   ActionVisitor() : listing_(true) {}
 
+  // The method may be inherited (&Derived::Go naming Base::Go): only `self` fixes T.
   template <class T>
-  void Action(std::string_view name, T* self, void (T::*method)()) {
+  void Action(std::string_view name, T* self, void (std::type_identity_t<T>::*method)()) {
     if (listing_) {
       names_.emplace_back(name);
     } else if (!found_ && name == wanted_) {

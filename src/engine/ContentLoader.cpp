@@ -48,21 +48,23 @@ std::vector<std::shared_ptr<GameObject>> ContentLoader::BuildScene(const Json& d
   return roots;
 }
 
+namespace {
+std::string JoinPath(const std::string& parentPath, const std::string& name) {
+  return parentPath.empty() ? name : parentPath + "/" + name;
+}
+}  // namespace
+
 std::shared_ptr<GameObject> ContentLoader::BuildObject(const Json& d, GameObject* parent,
                                                        const std::string& parentPath) {
   if (!d.is_object()) Fail(parentPath, "an object must be a JSON object");
+  // Errors name the object as the file does, even before its name field is read.
+  auto name = d.find("name");
+  std::string declared = name != d.end() && name->is_string() ? name->get<std::string>() : "";
   std::shared_ptr<GameObject> object;
   if (auto t = d.find("template"); t != d.end()) {
-    if (!t->is_string()) Fail(parentPath, "\"template\" must be a resource path");
-    if (++depth_ > kMaxTemplateDepth) Fail(parentPath, "templates nested too deeply");
-    std::string error;
-    auto json = runtime_.resources().LoadJson(t->get<std::string>(), &error);
-    if (!json) Fail(parentPath, "template \"" + t->get<std::string>() + "\": " + error);
-    auto file = runtime_.resources().File(t->get<std::string>(), ".json");
-    ContentLoader nested(runtime_, file ? file->string() : t->get<std::string>());
-    nested.depth_ = depth_;
-    object = nested.BuildTemplate(*json);
-    --depth_;
+    std::string path = JoinPath(parentPath, declared.empty() ? "(template)" : declared);
+    if (!t->is_string()) Fail(path, "\"template\" must be a resource path");
+    object = BuildNested(t->get<std::string>(), path);
   } else {
     object = std::make_shared<GameObject>(runtime_, "GameObject");
   }
@@ -70,12 +72,28 @@ std::shared_ptr<GameObject> ContentLoader::BuildObject(const Json& d, GameObject
     object->parent_ = parent;
     parent->children_.push_back(object);
   }
-  std::string provisional = parentPath.empty() ? object->Name() : parentPath + "/" + object->Name();
-  ApplyObjectFields(*object, d, provisional);
-  std::string path = parentPath.empty() ? object->Name() : parentPath + "/" + object->Name();
+  std::string path = JoinPath(parentPath, declared.empty() ? object->Name() : declared);
+  ApplyObjectFields(*object, d, path);
   if (auto c = d.find("components"); c != d.end()) AddComponents(*object, *c, path);
   if (auto c = d.find("children"); c != d.end()) AddChildren(*object, *c, path);
   return object;
+}
+
+std::shared_ptr<GameObject> ContentLoader::BuildNested(const std::string& resource,
+                                                       const std::string& objectPath) {
+  if (depth_ + 1 > kMaxTemplateDepth) Fail(objectPath, "templates nested too deeply");
+  std::string error;
+  auto json = runtime_.resources().LoadJson(resource, &error);
+  if (!json) Fail(objectPath, "template \"" + resource + "\": " + error);
+  auto file = runtime_.resources().File(resource, ".json");
+  ContentLoader nested(runtime_, file ? file->string() : resource);
+  nested.depth_ = depth_ + 1;
+  try {
+    return nested.BuildTemplate(*json);
+  } catch (const LoadError& e) {
+    // The nested message names its own file; this adds where the template was used.
+    Fail(objectPath, "template \"" + resource + "\": " + e.what());
+  }
 }
 
 void ContentLoader::ApplyObjectFields(GameObject& o, const Json& d, const std::string& path) {

@@ -43,6 +43,8 @@ class ContentLoader final : public ReferenceResolver {
 
   std::shared_ptr<GameObject> BuildObject(const Json& description, GameObject* parent,
                                           const std::string& parentPath);
+  std::shared_ptr<GameObject> BuildNested(const std::string& resource,
+                                          const std::string& objectPath);
   void AddComponents(GameObject& object, const Json& list, const std::string& objectPath);
   void AddChildren(GameObject& object, const Json& list, const std::string& objectPath);
   void ApplyObjectFields(GameObject& object, const Json& description, const std::string& path);

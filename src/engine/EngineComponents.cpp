@@ -1,7 +1,29 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
 namespace engine {
 
-void RegisterEngineComponents(ComponentRegistry& registry) { (void)registry; }
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  registry.Register<RectTransform>("RectTransform");
+  registry.Register<Canvas>("Canvas");
+  registry.Register<Text>("Text");
+  registry.Register<Image>("Image");
+  registry.Register<RawImage>("RawImage");
+  registry.Register<Button>("Button");
+  registry.Register<Slider>("Slider");
+  registry.Register<AudioSource>("AudioSource");
+  registry.Register<Animator>("Animator");
+  RegisterPhysicsComponents(registry);
+}
 
 }  // namespace engine

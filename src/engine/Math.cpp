@@ -4,17 +4,25 @@
 
 namespace engine {
 
+namespace {
+// atan2 of a rounded -0 gives -180 for a half turn; the documented range is (-180, 180].
+float HalfOpenDegrees(float degrees) {
+  return degrees <= -180.0f + 1e-4f ? 180.0f : degrees;
+}
+}  // namespace
+
 Vec3 Quat::ToEuler() const {
   // Rotation matrix entries of q = Ry * Rx * Rz.
-  float m12 = 2 * (y * z - w * x);          // -sin(x)
-  float sx = std::clamp(-m12, -1.0f, 1.0f);
-  float ex = std::asin(sx);
+  float m12 = 2 * (y * z - w * x);      // -sin(x)
+  float m02 = 2 * (x * z + w * y);      // cos(x) sin(y)
+  float m22 = 1 - 2 * (x * x + y * y);  // cos(x) cos(y)
+  // atan2, not asin: in float, asin is off by hundredths of a degree near +-90.
+  float cx = std::sqrt(m02 * m02 + m22 * m22);
+  float ex = std::atan2(-m12, cx);
   float ey, ez;
-  if (std::fabs(sx) < 0.99999f) {
-    float m02 = 2 * (x * z + w * y);        // cos(x) sin(y)
-    float m22 = 1 - 2 * (x * x + y * y);    // cos(x) cos(y)
-    float m10 = 2 * (x * y + w * z);        // cos(x) sin(z)
-    float m11 = 1 - 2 * (x * x + z * z);    // cos(x) cos(z)
+  if (cx > 1e-3f) {
+    float m10 = 2 * (x * y + w * z);      // cos(x) sin(z)
+    float m11 = 1 - 2 * (x * x + z * z);  // cos(x) cos(z)
     ey = std::atan2(m02, m22);
     ez = std::atan2(m10, m11);
   } else {
@@ -24,7 +32,7 @@ Vec3 Quat::ToEuler() const {
     ey = std::atan2(-m20, m00);
     ez = 0;
   }
-  return {ex * kRadToDeg, ey * kRadToDeg, ez * kRadToDeg};
+  return {ex * kRadToDeg, HalfOpenDegrees(ey * kRadToDeg), HalfOpenDegrees(ez * kRadToDeg)};
 }
 
 Quat Slerp(Quat a, Quat b, float t) {

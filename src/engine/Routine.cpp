@@ -10,10 +10,12 @@
 namespace engine {
 
 namespace {
-const Time& Now() { return Runtime::Current().time(); }
-}  // namespace
+const Time& Now() {
+  return Runtime::Current().time();
+}
 
-void Routine::promise_type::unhandled_exception() {
+// Only inside a catch block.
+void LogCurrentFailure() {
   try {
     throw;
   } catch (const std::exception& e) {
@@ -21,6 +23,11 @@ void Routine::promise_type::unhandled_exception() {
   } catch (...) {
     Log::Error("A timed routine failed with an unknown exception");
   }
+}
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+  LogCurrentFailure();
 }
 
 void Routine::promise_type::ClearWait() {
@@ -103,9 +110,9 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
     case Routine::Wait::NextFrame:
       return t.FrameCount() > p.frame;
     case Routine::Wait::GameTime:
-      return t.FrameCount() > p.frame && t.GameTime() >= p.until;
+      return t.FrameCount() > p.frame && Time::Reached(t.GameTime(), p.until);
     case Routine::Wait::RealTime:
-      return t.FrameCount() > p.frame && t.RealTime() >= p.until;
+      return t.FrameCount() > p.frame && Time::Reached(t.RealTime(), p.until);
     case Routine::Wait::Condition:
       return !p.condition || p.condition();
     case Routine::Wait::Other:
@@ -113,6 +120,17 @@ bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
     case Routine::Wait::Child:
       return false;
   }
+  return false;
+}
+
+bool RoutineScheduler::ReadyOrStop(const Routine::promise_type& p, RoutineStatus& status) const {
+  // A wait condition is part of its routine: when it throws, the routine ends as if its body had.
+  try {
+    return Ready(p);
+  } catch (...) {
+    LogCurrentFailure();
+  }
+  status.finished = true;
   return false;
 }
 
@@ -136,7 +154,7 @@ void RoutineScheduler::Tick() {
     if (entries_[i].status->finished) continue;
     Routine::Handle leaf = entries_[i].routine.handle();
     while (leaf.promise().child) leaf = leaf.promise().child;
-    if (!Ready(leaf.promise())) continue;
+    if (!ReadyOrStop(leaf.promise(), *entries_[i].status)) continue;
     Routine::Handle top = entries_[i].routine.handle();
     Resume(leaf);
     // entries_ may have grown during the resume; index again.

@@ -151,6 +151,7 @@ class RoutineScheduler {
     std::shared_ptr<RoutineStatus> status;
   };
   bool Ready(const Routine::promise_type& p) const;
+  bool ReadyOrStop(const Routine::promise_type& p, RoutineStatus& status) const;
   void Resume(Routine::Handle h);
   void RemoveFinished();
 

@@ -38,10 +38,7 @@ Runtime::Runtime(RuntimeOptions options)
 Runtime::~Runtime() {
   shutting_down_ = true;
   // Objects first, while the singletons they may call are still there.
-  for (auto& scene : scenes_) {
-    auto roots = scene->roots_;
-    for (auto& root : roots) DestroyNow(*root);
-  }
+  DestroySceneObjects(0);
   routines_.Clear();
   while (!singletons_.empty()) singletons_.pop_back();
   g_current = nullptr;
@@ -51,7 +48,9 @@ Runtime& Runtime::Current() {
   assert(g_current && "no runtime");
   return *g_current;
 }
-bool Runtime::HasCurrent() { return g_current != nullptr; }
+bool Runtime::HasCurrent() {
+  return g_current != nullptr;
+}
 
 // ---- frames ----
 
@@ -82,8 +81,8 @@ void Runtime::RunFrames(std::int64_t frames) {
 }
 
 void Runtime::RunRealSeconds(double seconds) {
-  double end = time_.RealTime() + seconds - 1e-9;
-  while (time_.RealTime() < end && !application_.QuitRequested()) Frame();
+  double end = time_.RealTime() + seconds;
+  while (!Time::Reached(time_.RealTime(), end) && !application_.QuitRequested()) Frame();
 }
 
 bool Runtime::RunUntil(const std::function<bool()>& done, std::int64_t maxFrames) {
@@ -100,17 +99,29 @@ std::size_t Runtime::AddFrameHook(Phase phase, std::function<void()> hook) {
 }
 
 void Runtime::RemoveFrameHook(std::size_t id) {
+  // Only marked: the hook may be the one running. Removed once no hooks run.
   for (auto& h : hooks_)
-    if (h.id == id) h.fn = nullptr;
+    if (h.id == id && !h.removed) {
+      h.removed = true;
+      ++removed_hooks_;
+    }
+  if (running_hooks_ == 0) EraseRemovedHooks();
 }
 
 void Runtime::RunHooks(Phase phase) {
-  for (std::size_t i = 0; i < hooks_.size(); ++i)
-    if (hooks_[i].phase == phase && hooks_[i].fn) {
-      auto fn = hooks_[i].fn;  // a hook may add hooks
-      fn();
-    }
-  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+  // Called in place, never copied (no allocation per frame): the deque keeps a running hook where
+  // it is while hooks are added. Added hooks wait for the next pass.
+  ++running_hooks_;
+  const std::size_t count = hooks_.size();
+  for (std::size_t i = 0; i < count; ++i)
+    if (hooks_[i].phase == phase && !hooks_[i].removed) hooks_[i].fn();
+  if (--running_hooks_ == 0) EraseRemovedHooks();
+}
+
+void Runtime::EraseRemovedHooks() {
+  if (removed_hooks_ == 0) return;
+  std::erase_if(hooks_, [](const Hook& h) { return h.removed; });
+  removed_hooks_ = 0;
 }
 
 void Runtime::StartPending() {
@@ -125,7 +136,7 @@ void Runtime::StartPending() {
 void Runtime::PhysicsSteps() {
   const double step = time_.FixedDeltaTime();
   physics_accumulator_ += time_.DeltaTime();
-  while (physics_accumulator_ >= step - 1e-9) {
+  while (Time::Reached(physics_accumulator_, step)) {
     time_.SetInFixedStep(true);
     ForEachEnabled([](Component& c) {
       if (c.started_) c.FixedUpdate();
@@ -168,12 +179,15 @@ void Runtime::Unregister(Component& c) {
     enabled_[c.slot_] = nullptr;
     ++enabled_holes_;
   }
-  if (iterating_ == 0) CompactEnabled();
+  // Holes are skipped and compacted after the next pass, so disabling many components (a scene
+  // unload) costs no quadratic compaction.
 }
 
 // ---- objects ----
 
-Scene& Runtime::ActiveScene() { return *scenes_.back(); }
+Scene& Runtime::ActiveScene() {
+  return *scenes_.back();
+}
 
 void Runtime::AddRoot(std::shared_ptr<GameObject> object, Scene& scene) {
   object->parent_ = nullptr;
@@ -261,15 +275,7 @@ void Runtime::DestroyNow(GameObject& object) {
   // Disable everything below first (OnDisable), then OnDestroy for what was ever awake.
   if (object.active_in_hierarchy_) object.UpdateHierarchyActive(false);
   std::function<void(GameObject&)> finish = [&](GameObject& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (c.receiving_) o.RefreshComponent(c);
-      routines_.StopAll(&c);
-      if (c.awoken_) {
-        c.awoken_ = false;
-        c.OnDestroy();
-      }
-    }
+    for (std::size_t i = 0; i < o.components_.size(); ++i) FinishComponent(*o.components_[i]);
     for (std::size_t i = 0; i < o.children_.size(); ++i) {
       auto child = o.children_[i];
       finish(*child);
@@ -281,25 +287,30 @@ void Runtime::DestroyNow(GameObject& object) {
 
 void Runtime::DestroyComponentNow(Component& c) {
   std::shared_ptr<Component> keep = c.shared_from_this();
-  GameObject& o = c.gameObject();
-  o.RefreshComponent(c);
-  routines_.StopAll(&c);
+  FinishComponent(c);
+  std::erase(c.gameObject().components_, keep);
+}
+
+void Runtime::FinishComponent(Component& c) {
+  if (c.receiving_) c.gameObject().RefreshComponent(c);
   if (c.awoken_) {
     c.awoken_ = false;
     c.OnDestroy();
   }
-  std::erase(o.components_, keep);
+  // Last, since OnDisable and OnDestroy may start routines, which must not outlive the component.
+  routines_.StopAll(&c);
 }
 
 void Runtime::EndOfFrame() {
   for (auto& d : delayed_destroys_) {
-    if (time_.GameTime() < d.at) continue;
+    if (!Time::Reached(time_.GameTime(), d.at)) continue;
     if (auto o = d.object.lock()) Destroy(o.get());
     d.object.reset();
   }
   std::erase_if(delayed_destroys_, [](const DelayedDestroy& d) { return d.object.expired(); });
   // OnDestroy may destroy more; bounded so a cycle of destroyers cannot hang the frame.
-  for (int round = 0; round < 64 && (!destroy_queue_.empty() || !destroy_components_.empty());
+  for (int round = 0;
+       round < kDestroyRounds && (!destroy_queue_.empty() || !destroy_components_.empty());
        ++round) {
     auto objects = std::move(destroy_queue_);
     destroy_queue_.clear();
@@ -312,8 +323,10 @@ void Runtime::EndOfFrame() {
   }
 
   for (std::size_t i = 0; i < async_loads_.size(); ++i) {
-    auto& load = async_loads_[i];
-    if (!async_descriptions_[i]) {
+    // Copies, not references: activating a scene runs hooks that may start more loads.
+    std::shared_ptr<AsyncSceneLoad> load = async_loads_[i];
+    std::shared_ptr<const Json> description = async_descriptions_[i];
+    if (!description) {
       std::string error;
       async_descriptions_[i] = resources_.LoadSceneJson(load->scene_, &error);
       if (!async_descriptions_[i]) {
@@ -323,8 +336,8 @@ void Runtime::EndOfFrame() {
       }
       load->progress_ = 0.9f;
     } else if (load->allow_activation_ && pending_scene_.empty()) {
-      PerformSceneLoad(load->scene_, async_descriptions_[i]);
-      load->progress_ = 1.0f;
+      load->failed_ = !PerformSceneLoad(load->scene_, description);
+      if (!load->failed_) load->progress_ = 1.0f;
       load->done_ = true;
       break;  // one scene load per frame
     }
@@ -349,7 +362,9 @@ void Runtime::EndOfFrame() {
 
 // ---- scenes ----
 
-void Runtime::LoadScene(std::string name) { pending_scene_ = std::move(name); }
+void Runtime::LoadScene(std::string name) {
+  pending_scene_ = std::move(name);
+}
 
 std::shared_ptr<AsyncSceneLoad> Runtime::LoadSceneAsync(std::string name) {
   auto load = std::make_shared<AsyncSceneLoad>(std::move(name));
@@ -358,9 +373,11 @@ std::shared_ptr<AsyncSceneLoad> Runtime::LoadSceneAsync(std::string name) {
   return load;
 }
 
-const std::string& Runtime::ActiveSceneName() const { return scenes_.back()->Name(); }
+const std::string& Runtime::ActiveSceneName() const {
+  return scenes_.back()->Name();
+}
 
-void Runtime::PerformSceneLoad(const std::string& name,
+bool Runtime::PerformSceneLoad(const std::string& name,
                                const std::shared_ptr<const Json>& description) {
   std::vector<std::shared_ptr<GameObject>> roots;
   try {
@@ -369,19 +386,45 @@ void Runtime::PerformSceneLoad(const std::string& name,
   } catch (const LoadError& e) {
     // A broken scene leaves the current one in place.
     Log::Error(std::string("Cannot load scene: ") + e.what());
-    return;
+    return false;
   }
   std::string previous = ActiveSceneName();
-  while (scenes_.size() > 1) {
-    auto old_roots = scenes_.back()->roots_;
-    for (auto& root : old_roots) DestroyNow(*root);
-    scenes_.pop_back();
-  }
+  DestroySceneObjects(1);
+  scenes_.resize(1);
   scenes_.push_back(std::make_unique<Scene>(name));
   Scene& scene = *scenes_.back();
   for (auto& root : roots) AddRoot(root, scene);
   for (auto& root : roots) root->UpdateHierarchyActive(true);
   ActiveSceneChanged.Raise(previous, name);
+  return true;
+}
+
+void Runtime::DestroySceneObjects(std::size_t firstScene) {
+  // OnDestroy may make objects in the scenes being emptied; they go too, within a bound.
+  for (int round = 0; round < kDestroyRounds; ++round) {
+    bool any = false;
+    for (std::size_t s = firstScene; s < scenes_.size(); ++s) {
+      auto roots = scenes_[s]->roots_;
+      any = any || !roots.empty();
+      for (auto& root : roots) DestroyNow(*root);
+    }
+    if (!any) return;
+  }
+  Log::Error("Objects kept making objects while their scene was unloaded; the rest get no hooks");
+  for (std::size_t s = firstScene; s < scenes_.size(); ++s)
+    for (auto& root : scenes_[s]->roots_) Abandon(*root);
+}
+
+void Runtime::Abandon(GameObject& object) {
+  // The runtime must hold no pointer to a component that is about to be freed.
+  for (auto& c : object.components_) {
+    if (c->receiving_) {
+      c->receiving_ = false;
+      Unregister(*c);
+    }
+    routines_.StopAll(c.get());
+  }
+  for (auto& child : object.children_) Abandon(*child);
 }
 
 std::vector<GameObject*> Runtime::FindObjectsWithTag(std::string_view tag) const {
@@ -404,7 +447,8 @@ GameObject* Runtime::FindWithTag(std::string_view tag) const {
 GameObject* Runtime::Find(std::string_view path) const {
   auto slash = path.find('/');
   std::string_view head = path.substr(0, slash);
-  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  std::string_view rest =
+      slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   for (const auto& scene : scenes_)
     for (const auto& root : scene->roots_)
       if (root->Name() == head)

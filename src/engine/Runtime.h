@@ -12,6 +12,7 @@
 //   8. end of frame: deferred destruction, then a requested scene load
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -117,7 +118,8 @@ class Runtime {
   }
 
   // ---- scenes ----
-  // Replaces all loaded scenes (but surviving objects) with Scenes/<name>.json at the end of the frame.
+  // Replaces all loaded scenes (but surviving objects) with Scenes/<name>.json at the end of the
+  // frame.
   void LoadScene(std::string name);
   std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(std::string name);
   const std::string& ActiveSceneName() const;
@@ -149,6 +151,7 @@ class Runtime {
     std::size_t id;
     Phase phase;
     std::function<void()> fn;
+    bool removed = false;
   };
   struct DelayedDestroy {
     std::weak_ptr<GameObject> object;
@@ -160,6 +163,7 @@ class Runtime {
   };
 
   void RunHooks(Phase phase);
+  void EraseRemovedHooks();
   void StartPending();
   void PhysicsSteps();
   template <class Fn>
@@ -170,7 +174,11 @@ class Runtime {
   void EndOfFrame();
   void DestroyNow(GameObject& object);
   void DestroyComponentNow(Component& c);
-  void PerformSceneLoad(const std::string& name, const std::shared_ptr<const Json>& description);
+  void FinishComponent(Component& c);
+  // False (and the current scenes kept) when the description does not build.
+  bool PerformSceneLoad(const std::string& name, const std::shared_ptr<const Json>& description);
+  void DestroySceneObjects(std::size_t firstScene);
+  void Abandon(GameObject& object);
   void ForEachObjectUntil(const std::function<bool(GameObject&)>& fn) const;
   Scene& ActiveScene();
   void AddRoot(std::shared_ptr<GameObject> object, Scene& scene);
@@ -189,7 +197,9 @@ class Runtime {
   std::vector<Component*> enabled_;             // null slots are compacted between phases
   std::size_t enabled_holes_ = 0;
   int iterating_ = 0;
-  std::vector<Hook> hooks_;
+  std::deque<Hook> hooks_;
+  int running_hooks_ = 0;
+  std::size_t removed_hooks_ = 0;
   std::size_t next_hook_id_ = 1;
   double physics_accumulator_ = 0;
   std::vector<std::weak_ptr<GameObject>> destroy_queue_;
@@ -200,6 +210,10 @@ class Runtime {
   std::vector<std::shared_ptr<const Json>> async_descriptions_;
   std::vector<SingletonSlot> singletons_;
   bool shutting_down_ = false;
+
+  // Rounds of destruction per frame or scene unload, so destroyers that keep destroying (or
+  // making) objects cannot hang it.
+  static constexpr int kDestroyRounds = 64;
 };
 
 }  // namespace engine

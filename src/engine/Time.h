@@ -39,6 +39,10 @@ class Time {
 
   // A stalled frame never counts for more than this, so catch-up physics stays bounded.
   static constexpr double kMaximumDeltaTime = 1.0 / 3.0;
+  // Slack for comparing summed frame times with a deadline: 30 frames of 1/60 s add up to a hair
+  // under 0.5, and a half-second wait must still end on the 30th frame.
+  static constexpr double kTolerance = 1e-9;
+  static bool Reached(double now, double deadline) { return now >= deadline - kTolerance; }
 
  private:
   double delta_time_ = 0;

@@ -9,15 +9,20 @@ Transform* Transform::Parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+// Each level applies scale, then rotation, then translation, as the full matrix product does:
+// an offset under a stretched, turned parent is stretched along the parent's axes, not its own.
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  return Position() + Rotation() * Vec3::Scale(LossyScale(), local);
+  Vec3 inParent = local_position_ + local_rotation_ * Vec3::Scale(local_scale_, local);
+  const Transform* parent = Parent();
+  return parent ? parent->TransformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
-  Vec3 p = Rotation().Inverse() * (world - Position());
-  Vec3 s = LossyScale();
+  const Transform* parent = Parent();
+  Vec3 inParent = parent ? parent->InverseTransformPoint(world) : world;
+  Vec3 p = local_rotation_.Inverse() * (inParent - local_position_);
   auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
-  return {p.x / safe(s.x), p.y / safe(s.y), p.z / safe(s.z)};
+  return {p.x / safe(local_scale_.x), p.y / safe(local_scale_.y), p.z / safe(local_scale_.z)};
 }
 
 Vec3 Transform::Position() const {

@@ -1,14 +1,24 @@
 #include "game/GameComponents.h"
 
 #include "game/ads/Sylvex.h"
+#include "game/frontend/FadeEvents.h"
 #include "game/frontend/FadeSystem.h"
+#include "game/frontend/Varn_InterfaceController.h"
 #include "game/frontend/Varn_SFXController.h"
 #include "game/gameplay/Varn_GamePlay.h"
+#include "game/race/RiderComponents.h"
+#include "game/race/TrackComponents.h"
+#include "kits/spline/SplineComponents.h"
 
 namespace TorvelInteractive {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  kits::spline::RegisterSplineComponents(registry);
+  Varn::GamePlay::RegisterRiderComponents(registry);
+  Varn::GamePlay::RegisterTrackComponents(registry);
   registry.Register<Varn::Generic::FadeSystem>("FadeSystem");
+  registry.Register<Varn::Generic::FadeEvents>("FadeEvents");
+  registry.Register<Varn::Generic::Varn_InterfaceController>("Varn_InterfaceController");
   registry.Register<Varn::Generic::Varn_SFXController>("Varn_SFXController");
   registry.Register<Varn::GamePlay::Varn_GamePlay>("Varn_GamePlay");
   registry.Register<Sylvex::Sylvex>("Sylvex");

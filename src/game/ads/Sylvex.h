@@ -1,11 +1,51 @@
-// The mediation wrapper: one per process, reached through the game state's creation step.
-// Only its presence matters so far; the mediation flow builds on this component.
+// The mediation wrapper: one per process, surviving scene loads. Adverts reach the network only
+// once it is initialised; until then the router's guards drop them and start initialisation.
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Event.h"
 
 namespace TorvelInteractive::Sylvex {
 
-class Sylvex final : public engine::Component {};
+class Sylvex final : public engine::Component {
+ public:
+  // The live wrapper, or nullptr.
+  static Sylvex* Instance();
+  // Raised when the network grants the reward of a rewarded video.
+  static engine::Event<>& OnRewardedVideoCompleted();
+
+  bool IsInitialized = false;
+  bool isBannerLoaded = false;
+  bool isInterstitialLoaded = false;
+  bool canShowAd = false;
+
+  // Starts consent and mediation; later calls do nothing.
+  void Initialize();
+
+  bool ShowInterstitial();
+  void HideBanner();
+  bool IsRewardedVideoAvailable() const;
+  void ShowRewardedVideo();
+
+  // House adverts, through the house-ad system once it runs.
+  bool IsCrossPromoInitialized() const { return false; }
+  void HideCrosspromoIcon() {}
+  void HideCrosspromoVideo() {}
+  bool ShowCrosspromoInterstitial();
+  bool ShowCrosspromoInterstitialVideo();
+
+  // Analytics pass-throughs: dropped until the analytics component is started.
+  void SceneLoadEvent(const std::string& levelName, int levelIndex);
+  void LevelStartEvent(int levelIndex);
+  void LevelWinEvent(int levelIndex);
+  void LevelFailedEvent(int levelIndex);
+
+ protected:
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnRewarded();
+};
 
 }  // namespace TorvelInteractive::Sylvex

@@ -7,7 +7,7 @@ namespace TorvelInteractive::Sylvex {
 
 namespace {
 
-struct Slot {
+struct SylvexSettingsSlot {
   std::unique_ptr<SylvexSettings> record;
 };
 
@@ -59,7 +59,7 @@ void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
 }
 
 SylvexSettings& SylvexSettings::Instance() {
-  auto& slot = engine::Runtime::Current().Singleton<Slot>();
+  auto& slot = engine::Runtime::Current().Singleton<SylvexSettingsSlot>();
   if (!slot.record) slot.record = std::make_unique<SylvexSettings>(Load());
   return *slot.record;
 }

@@ -9,7 +9,7 @@ namespace TorvelInteractive::Varn::Settings {
 
 namespace {
 
-struct Slot {
+struct VarnSettingsSlot {
   std::unique_ptr<VarnSettings> record;
 };
 
@@ -67,7 +67,7 @@ void VarnSettings::VisitFields(engine::FieldVisitor& v) {
 }
 
 VarnSettings& VarnSettings::Instance() {
-  auto& slot = engine::Runtime::Current().Singleton<Slot>();
+  auto& slot = engine::Runtime::Current().Singleton<VarnSettingsSlot>();
   if (!slot.record) slot.record = std::make_unique<VarnSettings>(Load());
   return *slot.record;
 }

@@ -1,5 +1,5 @@
-// The persistent scene fader. It covers panel switches and scene loads with a fade-out and
-// fade-in; the fade cycle builds on the fields below.
+// The persistent scene fader: covers panel switches and scene loads with the fader template's
+// fade-out, swaps or loads under the cover, then fades back in. One per process.
 #pragma once
 
 #include <string>
@@ -7,15 +7,32 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
+#include "engine/animation/Animator.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
 class FadeSystem final : public engine::Component {
  public:
+  // The live fade system, or nullptr.
+  static FadeSystem* Instance();
+
+  engine::Ref<engine::Animator> fadeAnim;
   std::string SceneName;
   engine::Ref<engine::GameObject> hideObj;
   engine::Ref<engine::GameObject> showObj;
+  // Raised when the fade-out has covered the screen.
   engine::Event<> OnSceneLoaded;
+
+  void LoadScene(std::string sceneName);
+  void LoadScene(engine::GameObject* ObjectToHide, engine::GameObject* ObjectToShow);
+  void OnLoadSceneCompleted();
+  void InitializeFade();
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  void StartFadeOut();
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

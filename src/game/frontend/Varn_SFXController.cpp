@@ -5,18 +5,18 @@
 namespace TorvelInteractive::Varn::Generic {
 
 namespace {
-struct Slot {
+struct SfxControllerSlot {
   engine::Ref<Varn_SFXController> instance;
 };
 }  // namespace
 
 Varn_SFXController* Varn_SFXController::Instance() {
-  auto* slot = engine::Runtime::Current().FindSingleton<Slot>();
+  auto* slot = engine::Runtime::Current().FindSingleton<SfxControllerSlot>();
   return slot ? slot->instance.Get() : nullptr;
 }
 
 void Varn_SFXController::Awake() {
-  auto& slot = runtime().Singleton<Slot>();
+  auto& slot = runtime().Singleton<SfxControllerSlot>();
   if (slot.instance && slot.instance.Get() != this) {
     runtime().Destroy(&gameObject());
     return;

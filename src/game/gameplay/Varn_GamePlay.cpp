@@ -1,18 +1,437 @@
 #include "game/gameplay/Varn_GamePlay.h"
 
+#include <string>
+
+#include "engine/Actions.h"
+#include "engine/Fields.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/Sylvex.h"
+#include "game/config/VarnSettings.h"
+#include "game/core/GameManager.h"
+#include "game/frontend/Varn_InterfaceController.h"
+#include "game/persistence/SaveData.h"
+#include "game/persistence/Varn_SaveSystem.h"
+#include "game/race/PathFollower.h"
+#include "kits/analytics/GameAnalytics.h"
+#include "kits/native/ReviewPrompt.h"
+
 namespace TorvelInteractive::Varn::GamePlay {
 
-void Varn_GamePlay::UpdateScore() {}
+using Generic::GameManager;
+using Generic::SaveData;
+using Generic::Varn_InterfaceController;
+using Generic::Varn_SaveSystem;
+using kits::analytics::GameAnalytics;
+using kits::analytics::ProgressionStatus;
+using Settings::VarnSettings;
+using Shared::PlacementNames;
 
-// Only the first result of a race counts.
+namespace {
+
+void Show(const engine::Ref<engine::GameObject>& o, bool on) {
+  if (auto* object = o.Get()) object->SetActive(on);
+}
+void SetText(const engine::Ref<engine::Text>& t, std::string text) {
+  if (auto* label = t.Get()) label->text = std::move(text);
+}
+void SetFill(const engine::Ref<engine::Image>& i, float fill) {
+  if (auto* image = i.Get()) image->SetFillAmount(fill);
+}
+SaveData& Save() {
+  return *SaveData::Instance();
+}
+
+std::string WithoutClone(std::string name) {
+  const std::string clone = "(Clone)";
+  for (auto at = name.find(clone); at != std::string::npos; at = name.find(clone))
+    name.erase(at, clone.size());
+  return name;
+}
+
+}  // namespace
+
+void Varn_GamePlay::VisitFields(engine::FieldVisitor& v) {
+  v.Field("DeactivateOnStart", DeactivateOnStart);
+  v.Field("Players", Players);
+  v.Field("RandomSpawn", RandomSpawn);
+  v.Field("SpawnPoints", SpawnPoints);
+  v.Field("EnableStartCounter", EnableStartCounter);
+  v.Field("EnableScoring", EnableScoring);
+  v.Field("RateCounter", RateCounter);
+  v.Field("GameWinDelay", GameWinDelay);
+  v.Field("GameLooseDelay", GameLooseDelay);
+  v.Field("LevelWinCounter", LevelWinCounter);
+  v.Field("LevelLooseCounter", LevelLooseCounter);
+  v.Field("ScorePanel", ScorePanel);
+  v.Field("ScoreText", ScoreText);
+  v.Field("StartCounterObject", StartCounterObject);
+  v.Field("StartCounterText", StartCounterText);
+  v.Field("PauseDialogue", PauseDialogue);
+  v.Field("ExitDialogue", ExitDialogue);
+  v.Field("GameWinDialogue", GameWinDialogue);
+  v.Field("GameWinTitleObject", GameWinTitleObject);
+  v.Field("SubLevelWinTitleObject", SubLevelWinTitleObject);
+  v.Field("GameWinMenuButton", GameWinMenuButton);
+  v.Field("GameWinNextButton", GameWinNextButton);
+  v.Field("GameLooseDialogue", GameLooseDialogue);
+  v.Field("UICamera", UICamera);
+  v.Field("GameplayCamera", GameplayCamera);
+  v.Field("TutorialInstruction", TutorialInstruction);
+  v.Field("TotalSubLevels", TotalSubLevels);
+  v.Field("EnableRewardSystem", EnableRewardSystem);
+  v.Field("GameReward", GameReward);
+  v.Field("EnableReviveSystem", EnableReviveSystem);
+  v.Field("ReviveCountdown", ReviveCountdown);
+  v.Field("SubLevelPanel", SubLevelPanel);
+  v.Field("SubCurrentLevel", SubCurrentLevel);
+  v.Field("SubNextLevel", SubNextLevel);
+  v.Field("SubLevelProgress", SubLevelProgress);
+  v.Field("RewardPanel", RewardPanel);
+  v.Field("RewardText", RewardText);
+  v.Field("ReviveButton", ReviveButton);
+  v.Field("ReviveFill", ReviveFill);
+  v.Field("RewardedVideoButton", RewardedVideoButton);
+}
+
+void Varn_GamePlay::VisitActions(engine::ActionVisitor& a) {
+  a.Action("PauseGame", this, &Varn_GamePlay::PauseGame);
+  a.Action("ResumeGame", this, &Varn_GamePlay::ResumeGame);
+  a.Action("LoadMainMenu", this, &Varn_GamePlay::LoadMainMenu);
+  a.Action("ReloadGame", this, &Varn_GamePlay::ReloadGame);
+  a.Action("WatchVideo", this, &Varn_GamePlay::WatchVideo);
+  a.Action("ButtonPressedSFX", this, &Varn_GamePlay::ButtonPressedSFX);
+}
+
+// ---- race set-up ----
+
+void Varn_GamePlay::OnEnable() {
+  GameAnalytics::Instance().Initialize();
+  GameManager& game = GameManager::Instance();
+  game.OnGameInitialized.Add<&Varn_GamePlay::InitializeController>(this);
+  game.InitializeGame();
+  game.InitializeGC();
+  AdsManager::HideBanner();
+  AdsManager::HideCrosspromoIcon();
+  AdsManager::HideCrosspromoVideo();
+  AdsManager::LevelStartEvent(currentLevel);
+  auto* level = game.LevelPrefabRef.Get();
+  Levelname = level ? WithoutClone(level->Name()) : std::string();
+  SendProgression(static_cast<int>(ProgressionStatus::Start));
+  AdsManager::SceneLoadEvent("GamePlay", currentLevel);
+  Show(UICamera, false);
+  Show(GameplayCamera, true);
+  GameStart = false;
+}
+
+void Varn_GamePlay::Start() {
+  AdsManager::HideBanner();
+  AdsManager::HideCrosspromoIcon();
+  AdsManager::HideCrosspromoVideo();
+}
+
+void Varn_GamePlay::OnDisable() {
+  Show(UICamera, true);
+  Show(GameplayCamera, false);
+}
+
+void Varn_GamePlay::InitializeController() {
+  GameManager::Instance().OnGameInitialized.Remove<&Varn_GamePlay::InitializeController>(this);
+  InitializeVariables();
+  InitializeUI();
+  ActivatePlayer();
+  SpawnPlayer();
+}
+
+void Varn_GamePlay::InitializeVariables() {
+  GameManager::Instance().Score = 0;
+  startCounter = 3;
+  rewardAmount = 0;
+  GameEnded = false;
+  currentSublevel = Save().SubLevel;
+  currentLevel = Save().Level;
+  currentPlayer = GameManager::Instance().CurrentPlayer;
+}
+
+void Varn_GamePlay::InitializeUI() {
+  Show(PauseDialogue, false);
+  Show(ExitDialogue, false);
+  Show(GameLooseDialogue, false);
+  Show(GameWinDialogue, false);
+  if (auto* revive = ReviveButton.Get()) revive->gameObject().SetActive(false);
+  Show(RewardPanel, false);
+  Show(GameWinTitleObject, false);
+  Show(SubLevelWinTitleObject, false);
+  EnableSublevelSystem = !Save().PlayTutorial;
+  if (EnableSublevelSystem) {
+    UpdateSubLevelUI();
+    Show(SubLevelPanel, true);
+    Show(GameWinMenuButton, true);
+    Show(GameWinNextButton, true);
+  } else {
+    Show(SubLevelPanel, false);
+    Show(GameWinMenuButton, true);
+    Show(GameWinNextButton, false);
+  }
+  if (EnableStartCounter) {
+    Show(StartCounterObject, true);
+    StartRoutine(StartCounter());
+  } else {
+    Show(StartCounterObject, false);
+  }
+  if (EnableScoring) {
+    Show(ScorePanel, true);
+    UpdateScore();
+  } else {
+    Show(ScorePanel, false);
+  }
+}
+
+void Varn_GamePlay::ActivatePlayer() {
+  if (Players.empty()) {
+    engine::Log::Error("No Players have been assigned in the inspector !");
+    return;
+  }
+  if (DeactivateOnStart)
+    for (auto& p : Players) Show(p.PlayerObject, false);
+  if (currentPlayer < 0 || currentPlayer >= static_cast<int>(Players.size())) {
+    engine::Log::Error("The chosen rider " + std::to_string(currentPlayer) +
+                       " is not among the riders of the race");
+    return;
+  }
+  currentPlayerObj = Players[currentPlayer].PlayerObject;
+  Show(currentPlayerObj, true);
+}
+
+void Varn_GamePlay::SpawnPlayer() {
+  if (!RandomSpawn || SpawnPoints.empty()) return;
+  int pick = runtime().random().Range(0, static_cast<int>(SpawnPoints.size()));
+  auto* point = SpawnPoints[pick].Get();
+  auto* player = currentPlayerObj.Get();
+  if (!point || !player) return;
+  player->transform().SetPosition(point->transform().Position());
+  player->transform().SetRotation(point->transform().Rotation());
+}
+
+engine::Routine Varn_GamePlay::StartCounter() {
+  startCounter = 3;
+  SetText(StartCounterText, "3");
+  while (true) {
+    co_await engine::WaitRealtime(1.0);
+    --startCounter;
+    if (startCounter > 0) SetText(StartCounterText, std::to_string(startCounter));
+    if (startCounter == 0) SetText(StartCounterText, "GO");
+    if (startCounter > -1) continue;
+    Show(StartCounterObject, false);
+    GameStart = true;
+    GameManager& game = GameManager::Instance();
+    if (!Save().PlayTutorial) {
+      Show(TutorialInstruction, false);
+    } else if (game.LevelInst && Save().Level == 1) {
+      Show(TutorialInstruction, true);
+      if (auto* hint = TutorialInstruction.Get(); hint && !hint->Children().empty())
+        hint->Children().front()->SetActive(true);
+    }
+    game.StartCounterComplete();
+    co_return;
+  }
+}
+
+void Varn_GamePlay::UpdateScore() {
+  SetText(ScoreText, std::to_string(Save().Coins));
+}
+
+void Varn_GamePlay::SendProgression(int status, std::optional<int> score) {
+  std::vector<std::string> levels = {"World_01", "Stage_" + Levelname, "Level_Progress"};
+  GameAnalytics::Instance().NewProgressionEvent(static_cast<ProgressionStatus>(status),
+                                                std::move(levels), score);
+}
+
+void Varn_GamePlay::RatePromptCheck() {
+  if (RateCounter > 0 && GameManager::Instance().PlayCount % RateCounter == 0)
+    kits::native::ReviewPrompt::Instance().RequestReview();
+}
+
+// ---- results ----
+
 void Varn_GamePlay::GameWin() {
   if (GameEnded) return;
   GameEnded = true;
+  if (EnableSublevelSystem && !AdvanceSubLevel()) return;
+  RatePromptCheck();
+  if (Save().PlayTutorial) {
+    StartRoutine(TutorialWinLogic());
+    return;
+  }
+  GameManager::Instance().PlayCount += 1;
+  AdsManager::LevelCompletedEvent(currentLevel);
+  SendProgression(static_cast<int>(ProgressionStatus::Complete), rewardAmount);
+  StartRoutine(GameWinLogic());
+}
+
+engine::Routine Varn_GamePlay::GameWinLogic() {
+  co_await engine::WaitSeconds(GameWinDelay);
+  if (AdsManager::IsRewardVideoAvailable()) Show(RewardedVideoButton, true);
+  Show(GameWinDialogue, true);
+  if (IsSublevelCompleted()) {
+    Show(SubLevelWinTitleObject, true);
+  } else {
+    Save().Level += 1;
+    Show(GameWinTitleObject, true);
+  }
+  if (EnableRewardSystem) CalculateRewards(true);
+  Varn_SaveSystem::SaveProgress();
+  if (LevelWinCounter > 0 && currentWinCounter % LevelWinCounter == 0)
+    AdsManager::ShowAds(PlacementNames::LevelComplete);
+  currentWinCounter += 1;
+}
+
+engine::Routine Varn_GamePlay::TutorialWinLogic() {
+  co_await engine::WaitSeconds(GameWinDelay);
+  Show(GameWinDialogue, true);
+  Show(IsSublevelCompleted() ? SubLevelWinTitleObject : GameWinTitleObject, true);
+  if (EnableRewardSystem) CalculateRewards(true);
+  Save().PlayTutorial = false;
+  Varn_SaveSystem::SaveProgress();
 }
 
 void Varn_GamePlay::GameLoose() {
   if (GameEnded) return;
   GameEnded = true;
+  StartRoutine(GameLooseLogic());
+  if (EnableReviveSystem && AdsManager::IsRewardVideoAvailable()) {
+    if (auto* revive = ReviveButton.Get()) revive->gameObject().SetActive(true);
+    StartRoutine(StartReviveCountdown());
+  } else if (auto* revive = ReviveButton.Get()) {
+    revive->gameObject().SetActive(false);
+  }
+  RatePromptCheck();
+  GameManager::Instance().PlayCount += 1;
+  AdsManager::LevelFailedEvent(currentLevel);
+  SendProgression(static_cast<int>(ProgressionStatus::Fail));
+}
+
+engine::Routine Varn_GamePlay::GameLooseLogic() {
+  co_await engine::WaitSeconds(GameLooseDelay);
+  Show(GameLooseDialogue, true);
+  if (EnableRewardSystem) CalculateRewards(false);
+  if (LevelLooseCounter > 0 && currentLooseCounter % LevelLooseCounter == 0)
+    AdsManager::ShowAds(PlacementNames::LevelFailed);
+  currentLooseCounter += 1;
+}
+
+// ---- sub-levels and rewards ----
+
+bool Varn_GamePlay::AdvanceSubLevel() {
+  int next = currentSublevel + 1;
+  if (next > TotalSubLevels) return false;
+  currentSublevel = next;
+  Save().SubLevel = next;
+  UpdateSubLevelUI();
+  return true;
+}
+
+void Varn_GamePlay::UpdateSubLevelUI() {
+  SetText(SubCurrentLevel, std::to_string(Save().Level));
+  SetText(SubNextLevel, std::to_string(Save().Level + 1));
+  if (TotalSubLevels > 0)
+    SetFill(SubLevelProgress,
+            static_cast<float>(currentSublevel) / static_cast<float>(TotalSubLevels));
+}
+
+bool Varn_GamePlay::IsSublevelCompleted() {
+  if (currentSublevel != TotalSubLevels) return true;
+  Save().SubLevel = 0;
+  return false;
+}
+
+void Varn_GamePlay::CalculateRewards(bool win) {
+  if (win) {
+    int multiplier = GameReward.MultiplierCondition == Shared::RewardMultipliers::Score
+                         ? GameManager::Instance().Score
+                         : currentLevel;
+    rewardAmount = multiplier * GameReward.BaseAmount;
+  } else {
+    rewardAmount = GameReward.BaseAmount;
+  }
+  Save().Coins += rewardAmount;
+  Varn_SaveSystem::SaveProgress();
+  SetText(RewardText, std::to_string(rewardAmount));
+  Show(RewardPanel, true);
+}
+
+void Varn_GamePlay::OverrideRewardsValue(int rewardVal) {
+  SetText(RewardText, std::to_string(rewardVal));
+}
+
+engine::Routine Varn_GamePlay::StartReviveCountdown() {
+  reviveCounter = ReviveCountdown;
+  SetFill(ReviveFill, 1.0f);
+  while (reviveCounter > -1) {
+    co_await engine::WaitSeconds(1.0);
+    reviveCounter -= 1;
+    if (ReviveCountdown > 0)
+      SetFill(ReviveFill, static_cast<float>(reviveCounter) / static_cast<float>(ReviveCountdown));
+  }
+  if (auto* revive = ReviveButton.Get()) revive->gameObject().SetActive(false);
+}
+
+void Varn_GamePlay::WatchVideo() {
+  Sylvex::Sylvex::OnRewardedVideoCompleted().Add<&Varn_GamePlay::RewardedVideoCompleted>(this);
+  if (auto* wrapper = Sylvex::Sylvex::Instance()) wrapper->ShowRewardedVideo();
+}
+
+void Varn_GamePlay::RewardedVideoCompleted() {
+  Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_GamePlay::RewardedVideoCompleted>(this);
+  Save().Coins += rewardAmount;
+  SetText(RewardText, std::to_string(2 * rewardAmount));
+  Varn_SaveSystem::SaveProgress();
+  StartRoutine(StartLoadMenu());
+}
+
+engine::Routine Varn_GamePlay::StartLoadMenu() {
+  co_await engine::WaitSeconds(0.5);
+  LoadMainMenu();
+}
+
+// ---- pause and leaving ----
+
+void Varn_GamePlay::ButtonPressedSFX() {
+  // The button sound is the audio controller's; there is none to play it yet.
+}
+
+void Varn_GamePlay::PauseGame() {
+  AdsManager::ShowAds(PlacementNames::PauseScreen);
+  ButtonPressedSFX();
+  Show(PauseDialogue, true);
+  runtime().time().SetTimeScale(VarnSettings::GetPauseTimeScale());
+}
+
+void Varn_GamePlay::ResumeGame() {
+  runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
+  ButtonPressedSFX();
+  Show(PauseDialogue, false);
+}
+
+void Varn_GamePlay::ResetCurrentPlayer() {
+  if (auto* player = currentPlayerObj.Get())
+    if (auto* rider = player->GetComponent<PathFollower>()) rider->ResetPlayer();
+}
+
+void Varn_GamePlay::LoadMainMenu() {
+  auto* ui = Varn_InterfaceController::Instance();
+  if (ui) ui->ToggleObjects(ui->GamePlay.Get(), ui->MainMenu.Get());
+  GameStart = false;
+  ResetCurrentPlayer();
+  if (auto* level = GameManager::Instance().LevelInst.Get()) runtime().Destroy(level, 0.5);
+}
+
+void Varn_GamePlay::ReloadGame() {
+  if (auto* ui = Varn_InterfaceController::Instance())
+    ui->ToggleObjects(ui->GamePlay.Get(), ui->GamePlay.Get());
+  GameStart = false;
+  ResetCurrentPlayer();
 }
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -1,19 +1,136 @@
-// Runs one race on the gameplay screen. Its two public flags are the riders' race clock:
-// GameStart (riders may ride) and GameEnded (a result has been taken).
+// Runs one race on the gameplay screen: set-up, countdown, result, rewards, sub-level progress,
+// revive offer, pause, and the way back to the menu. Its two public flags are the riders' race
+// clock: GameStart (riders may ride) and GameEnded (a result has been taken).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/core/Enums.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
+// The gameplay screen's rider entry.
+struct PlayerAttributes {
+  engine::Ref<engine::GameObject> PlayerObject;
+  void VisitFields(engine::FieldVisitor& v) { v.Field("PlayerObject", PlayerObject); }
+};
+
+// The reward rule: a base amount in coins, multiplied on a win.
+struct RewardData {
+  int BaseAmount = 0;
+  Shared::RewardMultipliers MultiplierCondition = Shared::RewardMultipliers::Level;
+  void VisitFields(engine::FieldVisitor& v) {
+    v.Field("BaseAmount", BaseAmount);
+    v.Field("MultiplierCondition", MultiplierCondition);
+  }
+};
+
 class Varn_GamePlay : public engine::Component {
  public:
-  bool GameStart = false;
-  bool GameEnded = false;
+  template <class T>
+  using Ref = engine::Ref<T>;
+  using Object = Ref<engine::GameObject>;
 
-  void UpdateScore();
+  // Scene settings.
+  bool DeactivateOnStart = true;
+  std::vector<PlayerAttributes> Players;
+  bool RandomSpawn = false;
+  std::vector<Object> SpawnPoints;
+  bool EnableStartCounter = true;
+  bool EnableScoring = true;
+  int RateCounter = 5;
+  float GameWinDelay = 2;
+  float GameLooseDelay = 2;
+  int LevelWinCounter = 3;
+  int LevelLooseCounter = 3;
+  // Interface.
+  Object ScorePanel;
+  Ref<engine::Text> ScoreText;
+  Object StartCounterObject;
+  Ref<engine::Text> StartCounterText;
+  Object PauseDialogue, ExitDialogue;
+  Object GameWinDialogue, GameWinTitleObject, SubLevelWinTitleObject, GameWinMenuButton,
+      GameWinNextButton;
+  Object GameLooseDialogue;
+  Object UICamera, GameplayCamera;
+  Object TutorialInstruction;
+  // Rewards, revive and sub-levels.
+  bool EnableSublevelSystem = false;
+  int TotalSubLevels = 3;
+  bool EnableRewardSystem = true;
+  RewardData GameReward;
+  bool EnableReviveSystem = true;
+  int ReviveCountdown = 5;
+  Object SubLevelPanel;
+  Ref<engine::Text> SubCurrentLevel, SubNextLevel;
+  Ref<engine::Image> SubLevelProgress;
+  Object RewardPanel;
+  Ref<engine::Text> RewardText;
+  Ref<engine::Button> ReviveButton;
+  Ref<engine::Image> ReviveFill;
+  Object RewardedVideoButton;
+  // Run-time state.
+  Object currentPlayerObj;
+  int currentPlayer = 0;
+  int currentLevel = 0;
+  int startCounter = 3;
+  int currentWinCounter = 0;
+  int currentLooseCounter = 0;
+  bool GameEnded = false;
+  bool GameStart = false;
+  std::string Levelname;
+  int currentSublevel = 0;
+  int reviveCounter = 0;
+  int rewardAmount = 0;
+
   void GameWin();
   void GameLoose();
+  void UpdateScore();
+  void PauseGame();
+  void ResumeGame();
+  void LoadMainMenu();
+  void ReloadGame();
+  void ButtonPressedSFX();
+
+  void UpdateSubLevelUI();
+  bool IsSublevelCompleted();
+  void CalculateRewards(bool win);
+  void OverrideRewardsValue(int rewardVal);
+  bool IsRewardsEnabled() const { return EnableRewardSystem; }
+  void WatchVideo();
+  void RewardedVideoCompleted();
+
+  void VisitFields(engine::FieldVisitor& v) override;
+  void VisitActions(engine::ActionVisitor& a) override;
+
+ protected:
+  void OnEnable() override;
+  void Start() override;
+  void OnDisable() override;
+
+ private:
+  void InitializeController();
+  void InitializeVariables();
+  void InitializeUI();
+  void ActivatePlayer();
+  void SpawnPlayer();
+  bool AdvanceSubLevel();
+  void RatePromptCheck();
+  void SendProgression(int status, std::optional<int> score = std::nullopt);
+  void ResetCurrentPlayer();
+
+  engine::Routine StartCounter();
+  engine::Routine GameWinLogic();
+  engine::Routine TutorialWinLogic();
+  engine::Routine GameLooseLogic();
+  engine::Routine StartReviveCountdown();
+  engine::Routine StartLoadMenu();
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

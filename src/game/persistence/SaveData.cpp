@@ -5,7 +5,7 @@
 namespace TorvelInteractive::Varn::Generic {
 
 namespace {
-struct Slot {
+struct SaveDataSlot {
   std::shared_ptr<SaveData> instance;
 };
 }  // namespace
@@ -41,7 +41,7 @@ void SaveData::VisitFields(engine::FieldVisitor& v) {
 }
 
 std::shared_ptr<SaveData>& SaveData::Instance() {
-  return engine::Runtime::Current().Singleton<Slot>().instance;
+  return engine::Runtime::Current().Singleton<SaveDataSlot>().instance;
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -95,14 +95,24 @@ TEST_F(GameTest, AudioControllerAvailability) {
 
 TEST_F(GameTest, ResultsAndScoreGoThroughTheRegisteredController) {
   GameManager& gm = GameManager::Instance();
+  gm.InitializeGame();
+  SaveData::Instance()->Coins = 70;
   gm.UpdateScore(5);  // no controller yet: counted, nothing else
   EXPECT_EQ(gm.Score, 5);
   auto& race = rt().CreateObject("Race");
+  race.SetActive(false);
   auto& gc = race.AddComponent<Varn_GamePlay>();
-  gm.InitializeGC();
+  gc.ScoreText = &rt().CreateObject("Score", &race).AddComponent<engine::Text>();
+  race.SetActive(true);  // a new race: registers itself and starts from score 0
   EXPECT_EQ(gm.GC.Get(), &gc);
+  EXPECT_EQ(gm.Score, 0);
+  gc.ScoreText->text.clear();
+  gm.UpdateScore(5);
+  EXPECT_EQ(gc.ScoreText->text, "70");  // the display shows the coin balance
+  gc.ScoreText->text.clear();
   gm.UpdateScore(5);
   EXPECT_EQ(gm.Score, 10);
+  EXPECT_EQ(gc.ScoreText->text, "70");
   gm.GameWin();
   EXPECT_TRUE(gc.GameEnded);
   rt().Destroy(&race);

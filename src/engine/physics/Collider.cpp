@@ -1,0 +1,35 @@
+#include "engine/physics/Collider.h"
+
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+Rigidbody* Collider::AttachedRigidbody() const {
+  for (const GameObject* o = &gameObject(); o; o = o->Parent())
+    for (const auto& c : o->Components())
+      if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->IsActiveAndEnabled())
+        return body;
+  return nullptr;
+}
+
+physics::WorldShape Collider::Shape() const {
+  return ShapeAt(physics::WorldPoseOf(gameObject()));
+}
+
+void Collider::VisitFields(FieldVisitor& v) {
+  v.Field("isTrigger", is_trigger_);
+  v.Field("center", center_);
+}
+
+void Collider::OnEnable() {
+  PhysicsWorld::Of(runtime()).Add(*this);
+}
+
+void Collider::OnDisable() {
+  if (world_) world_->Remove(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// Base of the collider components: a shape on a scene object, placed by the object's world
+// transform (position, rotation and scale). A collider moves with the first enabled Rigidbody on
+// its object or its parents; without one it is static. A trigger only reports who enters and
+// leaves it; a solid collider also pushes dynamic bodies away.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/physics/Geometry.h"
+
+namespace engine {
+
+class PhysicsWorld;
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  bool IsTrigger() const { return is_trigger_; }
+  void SetTrigger(bool trigger) { is_trigger_ = trigger; }
+  // Offset of the shape from the object's origin, in the object's own axes and scale.
+  const Vec3& Center() const { return center_; }
+  void SetCenter(const Vec3& center) { center_ = center; }
+
+  // Null for a static collider.
+  Rigidbody* AttachedRigidbody() const;
+  // The shape where the object is now.
+  physics::WorldShape Shape() const;
+  // The shape for a given world pose of the object.
+  virtual physics::WorldShape ShapeAt(const physics::Pose& pose) const = 0;
+
+  void VisitFields(FieldVisitor& v) override;
+
+ protected:
+  Collider() = default;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+
+  bool is_trigger_ = false;
+  Vec3 center_;
+  PhysicsWorld* world_ = nullptr;  // set while registered
+  std::uint32_t slot_ = 0;
+};
+
+}  // namespace engine

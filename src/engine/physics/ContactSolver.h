@@ -1,0 +1,55 @@
+// Sequential impulses on contact points: no restitution, Coulomb friction, and a position bias
+// that pushes penetrating shapes apart over a few steps instead of at once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace engine::physics {
+
+// A body as the solver sees it. Static colliders use no body at all.
+struct SolverBody {
+  Vec3 velocity;
+  Vec3 angularVelocity;  // radians per second, world axes
+  Vec3 centerOfMass;     // world
+  Quat rotation;
+  float inverseMass = 0;
+  Vec3 linearFactor{1, 1, 1};  // 0 on world axes whose position is frozen
+  Vec3 inverseInertia;         // body axes, 0 about frozen rotation axes
+
+  Vec3 ApplyInverseInertia(const Vec3& v) const {
+    Vec3 local = rotation.Inverse() * v;
+    return rotation * Vec3::Scale(inverseInertia, local);
+  }
+  Vec3 VelocityAt(const Vec3& offset) const { return velocity + Cross(angularVelocity, offset); }
+};
+
+struct SolverContact {
+  static constexpr std::uint32_t kStatic = UINT32_MAX;
+  std::uint32_t a = kStatic;  // index into the body list, or kStatic
+  std::uint32_t b = kStatic;
+  Vec3 point;
+  Vec3 normal;  // from a to b
+  float depth = 0;
+  float friction = 0.5f;
+
+  // Filled by the solver.
+  Vec3 ra, rb, tangent1, tangent2;
+  float normalMass = 0, tangentMass1 = 0, tangentMass2 = 0, bias = 0;
+  float normalImpulse = 0, tangentImpulse1 = 0, tangentImpulse2 = 0;
+};
+
+struct SolverSettings {
+  int iterations = 12;
+  float slop = 0.005f;           // penetration left alone, so resting contacts persist
+  float correction = 0.2f;       // fraction of the penetration removed per step
+  float maxCorrectionSpeed = 3;  // cap on the push-out speed, so deep overlaps do not explode
+};
+
+// Changes the bodies' velocities so that no contact keeps closing.
+void SolveContacts(std::vector<SolverBody>& bodies, std::vector<SolverContact>& contacts, float dt,
+                   const SolverSettings& settings);
+
+}  // namespace engine::physics

@@ -1,0 +1,49 @@
+#include "engine/physics/Geometry.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+
+namespace engine::physics {
+
+Pose WorldPoseOf(const GameObject& object) {
+  const Transform& t = object.transform();
+  return {t.Position(), t.Rotation(), t.LossyScale()};
+}
+
+Aabb Aabb::Union(const Aabb& a, const Aabb& b) {
+  return {{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)},
+          {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)}};
+}
+
+Aabb BoundsOf(const WorldShape& s) {
+  Vec3 extent;
+  if (s.kind == ShapeKind::Box) {
+    // Projection of the rotated box on each world axis.
+    Vec3 ax = s.rotation * Vec3{s.halfExtents.x, 0, 0};
+    Vec3 ay = s.rotation * Vec3{0, s.halfExtents.y, 0};
+    Vec3 az = s.rotation * Vec3{0, 0, s.halfExtents.z};
+    extent = Abs(ax) + Abs(ay) + Abs(az);
+  } else {
+    extent = Abs(s.Axis() * s.halfLength) + Vec3{s.radius, s.radius, s.radius};
+  }
+  return {s.center - extent, s.center + extent};
+}
+
+WorldShape Interpolate(const WorldShape& from, const WorldShape& to, float t) {
+  WorldShape s = to;
+  s.center = Lerp(from.center, to.center, t);
+  s.rotation = Slerp(from.rotation, to.rotation, t);
+  return s;
+}
+
+float HalfThickness(const WorldShape& s) {
+  if (s.kind == ShapeKind::Rounded) return s.radius;
+  return std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
+}
+
+float BoundingRadius(const WorldShape& s) {
+  return s.kind == ShapeKind::Box ? s.halfExtents.Length() : s.halfLength + s.radius;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,92 @@
+#include "game/ads/Sylvex.h"
+
+#include "engine/Runtime.h"
+#include "game/config/SharedUtils.h"
+#include "kits/mediation/MediationSdk.h"
+
+namespace TorvelInteractive::Sylvex {
+
+using Shared::SharedUtils;
+
+namespace {
+struct SylvexSlot {
+  engine::Ref<Sylvex> instance;
+  engine::Event<> rewardedVideoCompleted;
+};
+SylvexSlot& State() {
+  return engine::Runtime::Current().Singleton<SylvexSlot>();
+}
+}  // namespace
+
+Sylvex* Sylvex::Instance() {
+  return State().instance.Get();
+}
+
+engine::Event<>& Sylvex::OnRewardedVideoCompleted() {
+  return State().rewardedVideoCompleted;
+}
+
+void Sylvex::Awake() {
+  SylvexSlot& state = State();
+  if (state.instance && state.instance.Get() != this) {
+    runtime().Destroy(&gameObject());
+    return;
+  }
+  state.instance = engine::Ref<Sylvex>(this);
+  runtime().DontDestroyOnLoad(gameObject());
+  kits::mediation::MediationSdk::Instance().OnRewarded.Add<&Sylvex::OnRewarded>(this);
+}
+
+void Sylvex::OnDestroy() {
+  kits::mediation::MediationSdk::Instance().OnRewarded.Remove<&Sylvex::OnRewarded>(this);
+}
+
+void Sylvex::OnRewarded() {
+  SharedUtils::ShowMessage_Sylvex("RewardedVideo completed.");
+  OnRewardedVideoCompleted().Raise();
+}
+
+void Sylvex::Initialize() {}
+
+bool Sylvex::ShowInterstitial() {
+  if (!canShowAd) {
+    SharedUtils::ShowMessage_Sylvex("Cannot show interstitial before 30 seconds !");
+    return false;
+  }
+  if (!isInterstitialLoaded) return false;
+  SharedUtils::ShowMessage_Sylvex("Showing Interstitial.");
+  return true;
+}
+
+void Sylvex::HideBanner() {
+  SharedUtils::ShowMessage_Sylvex("Destroying Banner.");
+}
+
+bool Sylvex::IsRewardedVideoAvailable() const {
+  return kits::mediation::MediationSdk::Instance().IsRewardedVideoAvailable();
+}
+
+void Sylvex::ShowRewardedVideo() {
+  if (!IsRewardedVideoAvailable()) return;
+  SharedUtils::ShowMessage_Sylvex("Showing RewardedVideo.");
+  kits::mediation::MediationSdk::Instance().ShowRewardedVideo();
+}
+
+bool Sylvex::ShowCrosspromoInterstitial() {
+  if (!canShowAd) {
+    SharedUtils::ShowMessage_Sylvex("Cannot show crosspromo interstitial before 30 seconds !");
+    return false;
+  }
+  return false;
+}
+
+bool Sylvex::ShowCrosspromoInterstitialVideo() {
+  return ShowCrosspromoInterstitial();
+}
+
+void Sylvex::SceneLoadEvent(const std::string&, int) {}
+void Sylvex::LevelStartEvent(int) {}
+void Sylvex::LevelWinEvent(int) {}
+void Sylvex::LevelFailedEvent(int) {}
+
+}  // namespace TorvelInteractive::Sylvex

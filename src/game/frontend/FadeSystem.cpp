@@ -1,0 +1,72 @@
+#include "game/frontend/FadeSystem.h"
+
+#include "engine/Runtime.h"
+#include "game/config/VarnSettings.h"
+
+namespace TorvelInteractive::Varn::Generic {
+
+namespace {
+struct FadeSystemSlot {
+  engine::Ref<FadeSystem> instance;
+};
+}  // namespace
+
+FadeSystem* FadeSystem::Instance() {
+  auto* slot = engine::Runtime::Current().FindSingleton<FadeSystemSlot>();
+  return slot ? slot->instance.Get() : nullptr;
+}
+
+void FadeSystem::OnEnable() {
+  auto& slot = runtime().Singleton<FadeSystemSlot>();
+  if (slot.instance && slot.instance.Get() != this) {
+    runtime().Destroy(&gameObject());
+    return;
+  }
+  if (slot.instance) return;  // re-enabled: already set up
+  slot.instance = engine::Ref<FadeSystem>(this);
+  InitializeFade();
+  runtime().DontDestroyOnLoad(gameObject());
+}
+
+void FadeSystem::InitializeFade() {
+  using Shared::Orientation;
+  const char* path = nullptr;
+  switch (Settings::VarnSettings::Instance().ProjectOrientation) {
+    case Orientation::Landscape:
+      path = "TorvelInteractive/FadeSystem/Fader (Landscape)";
+      break;
+    case Orientation::Portrait:
+      path = "TorvelInteractive/FadeSystem/Fader (Portrait)";
+      break;
+  }
+  if (path) runtime().Instantiate(path, &gameObject());
+  fadeAnim =
+      engine::Ref<engine::Animator>(gameObject().GetComponentInChildren<engine::Animator>(true));
+}
+
+void FadeSystem::StartFadeOut() {
+  if (auto* anim = fadeAnim.Get()) anim->SetTrigger("FadeOut");
+  OnSceneLoaded.Add<&FadeSystem::OnLoadSceneCompleted>(this);
+}
+
+void FadeSystem::LoadScene(std::string sceneName) {
+  SceneName = std::move(sceneName);
+  StartFadeOut();
+}
+
+void FadeSystem::LoadScene(engine::GameObject* ObjectToHide, engine::GameObject* ObjectToShow) {
+  hideObj = engine::Ref<engine::GameObject>(ObjectToHide);
+  showObj = engine::Ref<engine::GameObject>(ObjectToShow);
+  StartFadeOut();
+}
+
+void FadeSystem::OnLoadSceneCompleted() {
+  if (auto* hide = hideObj.Get()) hide->SetActive(false);
+  if (auto* show = showObj.Get()) show->SetActive(true);
+  if (!SceneName.empty()) runtime().LoadScene(SceneName);
+  OnSceneLoaded.Remove<&FadeSystem::OnLoadSceneCompleted>(this);
+  SceneName.clear();
+  if (auto* anim = fadeAnim.Get()) anim->SetTrigger("FadeIn");
+}
+
+}  // namespace TorvelInteractive::Varn::Generic

@@ -1,0 +1,111 @@
+#include "game/frontend/Varn_InterfaceController.h"
+
+#include "engine/Actions.h"
+#include "engine/Fields.h"
+#include "engine/Runtime.h"
+#include "game/config/VarnSettings.h"
+#include "game/core/GameManager.h"
+#include "game/frontend/FadeSystem.h"
+
+namespace TorvelInteractive::Varn::Generic {
+
+using Settings::VarnSettings;
+
+namespace {
+struct InterfaceControllerSlot {
+  engine::Ref<Varn_InterfaceController> instance;
+};
+}  // namespace
+
+Varn_InterfaceController* Varn_InterfaceController::Instance() {
+  auto* slot = engine::Runtime::Current().FindSingleton<InterfaceControllerSlot>();
+  return slot ? slot->instance.Get() : nullptr;
+}
+
+void Varn_InterfaceController::VisitFields(engine::FieldVisitor& v) {
+  v.Field("DontOverrideActivation", DontOverrideActivation);
+  v.Field("MainMenu", MainMenu);
+  v.Field("PlayerSelection", PlayerSelection);
+  v.Field("GamePlay", GamePlay);
+}
+
+void Varn_InterfaceController::VisitActions(engine::ActionVisitor& a) {
+  a.Action("StartPlayerSelection", this, &Varn_InterfaceController::StartPlayerSelection);
+  a.Action("StartGamePlay", this, &Varn_InterfaceController::StartGamePlay);
+  a.Action("ReloadScene", this, &Varn_InterfaceController::ReloadScene);
+  a.Action("ReloadMainMenu", [this] { ReloadMainMenu(); });
+  a.Action("ReloadGamePlay", [this] { ReloadGamePlay(); });
+  a.Action("StartMainMenuFromGamePlay", [this] { StartMainMenu(Shared::Scenes::GamePlay); });
+  a.Action("StartMainMenuFromPlayerSelection",
+           [this] { StartMainMenu(Shared::Scenes::PlayerSelection); });
+}
+
+void Varn_InterfaceController::OnEnable() {
+  auto& slot = runtime().Singleton<InterfaceControllerSlot>();
+  if (slot.instance) return;
+  InitializeController();
+  slot.instance = engine::Ref<Varn_InterfaceController>(this);
+}
+
+void Varn_InterfaceController::InitializeController() {
+  if (DontOverrideActivation) return;
+  if (auto* o = MainMenu.Get()) o->SetActive(true);
+  if (auto* o = PlayerSelection.Get()) o->SetActive(false);
+  if (auto* o = GamePlay.Get()) o->SetActive(false);
+}
+
+void Varn_InterfaceController::ToggleObjects(engine::GameObject* objToHide,
+                                             engine::GameObject* objToShow) {
+  runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
+  if (VarnSettings::EnableFadeTransition()) {
+    if (FadeSystem* fade = FadeSystem::Instance()) {
+      fade->LoadScene(objToHide, objToShow);
+      return;
+    }
+  }
+  if (objToHide) objToHide->SetActive(false);
+  if (objToShow) objToShow->SetActive(true);
+}
+
+void Varn_InterfaceController::StartMainMenu(Shared::Scenes scene) {
+  if (scene == Shared::Scenes::GamePlay)
+    ToggleObjects(GamePlay.Get(), MainMenu.Get());
+  else if (scene == Shared::Scenes::PlayerSelection)
+    ToggleObjects(PlayerSelection.Get(), MainMenu.Get());
+}
+
+void Varn_InterfaceController::StartPlayerSelection() {
+  ToggleObjects(MainMenu.Get(), PlayerSelection.Get());
+}
+
+void Varn_InterfaceController::StartGamePlay() {
+  ToggleObjects(MainMenu.Get(), GamePlay.Get());
+}
+
+void Varn_InterfaceController::ReloadMainMenu(bool reload) {
+  if (reload)
+    ReloadScene();
+  else
+    ToggleObjects(GamePlay.Get(), MainMenu.Get());
+}
+
+void Varn_InterfaceController::ReloadGamePlay(bool reload) {
+  if (reload)
+    ReloadScene();
+  else
+    ToggleObjects(GamePlay.Get(), GamePlay.Get());
+}
+
+void Varn_InterfaceController::ReloadScene() {
+  runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
+  std::string scene = runtime().ActiveSceneName();
+  if (VarnSettings::EnableFadeTransition()) {
+    if (FadeSystem* fade = FadeSystem::Instance()) {
+      fade->LoadScene(scene);
+      return;
+    }
+  }
+  runtime().LoadScene(scene);
+}
+
+}  // namespace TorvelInteractive::Varn::Generic

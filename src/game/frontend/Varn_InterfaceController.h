@@ -1,0 +1,37 @@
+// Switches the three panels of the gameplay scene (main menu, rider selection, race), under the
+// fade system's cover when fade transitions are on.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "game/core/Enums.h"
+
+namespace TorvelInteractive::Varn::Generic {
+
+class Varn_InterfaceController final : public engine::Component {
+ public:
+  // The live controller of the current scene, or nullptr.
+  static Varn_InterfaceController* Instance();
+
+  bool DontOverrideActivation = false;
+  engine::Ref<engine::GameObject> MainMenu;
+  engine::Ref<engine::GameObject> PlayerSelection;
+  engine::Ref<engine::GameObject> GamePlay;
+
+  void ToggleObjects(engine::GameObject* objToHide, engine::GameObject* objToShow);
+  void StartMainMenu(Shared::Scenes scene);
+  void StartPlayerSelection();
+  void StartGamePlay();
+  void ReloadMainMenu(bool reload = false);
+  void ReloadGamePlay(bool reload = false);
+  void ReloadScene();
+  void InitializeController();
+
+  void VisitFields(engine::FieldVisitor& v) override;
+  void VisitActions(engine::ActionVisitor& a) override;
+
+ protected:
+  void OnEnable() override;
+};
+
+}  // namespace TorvelInteractive::Varn::Generic

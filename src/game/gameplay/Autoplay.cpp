@@ -1,0 +1,167 @@
+#include "game/gameplay/Autoplay.h"
+
+#include <cstdio>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/core/GameManager.h"
+#include "game/frontend/Varn_InterfaceController.h"
+#include "game/gameplay/Varn_GamePlay.h"
+#include "game/persistence/SaveData.h"
+#include "game/race/PathFollower.h"
+
+namespace TorvelInteractive::Varn::GamePlay {
+
+using Generic::GameManager;
+using Generic::SaveData;
+using Generic::Varn_InterfaceController;
+
+void AutoplaySettings::VisitFields(engine::FieldVisitor& v) {
+  v.Field("Scene", Scene);
+  v.Field("LevelAndAISpawner", LevelAndAISpawner);
+  v.Field("LookAhead", LookAhead);
+  v.Field("RayHeights", RayHeights);
+  v.Field("RaceTimeout", RaceTimeout);
+}
+
+Autoplay::Autoplay(engine::Runtime& runtime, AutoplayPolicy policy)
+    : runtime_(runtime), policy_(policy) {}
+
+std::optional<AutoplayPolicy> Autoplay::ParsePolicy(std::string_view text) {
+  if (text == "hold") return AutoplayPolicy::Hold;
+  if (text == "careful") return AutoplayPolicy::Careful;
+  return std::nullopt;
+}
+
+std::string Autoplay::FormatLine(const RaceOutcome& o) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "race %d level %d sublevel %d result %s position %d coins %d time %.1f", o.race,
+                o.level, o.sublevel, o.win ? "win" : "loss", o.position, o.coins, o.seconds);
+  return line;
+}
+
+bool Autoplay::Prepare(std::string& error) {
+  auto loaded = runtime_.resources().LoadRecord<AutoplaySettings>(AutoplaySettings::kResourcePath);
+  if (!loaded.record) {
+    error = "autoplay settings: " + loaded.error;
+    return false;
+  }
+  settings_ = std::move(*loaded.record);
+  runtime_.LoadScene(settings_.Scene);
+  runtime_.Frame();
+  if (runtime_.ActiveSceneName() != settings_.Scene || !Varn_InterfaceController::Instance()) {
+    error = "the scene \"" + settings_.Scene + "\" did not load with an interface controller";
+    return false;
+  }
+  return true;
+}
+
+// Runs frames, the finger set by the policy each frame, until done or the game-time budget ends.
+bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
+  const double end = runtime_.time().GameTime() + gameSeconds;
+  const double realEnd = runtime_.time().RealTime() + gameSeconds + 60;  // a paused game still ends
+  while (!done()) {
+    if (runtime_.time().GameTime() > end || runtime_.time().RealTime() > realEnd) return false;
+    bool hold = true;
+    if (policy_ == AutoplayPolicy::Careful)
+      if (auto* gc = Controller(); gc && gc->currentPlayerObj)
+        if (auto* rider = gc->currentPlayerObj->GetComponent<PathFollower>())
+          hold = !ObstacleAhead(*rider);
+    runtime_.input().SetPointerHeld(hold);
+    runtime_.Frame();
+  }
+  return true;
+}
+
+Varn_GamePlay* Autoplay::Controller() const {
+  auto* ui = Varn_InterfaceController::Instance();
+  auto* panel = ui ? ui->GamePlay.Get() : nullptr;
+  return panel ? panel->GetComponent<Varn_GamePlay>() : nullptr;
+}
+
+bool Autoplay::EnsureTrack(std::string& error) {
+  GameManager& game = GameManager::Instance();
+  if (game.LevelInst) return true;
+  engine::GameObject* track = runtime_.Instantiate(settings_.LevelAndAISpawner);
+  if (!track) {
+    error = "cannot build the track from \"" + settings_.LevelAndAISpawner.path + "\"";
+    return false;
+  }
+  game.LevelInst = engine::Ref<engine::GameObject>(track);
+  return true;
+}
+
+bool Autoplay::ObstacleAhead(const PathFollower& rider) const {
+  const auto& t = rider.gameObject().transform();
+  const engine::Vec3 forward = t.Rotation() * engine::Vec3{0, 0, 1};
+  auto& physics = engine::PhysicsWorld::Of(runtime_);
+  for (float height : settings_.RayHeights) {
+    auto hit =
+        physics.Raycast(t.Position() + engine::Vec3{0, height, 0}, forward, settings_.LookAhead);
+    if (hit && hit->collider->gameObject().CompareTag("obstacle")) return true;
+  }
+  return false;
+}
+
+int Autoplay::PositionOf(const PathFollower& player) const {
+  int ahead = 0;
+  for (auto* rider : runtime_.FindObjectsOfType<PathFollower>()) {
+    if (rider == &player) continue;
+    if (rider->FinishLineCheck || rider->distanceTravelled > player.distanceTravelled) ++ahead;
+  }
+  return 1 + ahead;
+}
+
+std::optional<RaceOutcome> Autoplay::RunRace(int number, std::string& error) {
+  auto* ui = Varn_InterfaceController::Instance();
+  if (!ui || !EnsureTrack(error)) {
+    if (error.empty()) error = "no interface controller";
+    return std::nullopt;
+  }
+  ui->StartGamePlay();
+  if (!Step([&] { return Controller() && Controller()->IsActiveAndEnabled(); }, 10)) {
+    error = "the race panel did not open";
+    return std::nullopt;
+  }
+  Varn_GamePlay& gc = *Controller();
+  if (!Step([&] { return gc.GameStart; }, 30)) {
+    error = "the race did not start";
+    return std::nullopt;
+  }
+  const double go = runtime_.time().GameTime();
+  if (!Step([&] { return gc.GameEnded; }, settings_.RaceTimeout)) {
+    error = "race " + std::to_string(number) + " found no result";
+    return std::nullopt;
+  }
+  RaceOutcome outcome;
+  outcome.race = number;
+  outcome.seconds = runtime_.time().GameTime() - go;
+  auto* player = gc.currentPlayerObj ? gc.currentPlayerObj->GetComponent<PathFollower>() : nullptr;
+  int position = player ? PositionOf(*player) : 0;
+  auto dialogueShown = [&] {
+    return (gc.GameWinDialogue && gc.GameWinDialogue->ActiveSelf()) ||
+           (gc.GameLooseDialogue && gc.GameLooseDialogue->ActiveSelf());
+  };
+  if (!Step(dialogueShown, 30)) {
+    error = "race " + std::to_string(number) + " showed no result dialogue";
+    return std::nullopt;
+  }
+  outcome.win = gc.GameWinDialogue && gc.GameWinDialogue->ActiveSelf();
+  outcome.position = outcome.win ? 1 : position;
+  const SaveData& save = *SaveData::Instance();
+  outcome.level = save.Level;
+  outcome.sublevel = save.SubLevel;
+  outcome.coins = save.Coins;
+
+  gc.LoadMainMenu();
+  GameManager& game = GameManager::Instance();
+  auto* menu = ui->MainMenu.Get();
+  if (!Step([&] { return (!menu || menu->ActiveInHierarchy()) && !game.LevelInst; }, 10)) {
+    error = "race " + std::to_string(number) + " did not return to the menu";
+    return std::nullopt;
+  }
+  return outcome;
+}
+
+}  // namespace TorvelInteractive::Varn::GamePlay

@@ -1,0 +1,67 @@
+// Plays races headless with a scripted finger: builds the track as the main menu does, opens the
+// race panel, holds or lifts the finger by a policy, waits for the result dialogue and returns
+// to the menu. Used by `chainline --autoplay`, batch simulation and whole-race tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Fields.h"
+#include "engine/Runtime.h"
+
+namespace TorvelInteractive::Varn::GamePlay {
+
+class PathFollower;
+class Varn_GamePlay;
+
+// Designer values of the scripted player, packaged as "Autoplay/AutoplaySettings".
+struct AutoplaySettings {
+  static constexpr std::string_view kRecordType = "AutoplaySettings";
+  static constexpr std::string_view kResourcePath = "Autoplay/AutoplaySettings";
+
+  std::string Scene = "GamePlay";
+  engine::TemplateRef LevelAndAISpawner;
+  float LookAhead = 6;  // "careful" lifts the finger for solid obstacles this close
+  std::vector<float> RayHeights{0.5f, 1.2f};
+  float RaceTimeout = 600;  // game seconds before a race counts as stuck
+  void VisitFields(engine::FieldVisitor& v);
+};
+
+enum class AutoplayPolicy { Hold, Careful };
+
+struct RaceOutcome {
+  int race = 0;
+  int level = 0;
+  int sublevel = 0;
+  bool win = false;
+  int position = 0;
+  int coins = 0;
+  double seconds = 0;
+};
+
+class Autoplay {
+ public:
+  Autoplay(engine::Runtime& runtime, AutoplayPolicy policy);
+
+  // Loads the settings and the race scene; false with `error` set when either is missing.
+  bool Prepare(std::string& error);
+  // Plays one race to its result and back to the menu.
+  std::optional<RaceOutcome> RunRace(int number, std::string& error);
+
+  static std::string FormatLine(const RaceOutcome& outcome);
+  static std::optional<AutoplayPolicy> ParsePolicy(std::string_view text);
+
+ private:
+  bool Step(const std::function<bool()>& done, double gameSeconds);
+  bool EnsureTrack(std::string& error);
+  bool ObstacleAhead(const PathFollower& rider) const;
+  int PositionOf(const PathFollower& player) const;
+  Varn_GamePlay* Controller() const;
+
+  engine::Runtime& runtime_;
+  AutoplayPolicy policy_;
+  AutoplaySettings settings_;
+};
+
+}  // namespace TorvelInteractive::Varn::GamePlay

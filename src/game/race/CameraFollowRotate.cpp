@@ -1,0 +1,194 @@
+#include "game/race/CameraFollowRotate.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/audio/AudioSource.h"
+
+namespace TorvelInteractive::Varn::GamePlay {
+
+using engine::Quat;
+using engine::Vec3;
+
+namespace {
+
+// Normalised linear interpolation, the short way round.
+Quat Nlerp(const Quat& from, Quat to, float t) {
+  if (engine::Dot(from, to) < 0) to = {-to.x, -to.y, -to.z, -to.w};
+  Quat mixed{engine::Lerp(from.x, to.x, t), engine::Lerp(from.y, to.y, t),
+             engine::Lerp(from.z, to.z, t), engine::Lerp(from.w, to.w, t)};
+  return mixed.Normalized();
+}
+
+float MoveTowards(float value, float goal, float step) {
+  if (value < goal) return std::min(value + step, goal);
+  return std::max(value - step, goal);
+}
+
+}  // namespace
+
+void CameraFollowRotate::VisitFields(engine::FieldVisitor& v) {
+  v.Field("target", target);
+  v.Field("StartStatePos", StartStatePos);
+  v.Field("StartStateRot", StartStateRot);
+  v.Field("EndPosition", EndPosition);
+  v.Field("EndRotation", EndRotation);
+  v.Field("FollowOffsetPosition", FollowOffsetPosition);
+  v.Field("FollowOffsetRotation", FollowOffsetRotation);
+  v.Field("HurdlePosition", HurdlePosition);
+  v.Field("HurdleRotation", HurdleRotation);
+  v.Field("HurdleDetected", HurdleDetected);
+  v.Field("MoveToStartPos", MoveToStartPos);
+  v.Field("RaceEndPosition", RaceEndPosition);
+  v.Field("lookAt", lookAt);
+  v.Field("FollowOffsetPositionSpace", FollowOffsetPositionSpace);
+  v.Field("CameraPosLerpSpeed", CameraPosLerpSpeed);
+  v.Field("TempCameraPosLerpSpeed", TempCameraPosLerpSpeed);
+  v.Field("SlowDownPosLerp", SlowDownPosLerp);
+  v.Field("EndPosLerpSpeed", EndPosLerpSpeed);
+  v.Field("CameraRotLerpSpeed", CameraRotLerpSpeed);
+  v.Field("SetCamTarget", SetCamTarget);
+  v.Field("LerpSpeedSlowDown", LerpSpeedSlowDown);
+  v.Field("ShakeCamera", ShakeCamera);
+  v.Field("ShakeTimeRemaining", ShakeTimeRemaining);
+  v.Field("ShakePower", ShakePower);
+  v.Field("ShakeFadeTime", ShakeFadeTime);
+  v.Field("WinningParticles", WinningParticles);
+}
+
+// ---- operations ----
+
+void CameraFollowRotate::SetNewPosRot(Vec3 NewPos, Vec3 NewRot) {
+  HurdlePosition = NewPos;
+  HurdleRotation = NewRot;
+}
+
+void CameraFollowRotate::StartShake(float length, float power) {
+  ShakeTimeRemaining = length;
+  ShakePower = power;
+  // A shake of no length never runs; keep the rate finite all the same.
+  ShakeFadeTime = length > 0 ? power / length : 0;
+}
+
+void CameraFollowRotate::SetCameraTarget() {
+  if (target) {
+    target.Reset();
+    SetCamTarget = false;
+  } else {
+    SetCamTarget = true;
+  }
+}
+
+void CameraFollowRotate::PlayWinParticles() {
+  auto* effect = WinningParticles.Get();
+  if (!effect) return;
+  if (auto* sound = effect->GetComponent<engine::AudioSource>()) sound->Play();
+  // Showing the effect object plays it.
+  effect->SetActive(true);
+}
+
+void CameraFollowRotate::SlowCameraPosLerp() {
+  if (LerpSpeedSlowDown) {
+    CameraPosLerpSpeed = TempCameraPosLerpSpeed;
+  } else {
+    TempCameraPosLerpSpeed = CameraPosLerpSpeed;
+    CameraPosLerpSpeed = SlowDownPosLerp;
+  }
+  LerpSpeedSlowDown = !LerpSpeedSlowDown;
+}
+
+// ---- runtime hooks ----
+
+void CameraFollowRotate::OnEnable() {
+  StartRoutine(EndStartFraming());
+}
+
+engine::Routine CameraFollowRotate::EndStartFraming() {
+  co_await engine::WaitSeconds(1.0);
+  MoveToStartPos = false;
+}
+
+void CameraFollowRotate::Start() {
+  TakePlayerAsTarget();
+}
+
+void CameraFollowRotate::TakePlayerAsTarget() {
+  target = runtime().FindWithTag("Player");
+}
+
+void CameraFollowRotate::Update() {
+  const bool missing = !target || target->Destroyed();
+  if (missing && SetCamTarget) TakePlayerAsTarget();
+  if (target && !target->ActiveInHierarchy()) target.Reset();
+}
+
+void CameraFollowRotate::FixedUpdate() {
+  const float dt = static_cast<float>(time().FixedDeltaTime());
+  Frame(dt);
+  Shake(dt);
+}
+
+void CameraFollowRotate::Frame(float dt) {
+  if (!target || target->Destroyed()) {
+    engine::Log::Warning("Missing target ref !");
+    return;
+  }
+  if (HurdleDetected)
+    EaseTowards(HurdlePosition, HurdleRotation, CameraPosLerpSpeed, dt);
+  else if (MoveToStartPos)
+    EaseTowards(StartStatePos, StartStateRot, CameraPosLerpSpeed, dt);
+  else if (RaceEndPosition)
+    EaseTowards(EndPosition, EndRotation, EndPosLerpSpeed, dt);
+  else
+    FollowNormally(dt);
+}
+
+void CameraFollowRotate::EaseTowards(const Vec3& localPoint, const Vec3& lookOffset, float posRate,
+                                     float dt) {
+  auto& self = gameObject().transform();
+  const Vec3 goal = target->transform().TransformPoint(localPoint);
+  const Vec3 current = self.Position();
+  self.SetPosition(current + (goal - current) * engine::Clamp01(posRate * dt));
+  self.SetRotation(
+      Nlerp(self.Rotation(), LookFromCamera(lookOffset), engine::Clamp01(CameraRotLerpSpeed * dt)));
+}
+
+void CameraFollowRotate::FollowNormally(float dt) {
+  auto& self = gameObject().transform();
+  const auto& followed = target->transform();
+  if (FollowOffsetPositionSpace == OffsetSpace::Self) {
+    if (lookAt) {
+      EaseTowards(FollowOffsetPosition, FollowOffsetRotation, CameraPosLerpSpeed, dt);
+      return;
+    }
+    const Vec3 goal = followed.TransformPoint(FollowOffsetPosition);
+    const Vec3 current = self.Position();
+    self.SetPosition(current + (goal - current) * engine::Clamp01(CameraPosLerpSpeed));
+    // Without a look, the offset turns the camera within the target's own frame.
+    self.SetRotation(followed.Rotation() * Quat::Euler(FollowOffsetRotation));
+    return;
+  }
+  self.SetPosition(followed.Position() + FollowOffsetPosition);
+  self.SetRotation(lookAt ? LookFromCamera(FollowOffsetRotation)
+                          : Quat::Euler(FollowOffsetRotation));
+}
+
+Quat CameraFollowRotate::LookFromCamera(const Vec3& lookOffset) const {
+  const auto& self = gameObject().transform();
+  const Vec3 direction = target->transform().Position() - self.Position() + lookOffset;
+  if (direction.SquaredLength() < 1e-12f) return self.Rotation();
+  return engine::LookRotation(direction);
+}
+
+void CameraFollowRotate::Shake(float dt) {
+  if (!ShakeCamera || ShakeTimeRemaining <= 0) return;
+  ShakeTimeRemaining -= dt;
+  auto& random = runtime().random();
+  const float a = random.Range(-1.0f, 1.0f);
+  const float b = random.Range(-1.0f, 1.0f);
+  gameObject().transform().Translate(Vec3{a * ShakePower, b * ShakePower, 0});
+  ShakePower = MoveTowards(ShakePower, 0, ShakeFadeTime * dt);
+}
+
+}  // namespace TorvelInteractive::Varn::GamePlay

@@ -1,0 +1,11 @@
+#include "game/race/DestroyRagdoll.h"
+
+#include "engine/Runtime.h"
+
+namespace TorvelInteractive::Varn::GamePlay {
+
+void DestroyRagdoll::Start() {
+  runtime().Destroy(&gameObject(), DestroyTime);
+}
+
+}  // namespace TorvelInteractive::Varn::GamePlay

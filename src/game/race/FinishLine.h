@@ -1,0 +1,25 @@
+// The finish line's counter: hands out finishing positions in crossing order.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Fields.h"
+
+namespace TorvelInteractive::Varn::GamePlay {
+
+class PathFollower;
+
+class PositionCalculate : public engine::Component {
+ public:
+  // Riders that have crossed this line so far; never reset (a new level brings a new counter).
+  int Position = 0;
+
+  void VisitFields(engine::FieldVisitor& v) override { v.Field("Position", Position); }
+
+  // Counts the rider in and tells it its position (1 = first).
+  void SendPosition(PathFollower& playerref);
+};
+
+// The name riders use for the counter on a finish trigger.
+using FinishLine = PositionCalculate;
+
+}  // namespace TorvelInteractive::Varn::GamePlay

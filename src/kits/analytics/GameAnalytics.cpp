@@ -1,0 +1,98 @@
+#include "kits/analytics/GameAnalytics.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+namespace kits::analytics {
+
+GameAnalytics& GameAnalytics::Instance() {
+  return engine::Runtime::Current().Singleton<GameAnalytics>();
+}
+
+std::filesystem::path GameAnalytics::File() const {
+  return engine::Runtime::Current().application().PersistentDataPath() / "analytics.jsonl";
+}
+
+void GameAnalytics::Initialize() {
+  initialized_ = true;
+}
+
+const char* GameAnalytics::Name(ProgressionStatus s) {
+  switch (s) {
+    case ProgressionStatus::Start:
+      return "Start";
+    case ProgressionStatus::Complete:
+      return "Complete";
+    case ProgressionStatus::Fail:
+      return "Fail";
+  }
+  return "";
+}
+
+const char* GameAnalytics::Name(AdAction a) {
+  return a == AdAction::Show ? "Show" : "Clicked";
+}
+
+const char* GameAnalytics::Name(AdType t) {
+  switch (t) {
+    case AdType::Video:
+      return "Video";
+    case AdType::Interstitial:
+      return "Interstitial";
+    case AdType::OfferWall:
+      return "OfferWall";
+    case AdType::Banner:
+      return "Banner";
+  }
+  return "";
+}
+
+void GameAnalytics::NewProgressionEvent(ProgressionStatus status,
+                                        std::vector<std::string> progression,
+                                        std::optional<int> score) {
+  if (progression.empty() || progression.size() > 3) {
+    engine::Log::Warning("GameAnalytics: a progression event needs one to three texts");
+    return;
+  }
+  AnalyticsEvent e;
+  e.kind = "progression";
+  e.status = Name(status);
+  e.progression = std::move(progression);
+  e.score = score;
+  Record(std::move(e));
+}
+
+void GameAnalytics::NewAdEvent(AdAction action, AdType type, std::string network,
+                               std::string placement) {
+  AnalyticsEvent e;
+  e.kind = "ad";
+  e.status = Name(action);
+  e.adType = Name(type);
+  e.network = std::move(network);
+  e.placement = std::move(placement);
+  Record(std::move(e));
+}
+
+void GameAnalytics::Record(AnalyticsEvent event) {
+  nlohmann::ordered_json line;
+  line["event"] = event.kind;
+  line["status"] = event.status;
+  if (event.kind == "progression") {
+    line["progression"] = event.progression;
+    if (event.score) line["score"] = *event.score;
+  } else {
+    line["adType"] = event.adType;
+    line["network"] = event.network;
+    line["placement"] = event.placement;
+  }
+  // Appending a line is the queue's unit of work; a torn last line is skipped by readers.
+  std::ofstream out(File(), std::ios::app);
+  if (out) out << line.dump() << '\n';
+  if (!out) engine::Log::Warning("GameAnalytics: cannot append to " + File().string());
+  events_.push_back(std::move(event));
+}
+
+}  // namespace kits::analytics

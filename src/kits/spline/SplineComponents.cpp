@@ -1,0 +1,11 @@
+#include "kits/spline/SplineComponents.h"
+
+#include "kits/spline/SplinePath.h"
+
+namespace kits::spline {
+
+void RegisterSplineComponents(engine::ComponentRegistry& registry) {
+  registry.Register<SplinePath>("SplinePath");
+}
+
+}  // namespace kits::spline

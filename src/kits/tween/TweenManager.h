@@ -1,0 +1,51 @@
+// Plays the tweens of one runtime: advances them in game time once per frame, in the runtime's
+// late phase, and drops them when they complete, are killed or lose their target object.
+//
+// Tweens made during a frame first advance in the next one, so a tween of d seconds ends exactly
+// d seconds of game time after it was made. The steady state allocates nothing: memory is taken
+// only when tweens are made.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "kits/tween/TweenNode.h"
+
+namespace engine {
+class GameObject;
+class Runtime;
+}  // namespace engine
+
+namespace kits::tween {
+
+class TweenManager {
+ public:
+  TweenManager() = default;  // made by Runtime::Singleton
+  ~TweenManager();
+  TweenManager(const TweenManager&) = delete;
+  TweenManager& operator=(const TweenManager&) = delete;
+
+  // The runtime's manager, hooked into its frame on first use.
+  static TweenManager& Of(engine::Runtime& runtime);
+  // Hooks into the runtime's late phase; later calls do nothing.
+  void Install(engine::Runtime& runtime);
+
+  // Plays `tween` from the next frame on.
+  void Add(std::shared_ptr<TweenNode> tween);
+  // Kills, without completion callbacks, every tween and sequence that animates `target`.
+  void Kill(const engine::GameObject& target);
+  void KillAll();
+  // Tweens and sequences still playing or paused.
+  std::size_t ActiveCount() const;
+
+ private:
+  void Advance(double seconds);
+  void Sweep();
+
+  engine::Runtime* runtime_ = nullptr;
+  std::size_t hook_ = 0;
+  std::vector<std::shared_ptr<TweenNode>> tweens_;
+};
+
+}  // namespace kits::tween

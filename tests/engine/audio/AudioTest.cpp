@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioSource.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFrame = 0.25;  // exact in binary, so positions compare exactly
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "chainline-audio-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    RuntimeOptions options;
+    options.assets = folder_ / "assets";
+    options.dataDir = folder_ / "data";
+    options.clock = std::make_unique<ManualClock>(kFrame);
+    runtime_ = std::make_unique<Runtime>(std::move(options));
+  }
+  void TearDown() override {
+    runtime_.reset();
+    fs::remove_all(folder_);
+  }
+  fs::path Resource(const std::string& resourcePath, const std::string& extension) {
+    const fs::path file = folder_ / "assets" / "Resources" / (resourcePath + extension);
+    fs::create_directories(file.parent_path());
+    return file;
+  }
+  fs::path Put(const std::string& resourcePath, const std::string& json) {
+    const fs::path file = Resource(resourcePath, ".json");
+    std::ofstream(file) << json;
+    return file;
+  }
+  AudioLibrary& library() { return runtime_->Singleton<AudioLibrary>(); }
+  AudioSource& SourceWith(double clipLength) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->length = clipLength;
+    auto& source = runtime_->CreateObject("Speaker").AddComponent<AudioSource>();
+    source.SetClip(clip);
+    return source;
+  }
+
+  fs::path folder_;
+  std::unique_ptr<Runtime> runtime_;
+};
+
+void WriteWav(const fs::path& file, std::uint32_t sampleRate, std::uint16_t channels,
+              std::uint32_t dataBytes) {
+  std::ofstream out(file, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+  out << "RIFF";
+  u32(4 + 8 + 16 + 8 + 4 + 8 + dataBytes);
+  out << "WAVE";
+  out << "fmt ";
+  u32(16);
+  u16(1);  // PCM
+  u16(channels);
+  u32(sampleRate);
+  u32(sampleRate * channels * 2);
+  u16(static_cast<std::uint16_t>(channels * 2));
+  u16(16);
+  out << "LIST";  // an extra chunk the reader must skip
+  u32(4);
+  out << "INFO";
+  out << "data";
+  u32(dataBytes);
+  out << std::string(dataBytes, '\0');
+}
+
+TEST_F(AudioTest, ClipsLoadFromRecordsOrWaveHeadersOncePerPath) {
+  Put("Audio/Jingle", R"({"type": "AudioClip", "length": 2.5})");
+  WriteWav(Resource("Audio/Beep", ".wav"), 8000, 2, 8000 * 2 * 2 / 4);
+
+  auto jingle = library().LoadClip("Audio/Jingle");
+  ASSERT_NE(jingle, nullptr);
+  EXPECT_EQ(jingle->name, "Jingle");
+  EXPECT_DOUBLE_EQ(jingle->length, 2.5);
+  EXPECT_EQ(library().LoadClip("Audio/Jingle"), jingle);
+
+  auto beep = library().LoadClip("Audio/Beep");
+  ASSERT_NE(beep, nullptr);
+  EXPECT_DOUBLE_EQ(beep->length, 0.25);
+  EXPECT_EQ(beep->channels, 2);
+  EXPECT_EQ(beep->frequency, 8000);
+
+  std::string error;
+  EXPECT_EQ(library().LoadClip("Audio/Missing", &error), nullptr);
+  EXPECT_NE(error.find("Audio/Missing"), std::string::npos);
+  const fs::path bad = Put("Audio/Bad", R"({"type": "AudioClip", "length": "long"})");
+  EXPECT_EQ(library().LoadClip("Audio/Bad", &error), nullptr);
+  EXPECT_NE(error.find(bad.string() + ": length"), std::string::npos) << error;
+}
+
+TEST_F(AudioTest, PositionAdvancesInRealTimeAndStopsAtTheEnd) {
+  AudioSource& source = SourceWith(1.0);
+  source.Play();
+  runtime_->RunFrames(2);
+  EXPECT_TRUE(source.IsPlaying());
+  EXPECT_DOUBLE_EQ(source.Time(), 0.5);
+
+  source.Pause();
+  runtime_->RunFrames(3);
+  EXPECT_FALSE(source.IsPlaying());
+  EXPECT_TRUE(source.IsPaused());
+  EXPECT_DOUBLE_EQ(source.Time(), 0.5);
+
+  source.UnPause();
+  runtime_->time().SetTimeScale(0);  // a paused game does not pause sound
+  runtime_->Frame();
+  EXPECT_DOUBLE_EQ(source.Time(), 0.75);
+  runtime_->Frame();
+  EXPECT_FALSE(source.IsPlaying());
+  EXPECT_DOUBLE_EQ(source.Time(), 0);
+
+  source.Play();
+  runtime_->Frame();
+  source.Stop();
+  EXPECT_FALSE(source.IsPlaying());
+  EXPECT_DOUBLE_EQ(source.Time(), 0);
+  runtime_->Frame();
+  EXPECT_DOUBLE_EQ(source.Time(), 0);
+}
+
+TEST_F(AudioTest, LoopingWrapsAndPlayRestartsFromTheStart) {
+  AudioSource& source = SourceWith(1.0);
+  source.loop = true;
+  source.Play();
+  runtime_->RunFrames(5);
+  EXPECT_TRUE(source.IsPlaying());
+  EXPECT_DOUBLE_EQ(source.Time(), 0.25);
+
+  const auto plays = source.PlayCount();
+  source.Play();
+  EXPECT_DOUBLE_EQ(source.Time(), 0);
+  EXPECT_EQ(source.PlayCount(), plays + 1);
+
+  source.SetClip(nullptr);  // a new clip stops the old one
+  EXPECT_FALSE(source.IsPlaying());
+  source.Play();
+  EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
+  Put("Audio/Mixer", R"({"type": "AudioMixer", "parameters": {"MusicVolume": 0, "SFXVolume": -5},
+                         "groups": ["Master", "Music", "SFX"]})");
+  auto mixer = library().LoadMixer("Audio/Mixer");
+  ASSERT_NE(mixer, nullptr);
+  EXPECT_EQ(library().LoadMixer("Audio/Mixer"), mixer);
+
+  float value = 42;
+  EXPECT_FALSE(mixer->SetFloat("Volume", 1));
+  EXPECT_FALSE(mixer->GetFloat("Volume", value));
+  EXPECT_EQ(value, 42);
+  EXPECT_TRUE(mixer->GetFloat("SFXVolume", value));
+  EXPECT_EQ(value, -5);
+  EXPECT_TRUE(mixer->SetFloat("MusicVolume", 1));
+  EXPECT_TRUE(library().LoadMixer("Audio/Mixer")->GetFloat("MusicVolume", value));
+  EXPECT_EQ(value, 1);
+  EXPECT_TRUE(mixer->ClearFloat("MusicVolume"));
+  EXPECT_TRUE(mixer->GetFloat("MusicVolume", value));
+  EXPECT_EQ(value, 0);
+  EXPECT_TRUE(mixer->HasGroup("SFX"));
+  EXPECT_FALSE(mixer->HasGroup("Voice"));
+
+  const fs::path bad = Put("Audio/BadMixer", R"({"type": "AudioMixer", "parameters": {"A": "x"}})");
+  std::string error;
+  EXPECT_EQ(library().LoadMixer("Audio/BadMixer", &error), nullptr);
+  EXPECT_EQ(error, bad.string() + ": parameters.A: expected a number");
+}
+
+TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
+  Put("Audio/Menu", R"({"type": "AudioClip", "length": 4})");
+  Put("Audio/Mixer", R"({"type": "AudioMixer", "parameters": {"MusicVolume": 0},
+                         "groups": ["Master", "Music"]})");
+  Put("Audio/Player", R"({"name": "Player", "components": [
+      {"type": "AudioSource", "clip": "Audio/Menu", "volume": 1.5, "loop": true,
+       "mixer": "Audio/Mixer", "outputGroup": "Music"},
+      {"type": "AudioSource", "playOnAwake": false, "mixer": "Audio/Mixer"}]})");
+  GameObject* player = runtime_->Instantiate("Audio/Player");
+  ASSERT_NE(player, nullptr);
+  auto sources = player->GetComponents<AudioSource>();
+  ASSERT_EQ(sources.size(), 2u);
+  EXPECT_TRUE(sources[0]->IsPlaying());
+  EXPECT_FALSE(sources[1]->IsPlaying());
+  EXPECT_FLOAT_EQ(sources[0]->Volume(), 1);
+  EXPECT_EQ(sources[0]->mixer, sources[1]->mixer);
+  EXPECT_EQ(sources[0]->Clip(), library().LoadClip("Audio/Menu"));
+
+  player->SetActive(false);  // disabling silences it
+  EXPECT_FALSE(sources[0]->IsPlaying());
+
+  struct Case {
+    const char* fields;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {R"("mixer": "Audio/Mixer", "outputGroup": "Voice")", "AudioSource.outputGroup: mixer"},
+      {R"("clip": "Audio/None")", "AudioSource.clip: no sound \"Audio/None\""},
+      {R"("mixer": "Audio/None")", "AudioSource.mixer: no mixer \"Audio/None\""},
+  };
+  int serial = 0;  // parsed files are cached by path: each case gets its own
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    const std::string path = "Audio/Broken" + std::to_string(++serial);
+    const fs::path file = Put(path, std::string(R"({"name": "Broken", "components": [
+        {"type": "AudioSource", )") + c.fields +
+                                        "}]}");
+    LogCapture log;
+    EXPECT_EQ(runtime_->Instantiate(path), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, file.string() + ": Broken: "));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, c.problem));
+  }
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Runtime.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every hook of every recorder, in call order; one per runtime.
+struct Journal {
+  std::vector<std::string> lines;
+  std::vector<std::string> Take() { return std::exchange(lines, {}); }
+};
+
+class Recorder : public Component {
+ public:
+  Recorder() = default;
+  explicit Recorder(std::string label) : label_(std::move(label)) {}
+
+  int fixed_steps = 0;
+  double fixed_delta = 0;
+  bool record_steps = false;  // physics steps are counted, journaled only when asked
+
+ protected:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void FixedUpdate() override {
+    ++fixed_steps;
+    fixed_delta = time().DeltaTime();
+    if (record_steps) Note("FixedUpdate");
+  }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* hook) {
+    runtime().Singleton<Journal>().lines.push_back(label_ + "." + hook);
+  }
+  std::string label_ = "R";
+};
+
+Routine NoteEachFrame(Journal* journal, std::string line) {
+  for (;;) {
+    co_await NextFrame();
+    journal->lines.push_back(line);
+  }
+}
+
+class LifecycleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "chainline-core-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    Restart(1.0 / 60.0);
+  }
+  void TearDown() override {
+    runtime_.reset();
+    fs::remove_all(folder_);
+  }
+  void Restart(double frameSeconds) {
+    runtime_.reset();
+    RuntimeOptions options;
+    options.dataDir = folder_ / "data";
+    options.assets = folder_ / "assets";
+    options.clock = std::make_unique<ManualClock>(frameSeconds);
+    runtime_ = std::make_unique<Runtime>(std::move(options));
+  }
+  Runtime& rt() { return *runtime_; }
+  Journal& journal() { return rt().Singleton<Journal>(); }
+
+  using Lines = std::vector<std::string>;
+
+ private:
+  fs::path folder_;
+  std::unique_ptr<Runtime> runtime_;
+};
+
+TEST_F(LifecycleTest, AwakeAndEnableOnCreationThenStartOnceBeforeTheFirstStepAndUpdate) {
+  Restart(0.02);  // exactly one physics step per frame
+  auto& object = rt().CreateObject("A");
+  object.AddComponent<Recorder>("A").record_steps = true;
+  EXPECT_EQ(journal().Take(), (Lines{"A.Awake", "A.OnEnable"}));
+
+  rt().Frame();
+  EXPECT_EQ(journal().Take(), (Lines{"A.Start", "A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+  rt().Frame();
+  EXPECT_EQ(journal().Take(), (Lines{"A.FixedUpdate", "A.Update", "A.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, AwakeWaitsUntilTheObjectIsFirstActive) {
+  auto& parent = rt().CreateObject("Parent");
+  parent.SetActive(false);
+  auto& child = rt().CreateObject("Child", &parent);
+  child.AddComponent<Recorder>("C");
+  auto& lone = rt().CreateObject("Lone");
+  lone.SetActive(false);
+  lone.AddComponent<Recorder>("L");
+  rt().RunFrames(3);
+  EXPECT_TRUE(journal().Take().empty());
+  EXPECT_FALSE(child.ActiveInHierarchy());
+
+  parent.SetActive(true);
+  lone.SetActive(true);
+  EXPECT_EQ(journal().Take(), (Lines{"C.Awake", "C.OnEnable", "L.Awake", "L.OnEnable"}));
+  rt().Frame();
+  EXPECT_EQ(journal().Take(),
+            (Lines{"C.Start", "L.Start", "C.Update", "L.Update", "C.LateUpdate", "L.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, PhysicsStepsFollowTheScaledTimeAccumulator) {
+  struct Case {
+    int fps;
+    double timeScale;
+    int frames;
+    int steps;
+  };
+  const Case cases[] = {
+      {60, 1.0, 60, 50},  {60, 0.0, 60, 0},  {60, 0.5, 60, 25},
+      {60, 2.0, 60, 100}, {30, 1.0, 30, 50}, {50, 1.0, 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fps << " fps, time scale " << c.timeScale);
+    Restart(1.0 / c.fps);
+    auto& recorder = rt().CreateObject("Body").AddComponent<Recorder>();
+    rt().time().SetTimeScale(c.timeScale);
+    rt().RunFrames(c.frames);
+    EXPECT_EQ(recorder.fixed_steps, c.steps);
+    if (c.steps > 0) {
+      EXPECT_DOUBLE_EQ(recorder.fixed_delta, 0.02);
+    }
+  }
+}
+
+TEST_F(LifecycleTest, FrameRunsStepsUpdatesRoutinesLateWorkThenDestruction) {
+  Restart(0.02);
+  auto& a = rt().CreateObject("A").AddComponent<Recorder>("A");
+  auto& victim = rt().CreateObject("V");
+  victim.AddComponent<Recorder>("V").record_steps = true;
+  a.record_steps = true;
+  a.StartRoutine(NoteEachFrame(&journal(), "routine"));
+  rt().AddFrameHook(Runtime::Phase::PhysicsStep, [this] { journal().lines.push_back("physics"); });
+  rt().AddFrameHook(Runtime::Phase::Late, [this] { journal().lines.push_back("late"); });
+  rt().Frame();
+  journal().Take();
+
+  rt().Destroy(&victim);
+  rt().Frame();
+  EXPECT_EQ(journal().Take(),
+            (Lines{"A.FixedUpdate", "V.FixedUpdate", "physics", "A.Update", "V.Update", "routine",
+                   "A.LateUpdate", "V.LateUpdate", "late", "V.OnDisable", "V.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, FrameHooksMayAddAndRemoveHooksWhileTheyRun) {
+  Lines calls;
+  std::size_t once = 0;
+  // Captures too big to be stored inline: a hook moved or freed while it runs would show.
+  std::string onceName(64, 'o');
+  std::string addedName(64, 'a');
+  once = rt().AddFrameHook(Runtime::Phase::Late, [&, onceName, addedName] {
+    rt().RemoveFrameHook(once);
+    rt().AddFrameHook(Runtime::Phase::Late, [&calls, addedName] { calls.push_back(addedName); });
+    calls.push_back(onceName);
+  });
+  std::size_t kept = rt().AddFrameHook(Runtime::Phase::Late, [&calls] { calls.push_back("kept"); });
+  rt().Frame();
+  EXPECT_EQ(calls, (Lines{onceName, "kept"}));
+  rt().RemoveFrameHook(kept);
+  rt().Frame();
+  EXPECT_EQ(calls, (Lines{onceName, "kept", addedName}));
+}
+
+TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndReachesChildren) {
+  auto& parent = rt().CreateObject("Parent");
+  auto& child = rt().CreateObject("Child", &parent);
+  auto& parentRecorder = parent.AddComponent<Recorder>("P");
+  child.AddComponent<Recorder>("C");
+  auto& hidden = rt().CreateObject("Hidden", &parent);
+  hidden.SetActive(false);
+  hidden.AddComponent<Recorder>("H");  // never awake: no OnDestroy either
+  rt().Frame();
+  journal().Take();
+
+  Ref<GameObject> parentRef = parent;
+  Ref<GameObject> childRef = child;
+  Ref<Recorder> recorderRef = parentRecorder;
+  rt().Destroy(&parent);
+  EXPECT_TRUE(parent.Destroyed());
+  EXPECT_TRUE(child.Destroyed());
+  EXPECT_TRUE(parentRef && childRef && recorderRef);
+  EXPECT_EQ(rt().Find("Parent/Child"), &child);
+  EXPECT_TRUE(journal().Take().empty());
+
+  rt().Frame();
+  Lines lines = journal().Take();
+  Lines ending(lines.end() - 4, lines.end());
+  EXPECT_EQ(ending, (Lines{"P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(recorderRef);
+  EXPECT_EQ(parentRef.Get(), nullptr);
+  EXPECT_EQ(rt().Find("Parent"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+  auto& object = rt().CreateObject("A");
+  auto& doomed = object.AddComponent<Recorder>("D");
+  object.AddComponent<Recorder>("K");
+  Ref<Recorder> doomedRef = doomed;
+  rt().Frame();
+  journal().Take();
+
+  rt().Destroy(&doomed);
+  rt().Frame();
+  EXPECT_EQ(journal().Take(), (Lines{"D.Update", "K.Update", "D.LateUpdate", "K.LateUpdate",
+                                     "D.OnDisable", "D.OnDestroy"}));
+  EXPECT_FALSE(doomedRef);
+  EXPECT_EQ(object.Components().size(), 1u);
+  rt().Frame();
+  EXPECT_EQ(journal().Take(), (Lines{"K.Update", "K.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, DelayedDestructionWaitsInGameTime) {
+  struct Case {
+    double timeScale;
+    int framesPresent;  // still there after this many frames
+    int framesGone;     // gone after this many
+  };
+  const Case cases[] = {{1.0, 29, 30}, {0.5, 59, 60}, {0.0, 600, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "time scale " << c.timeScale);
+    Restart(1.0 / 60.0);
+    rt().RunFrames(7);  // the delay counts from the call, not from the start
+    rt().time().SetTimeScale(c.timeScale);
+    Ref<GameObject> ref = rt().CreateObject("Temporary");
+    rt().Destroy(ref.Get(), 0.5);
+    EXPECT_FALSE(ref->Destroyed());
+    rt().RunFrames(c.framesPresent);
+    EXPECT_TRUE(ref);
+    if (c.framesGone < 0) continue;
+    rt().RunFrames(c.framesGone - c.framesPresent);
+    EXPECT_FALSE(ref);
+  }
+}
+
+TEST_F(LifecycleTest, DeactivatingAParentDisablesTheComponentsBelowIt) {
+  auto& parent = rt().CreateObject("Parent");
+  auto& child = rt().CreateObject("Child", &parent);
+  auto& grandchild = rt().CreateObject("Grandchild", &child);
+  parent.AddComponent<Recorder>("P");
+  auto& c = child.AddComponent<Recorder>("C");
+  grandchild.AddComponent<Recorder>("G");
+  rt().Frame();
+  journal().Take();
+
+  parent.SetActive(false);
+  EXPECT_EQ(journal().Take(), (Lines{"P.OnDisable", "C.OnDisable", "G.OnDisable"}));
+  EXPECT_TRUE(child.ActiveSelf());
+  EXPECT_FALSE(grandchild.ActiveInHierarchy());
+  EXPECT_FALSE(c.IsActiveAndEnabled());
+  EXPECT_TRUE(c.Enabled());
+  rt().RunFrames(2);
+  EXPECT_TRUE(journal().Take().empty());
+
+  // A child switched off on its own stays off when the parent comes back.
+  child.SetActive(false);
+  parent.SetActive(true);
+  EXPECT_EQ(journal().Take(), (Lines{"P.OnEnable"}));
+  child.SetActive(true);
+  EXPECT_EQ(journal().Take(), (Lines{"C.OnEnable", "G.OnEnable"}));
+  rt().Frame();
+  EXPECT_EQ(journal().Take(), (Lines{"P.Update", "C.Update", "G.Update", "P.LateUpdate",
+                                     "C.LateUpdate", "G.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ComponentSwitchControlsItsHooks) {
+  auto& object = rt().CreateObject("A");
+  auto& recorder = object.AddComponent<Recorder>("A");
+  recorder.SetEnabled(false);  // before its first frame: no Start yet
+  rt().RunFrames(2);
+  EXPECT_EQ(journal().Take(), (Lines{"A.Awake", "A.OnEnable", "A.OnDisable"}));
+
+  recorder.SetEnabled(true);
+  recorder.SetEnabled(true);  // no second OnEnable
+  rt().Frame();
+  EXPECT_EQ(journal().Take(), (Lines{"A.OnEnable", "A.Start", "A.Update", "A.LateUpdate"}));
+
+  object.SetActive(false);
+  recorder.SetEnabled(false);
+  recorder.SetEnabled(true);  // the object is off: no hooks
+  EXPECT_EQ(journal().Take(), (Lines{"A.OnDisable"}));
+  EXPECT_FALSE(recorder.IsActiveAndEnabled());
+}
+
+TEST_F(LifecycleTest, ComponentsAddedDuringAnUpdateStartNextFrame) {
+  struct Adder : Component {
+    void Update() override {
+      if (!added) gameObject().AddComponent<Recorder>("New");
+      added = true;
+    }
+    bool added = false;
+  };
+  rt().CreateObject("A").AddComponent<Adder>();
+  rt().Frame();
+  EXPECT_EQ(journal().Take(), (Lines{"New.Awake", "New.OnEnable"}));
+  rt().Frame();
+  EXPECT_EQ(journal().Take(), (Lines{"New.Start", "New.Update", "New.LateUpdate"}));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Journal {
+  std::vector<std::string> lines;
+};
+
+// Notes its end; optionally asks for a scene or spawns an object when it goes.
+class Marker : public Component {
+ public:
+  std::string label;
+  std::string loadOnStart;
+  bool spawnOnDestroy = false;
+  Ref<GameObject> target;
+  void VisitFields(FieldVisitor& v) override {
+    v.Field("Label", label);
+    v.Field("Target", target);
+    v.Field("LoadOnStart", loadOnStart);
+    v.Field("SpawnOnDestroy", spawnOnDestroy);
+  }
+
+ protected:
+  void Start() override {
+    if (!loadOnStart.empty()) runtime().LoadSceneAsync(loadOnStart);
+  }
+  void OnDestroy() override {
+    runtime().Singleton<Journal>().lines.push_back(label + " destroyed");
+    if (spawnOnDestroy) runtime().CreateObject("Debris").AddComponent<Marker>().label = "debris";
+  }
+};
+
+class Other : public Component {};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "chainline-core-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    RuntimeOptions options;
+    options.dataDir = folder_ / "data";
+    options.assets = folder_ / "assets";
+    runtime_ = std::make_unique<Runtime>(std::move(options));
+    runtime_->registry().Register<Marker>("Marker");
+    runtime_->registry().Register<Other>("Other");
+    runtime_->ActiveSceneChanged.Add([this](const std::string& from, const std::string& to) {
+      changes_.push_back(from + "->" + to);
+    });
+    WriteScene("One", R"({"objects": [
+        {"name": "Camera", "tag": "MainCamera",
+         "components": [{"type": "Marker", "Label": "camera", "Target": "Stage/Crate/Lid"}]},
+        {"name": "Stage", "children": [
+          {"name": "Lamp", "tag": "Light", "components": [{"type": "Other"}]},
+          {"name": "Spare", "tag": "Light", "active": false, "components": [{"type": "Other"}]},
+          {"name": "Crate", "template": "Props/Crate"}]}]})");
+    fs::path crate = folder_ / "assets" / "Resources" / "Props" / "Crate.json";
+    fs::create_directories(crate.parent_path());
+    ASSERT_TRUE(files::WriteAtomically(crate, R"({"name": "Box", "children": [{"name": "Lid"}]})"));
+    WriteScene("Two", R"({"objects": [{"name": "Hud", "tag": "Light",
+        "components": [{"type": "Marker", "Label": "hud"}]}]})");
+  }
+  void TearDown() override {
+    runtime_.reset();
+    fs::remove_all(folder_);
+  }
+  void WriteScene(const std::string& name, const std::string& text) {
+    fs::path file = folder_ / "assets" / "Scenes" / (name + ".json");
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(files::WriteAtomically(file, text));
+  }
+  Runtime& rt() { return *runtime_; }
+  std::vector<std::string>& journal() { return rt().Singleton<Journal>().lines; }
+
+  std::vector<std::string> changes_;
+
+ private:
+  fs::path folder_;
+  std::unique_ptr<Runtime> runtime_;
+};
+
+TEST_F(SceneTest, LoadingReplacesTheScenesButKeepsSurvivors) {
+  auto& keeper = rt().CreateObject("Keeper");
+  auto& keeperChild = rt().CreateObject("Child", &keeper);
+  rt().DontDestroyOnLoad(keeperChild);  // moves its whole hierarchy
+  Ref<GameObject> loose = rt().CreateObject("Loose");
+  loose->AddComponent<Marker>().label = "loose";
+
+  rt().LoadScene("One");
+  EXPECT_EQ(rt().ActiveSceneName(), "Untitled");  // at the end of the frame
+  rt().Frame();
+  EXPECT_EQ(rt().ActiveSceneName(), "One");
+  EXPECT_FALSE(loose);
+  EXPECT_EQ(rt().Find("Keeper/Child"), &keeperChild);
+  EXPECT_EQ(keeper.scene(), rt().Scenes().front().get());
+  ASSERT_NE(rt().Find("Stage/Lamp"), nullptr);
+  EXPECT_EQ(changes_, (std::vector<std::string>{"Untitled->One"}));
+  GameObject* lid = rt().Find("Stage/Crate/Lid");
+  ASSERT_NE(lid, nullptr);  // a template used in a scene keeps the scene's name for it
+  EXPECT_EQ(rt().Find("Camera")->GetComponent<Marker>()->target.Get(), lid);
+
+  Ref<GameObject> camera = rt().Find("Camera");
+  rt().LoadScene("Two");
+  rt().Frame();
+  EXPECT_FALSE(camera);
+  EXPECT_EQ(rt().Find("Stage"), nullptr);
+  EXPECT_NE(rt().Find("Hud"), nullptr);
+  EXPECT_NE(rt().Find("Keeper"), nullptr);
+  EXPECT_EQ(changes_, (std::vector<std::string>{"Untitled->One", "One->Two"}));
+  EXPECT_EQ(journal(), (std::vector<std::string>{"loose destroyed", "camera destroyed"}));
+}
+
+TEST_F(SceneTest, AMissingOrBrokenSceneLeavesTheCurrentOne) {
+  WriteScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+  rt().LoadScene("One");
+  rt().Frame();
+  for (const char* name : {"Nowhere", "Broken", "../One"}) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    rt().LoadScene(name);
+    rt().Frame();
+    EXPECT_EQ(rt().ActiveSceneName(), "One");
+    EXPECT_NE(rt().Find("Stage/Lamp"), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, name));
+  }
+  EXPECT_TRUE(journal().empty());
+  EXPECT_EQ(changes_.size(), 1u);
+}
+
+TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
+  auto load = rt().LoadSceneAsync("One");
+  load->SetAllowSceneActivation(false);
+  rt().RunFrames(100);
+  EXPECT_FLOAT_EQ(load->Progress(), 0.9f);
+  EXPECT_FALSE(load->IsDone());
+  EXPECT_EQ(rt().ActiveSceneName(), "Untitled");
+  EXPECT_TRUE(changes_.empty());
+
+  load->SetAllowSceneActivation(true);
+  rt().Frame();
+  EXPECT_TRUE(load->IsDone());
+  EXPECT_FALSE(load->Failed());
+  EXPECT_FLOAT_EQ(load->Progress(), 1.0f);
+  EXPECT_EQ(rt().ActiveSceneName(), "One");
+  EXPECT_EQ(changes_, (std::vector<std::string>{"Untitled->One"}));
+
+  LogCapture log;
+  auto missing = rt().LoadSceneAsync("Nowhere");
+  rt().Frame();
+  EXPECT_TRUE(missing->IsDone());
+  EXPECT_TRUE(missing->Failed());
+  EXPECT_EQ(rt().ActiveSceneName(), "One");
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Nowhere"));
+
+  WriteScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+  auto broken = rt().LoadSceneAsync("Broken");
+  rt().RunFrames(2);
+  EXPECT_TRUE(broken->IsDone());
+  EXPECT_TRUE(broken->Failed());
+  EXPECT_LT(broken->Progress(), 1.0f);
+  EXPECT_EQ(rt().ActiveSceneName(), "One");
+}
+
+TEST_F(SceneTest, ASceneMayAskForTheNextWhileItIsActivated) {
+  WriteScene("Boot", R"({"objects": [{"name": "Loader",
+      "components": [{"type": "Marker", "Label": "loader", "LoadOnStart": "Two"}]}]})");
+  rt().ActiveSceneChanged.Add([this](const std::string&, const std::string& to) {
+    if (to == "Boot") rt().LoadSceneAsync("One")->SetAllowSceneActivation(false);
+  });
+  auto boot = rt().LoadSceneAsync("Boot");
+  ASSERT_TRUE(rt().RunUntil([&] { return rt().ActiveSceneName() == "Two"; }, 20));
+  EXPECT_TRUE(boot->IsDone());
+  EXPECT_EQ(changes_, (std::vector<std::string>{"Untitled->Boot", "Boot->Two"}));
+}
+
+TEST_F(SceneTest, ObjectsMadeWhileASceneIsTornDownGoWithIt) {
+  rt().LoadScene("One");
+  rt().Frame();
+  rt().Find("Camera")->GetComponent<Marker>()->spawnOnDestroy = true;
+  rt().LoadScene("Two");
+  rt().Frame();
+  EXPECT_EQ(rt().Find("Debris"), nullptr);
+  EXPECT_EQ(journal(), (std::vector<std::string>{"camera destroyed", "debris destroyed"}));
+  rt().RunFrames(3);
+}
+
+TEST_F(SceneTest, FindsObjectsByTagTypeAndPath) {
+  rt().LoadScene("One");
+  rt().Frame();
+  auto lights = rt().FindObjectsWithTag("Light");
+  ASSERT_EQ(lights.size(), 1u);  // the inactive spare is left out
+  EXPECT_EQ(lights[0], rt().Find("Stage/Lamp"));
+  EXPECT_EQ(rt().FindWithTag("MainCamera"), rt().Find("Camera"));
+  EXPECT_EQ(rt().FindWithTag("Nothing"), nullptr);
+
+  EXPECT_EQ(rt().FindObjectOfType<Other>(), rt().Find("Stage/Lamp")->GetComponent<Other>());
+  EXPECT_EQ(rt().FindObjectsOfType<Other>().size(), 1u);
+  EXPECT_EQ(rt().FindObjectsOfType<Other>(true).size(), 2u);
+  rt().Find("Stage/Lamp")->SetActive(false);
+  EXPECT_EQ(rt().FindObjectOfType<Other>(), nullptr);
+  EXPECT_EQ(rt().FindObjectOfType<Other>(true), rt().Find("Stage/Lamp")->GetComponent<Other>());
+  EXPECT_TRUE(rt().FindObjectsWithTag("Light").empty());
+  EXPECT_EQ(rt().Find("Stage/Nope"), nullptr);
+  EXPECT_EQ(rt().Find("Stage/Spare")->Name(), "Spare");  // paths find inactive objects too
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,244 @@
+// Contact points and ray hits between world shapes.
+#include "engine/physics/Narrowphase.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace engine::physics {
+namespace {
+
+WorldShape BoxShape(const Vec3& center, const Vec3& half, const Quat& rotation = {}) {
+  WorldShape s;
+  s.kind = ShapeKind::Box;
+  s.center = center;
+  s.halfExtents = half;
+  s.rotation = rotation;
+  return s;
+}
+WorldShape Rounded(const Vec3& center, float radius, float halfLength = 0, int axis = 1,
+                   const Quat& rotation = {}) {
+  WorldShape s;
+  s.kind = ShapeKind::Rounded;
+  s.center = center;
+  s.radius = radius;
+  s.halfLength = halfLength;
+  s.localAxis = UnitAxis(axis);
+  s.rotation = rotation;
+  return s;
+}
+
+bool Near(const Vec3& a, const Vec3& b, float tolerance = 1e-3f) {
+  return Distance(a, b) <= tolerance;
+}
+std::string Text(const Vec3& v) {
+  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+TEST(NarrowphaseTest, BoxOnBoxTouchesAtItsFourCorners) {
+  WorldShape floor = BoxShape({0, -0.5f, 0}, {5, 0.5f, 5});
+  WorldShape crate = BoxShape({1, 0.49f, 2}, {0.5f, 0.5f, 0.5f});
+  Manifold m;
+  ASSERT_TRUE(Collide(floor, crate, 0.05f, m));
+  ASSERT_EQ(m.count, 4);
+  for (int i = 0; i < m.count; ++i) {
+    const ContactPoint& p = m.points[i];
+    EXPECT_TRUE(Near(p.normal, {0, 1, 0})) << Text(p.normal);
+    EXPECT_NEAR(p.depth, 0.01f, 1e-4f);
+    EXPECT_NEAR(std::fabs(p.point.x - 1), 0.5f, 1e-4f);
+    EXPECT_NEAR(std::fabs(p.point.z - 2), 0.5f, 1e-4f);
+    EXPECT_NEAR(p.point.y, -0.005f, 1e-4f);
+  }
+}
+
+TEST(NarrowphaseTest, ShapePairsMeetWithTheRightNormalAndDepth) {
+  const Quat tiltZ = Quat::Euler(0, 0, 45);
+  struct Case {
+    const char* name;
+    WorldShape a, b;
+    bool meets;
+    Vec3 normal;  // of the deepest point, from a to b
+    float depth;
+    int points;  // 0: do not check
+  };
+  const Case cases[] = {
+      {"spheres", Rounded({0, 0, 0}, 1), Rounded({1.8f, 0, 0}, 1), true, {1, 0, 0}, 0.2f, 1},
+      {"spheres apart", Rounded({0, 0, 0}, 1), Rounded({2.1f, 0, 0}, 1), false, {}, 0, 0},
+      {"sphere on box",
+       Rounded({0, 0.9f, 0}, 1),
+       BoxShape({0, -0.5f, 0}, {3, 0.5f, 3}),
+       true,
+       {0, -1, 0},
+       0.1f,
+       1},
+      {"box under sphere",
+       BoxShape({0, -0.5f, 0}, {3, 0.5f, 3}),
+       Rounded({0, 0.9f, 0}, 1),
+       true,
+       {0, 1, 0},
+       0.1f,
+       1},
+      {"sphere centre inside box",
+       Rounded({0, -0.2f, 0}, 0.5f),
+       BoxShape({0, -1, 0}, {3, 1, 3}),
+       true,
+       {0, -1, 0},
+       0.7f,
+       1},
+      {"sphere off a box corner", Rounded({1.5f, 1.5f, 0}, 1), BoxShape({0, 0, 0}, {1, 1, 1}), true,
+       Vec3{-1, -1, 0}.Normalized(), 1 - std::sqrt(0.5f), 1},
+      {"capsule lying on box",
+       Rounded({0, 0.24f, 0}, 0.25f, 1, 0),
+       BoxShape({0, -1, 0}, {3, 1, 3}),
+       true,
+       {0, -1, 0},
+       0.01f,
+       2},
+      {"capsule standing on box",
+       Rounded({0, 1.2f, 0}, 0.25f, 1, 1),
+       BoxShape({0, -1, 0}, {3, 1, 3}),
+       true,
+       {0, -1, 0},
+       0.05f,
+       1},
+      {"capsules crossed",
+       Rounded({0, 0, 0}, 0.5f, 2, 0),
+       Rounded({0, 0.9f, 0}, 0.5f, 2, 2),
+       true,
+       {0, 1, 0},
+       0.1f,
+       1},
+      {"capsules side by side",
+       Rounded({0, 0, 0}, 0.5f, 1, 0),
+       Rounded({0, 0.95f, 0}, 0.5f, 1, 0),
+       true,
+       {0, 1, 0},
+       0.05f,
+       2},
+      {"box edge into a face",
+       BoxShape({0, -1, 0}, {3, 1, 3}),
+       BoxShape({0, std::sqrt(0.5f) - 0.05f, 0}, {0.5f, 0.5f, 0.5f}, tiltZ),
+       true,
+       {0, 1, 0},
+       0.05f,
+       2},
+      {"boxes edge to edge",
+       BoxShape({0, 0, 0}, {0.5f, 0.5f, 0.5f}, Quat::Euler(45, 0, 0)),
+       BoxShape({0, 2 * std::sqrt(0.5f) - 0.1f, 0}, {0.5f, 0.5f, 0.5f}, tiltZ),
+       true,
+       {0, 1, 0},
+       0.1f,
+       1},
+      {"boxes apart",
+       BoxShape({0, 0, 0}, {1, 1, 1}),
+       BoxShape({2.5f, 0, 0}, {1, 1, 1}),
+       false,
+       {},
+       0,
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Manifold m;
+    bool met = Collide(c.a, c.b, 0.01f, m) && m.Deepest().depth > 0;
+    ASSERT_EQ(met, c.meets);
+    EXPECT_EQ(Overlap(c.a, c.b), c.meets);
+    if (!c.meets) continue;
+    const ContactPoint& deepest = m.Deepest();
+    EXPECT_TRUE(Near(deepest.normal, c.normal)) << Text(deepest.normal);
+    EXPECT_NEAR(deepest.depth, c.depth, 2e-3f);
+    if (c.points) {
+      EXPECT_EQ(m.count, c.points);
+    }
+  }
+}
+
+TEST(NarrowphaseTest, RaysEnterShapesWhereTheyShould) {
+  const Quat yaw45 = Quat::Euler(0, 45, 0);
+  struct Case {
+    const char* name;
+    WorldShape shape;
+    Vec3 origin, direction;
+    float maxDistance;
+    bool hits;
+    float distance;
+    Vec3 normal;
+  };
+  const Case cases[] = {
+      {"box face", BoxShape({5, 0, 0}, {1, 1, 1}), {0, 0, 0}, {1, 0, 0}, 100, true, 4, {-1, 0, 0}},
+      {"turned box",
+       BoxShape({5, 0, 0}, {1, 1, 1}, yaw45),
+       {0, 0, 0},
+       {1, 0, 0},
+       100,
+       true,
+       5 - std::sqrt(2.0f),
+       Vec3{-1, 0, 1}.Normalized()},
+      {"box from above",
+       BoxShape({0, 0, 0}, {2, 0.5f, 2}),
+       {1, 10, 1},
+       {0, -1, 0},
+       100,
+       true,
+       9.5f,
+       {0, 1, 0}},
+      {"box missed", BoxShape({5, 3, 0}, {1, 1, 1}), {0, 0, 0}, {1, 0, 0}, 100, false, 0, {}},
+      {"box too far", BoxShape({5, 0, 0}, {1, 1, 1}), {0, 0, 0}, {1, 0, 0}, 3.9f, false, 0, {}},
+      {"box behind", BoxShape({-5, 0, 0}, {1, 1, 1}), {0, 0, 0}, {1, 0, 0}, 100, false, 0, {}},
+      {"from inside a box",
+       BoxShape({0, 0, 0}, {1, 1, 1}),
+       {0, 0, 0},
+       {1, 0, 0},
+       100,
+       false,
+       0,
+       {}},
+      {"sphere", Rounded({0, 0, 5}, 2), {0, 0, 0}, {0, 0, 1}, 100, true, 3, {0, 0, -1}},
+      {"sphere off centre",
+       Rounded({0, 1.5f, 5}, 2),
+       {0, 0, 0},
+       {0, 0, 1},
+       100,
+       true,
+       5 - std::sqrt(1.75f),
+       Vec3{0, -1.5f, -std::sqrt(1.75f)} / 2},
+      {"sphere passed by", Rounded({0, 2.5f, 5}, 2), {0, 0, 0}, {0, 0, 1}, 100, false, 0, {}},
+      {"from inside a sphere", Rounded({0, 0, 0}, 2), {0.5f, 0, 0}, {1, 0, 0}, 100, false, 0, {}},
+      {"capsule side",
+       Rounded({4, 0, 0}, 0.5f, 1),
+       {0, 0.5f, 0},
+       {1, 0, 0},
+       100,
+       true,
+       3.5f,
+       {-1, 0, 0}},
+      {"capsule end",
+       Rounded({0, 5, 0}, 0.5f, 1),
+       {0, 0, 0},
+       {0, 1, 0},
+       100,
+       true,
+       3.5f,
+       {0, -1, 0}},
+      {"capsule along its axis from above",
+       Rounded({0, 0, 0}, 0.5f, 1, 0),
+       {0, 5, 0},
+       {0, -1, 0},
+       100,
+       true,
+       4.5f,
+       {0, 1, 0}},
+      {"capsule missed", Rounded({4, 0, 0}, 0.5f, 1), {0, 2, 0}, {1, 0, 0}, 100, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hit = Raycast(c.shape, c.origin, c.direction, c.maxDistance);
+    ASSERT_EQ(hit.has_value(), c.hits);
+    if (!hit) continue;
+    EXPECT_NEAR(hit->distance, c.distance, 1e-3f);
+    EXPECT_TRUE(Near(hit->normal, c.normal)) << Text(hit->normal);
+  }
+}
+
+}  // namespace
+}  // namespace engine::physics
