@@ -3,6 +3,9 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -24,6 +27,9 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<AudioSource>("AudioSource");
   registry.Register<Animator>("Animator");
   RegisterPhysicsComponents(registry);
+  registry.Register<ParticleSystem>("ParticleSystem");
+  registry.Register<TextMesh>("TextMesh");
+  registry.Register<MeshRenderer>("MeshRenderer");
 }
 
 }  // namespace engine

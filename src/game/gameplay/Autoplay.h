@@ -15,10 +15,10 @@ namespace TorvelInteractive::Varn::GamePlay {
 class PathFollower;
 class Varn_GamePlay;
 
-// Designer values of the scripted player, packaged as "Autoplay/AutoplaySettings".
+// Designer values of the scripted player, packaged as "Race/Autoplay".
 struct AutoplaySettings {
   static constexpr std::string_view kRecordType = "AutoplaySettings";
-  static constexpr std::string_view kResourcePath = "Autoplay/AutoplaySettings";
+  static constexpr std::string_view kResourcePath = "Race/Autoplay";
 
   std::string Scene = "GamePlay";
   engine::TemplateRef LevelAndAISpawner;

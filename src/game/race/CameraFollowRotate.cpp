@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/render/ParticleSystem.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSource.h"
@@ -84,8 +85,8 @@ void CameraFollowRotate::PlayWinParticles() {
   auto* effect = WinningParticles.Get();
   if (!effect) return;
   if (auto* sound = effect->GetComponent<engine::AudioSource>()) sound->Play();
-  // Showing the effect object plays it.
   effect->SetActive(true);
+  if (auto* particles = effect->GetComponent<engine::ParticleSystem>()) particles->Play();
 }
 
 void CameraFollowRotate::SlowCameraPosLerp() {

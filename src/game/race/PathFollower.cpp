@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/gameplay/Varn_GamePlay.h"
@@ -446,8 +447,10 @@ engine::Routine PathFollower::ShowPosition(int pos) {
 
 void PathFollower::ShowPositionNumber(int pos) {
   if (!PositionText) return;
-  if (auto* text = PositionText->GetComponentInChildren<engine::Text>(true))
+  if (auto* text = PositionText->GetComponentInChildren<engine::TextMesh>(true))
     text->text = std::to_string(pos);
+  else if (auto* label = PositionText->GetComponentInChildren<engine::Text>(true))
+    label->text = std::to_string(pos);
   PositionText->SetActive(true);
 }
 

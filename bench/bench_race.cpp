@@ -1,0 +1,62 @@
+// One autoplay race ("hold") on each level, single-threaded: simulated game seconds per wall
+// second, counted over the whole frame loop (physics, riders, obstacles, tweens, routines).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "engine/Log.h"
+#include "engine/Runtime.h"
+#include "game/GameComponents.h"
+#include "game/config/VarnSettings.h"
+#include "game/core/GameManager.h"
+#include "game/gameplay/Autoplay.h"
+#include "game/persistence/SaveData.h"
+
+namespace {
+
+using namespace TorvelInteractive;
+using Varn::GamePlay::Autoplay;
+
+void BM_RaceOnLevel(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  engine::Log::SetEcho(false);
+  double simulated = 0;
+  double wall = 0;
+  for (auto _ : state) {
+    auto dir = std::filesystem::temp_directory_path() / "chainline-bench-race";
+    std::filesystem::remove_all(dir);
+    engine::RuntimeOptions options;
+    options.dataDir = dir;
+    options.seed = 1;
+    engine::Runtime runtime(std::move(options));
+    RegisterGameComponents(runtime.registry());
+    Varn::Settings::VarnSettings::OverrideSharedData();
+    Varn::Generic::GameManager::Instance().InitializeGame();
+    auto& save = *Varn::Generic::SaveData::Instance();
+    save.PlayTutorial = level == 0;
+    save.Level = level == 0 ? 1 : level;
+    Autoplay autoplay(runtime, Varn::GamePlay::AutoplayPolicy::Hold);
+    std::string error;
+    if (!autoplay.Prepare(error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    const double gameStart = runtime.time().GameTime();
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto outcome = autoplay.RunRace(1, error);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    simulated += runtime.time().GameTime() - gameStart;
+    if (!outcome) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+  }
+  state.counters["game_s"] = simulated / static_cast<double>(state.iterations());
+  state.counters["game_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
+}
+// Level 0 stands for the tutorial race.
+BENCHMARK(BM_RaceOnLevel)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
