@@ -18,7 +18,7 @@ build: build/release/CMakeCache.txt
 
 play: build
 	@rm -rf $(PLAY_DIR)
-	./build/release/chainline --headless --data-dir $(PLAY_DIR) --seconds 5
+	./build/release/chainline --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful
 
 test: build/asan/CMakeCache.txt
 	@cmake --build build/asan -j $(JOBS)

@@ -4,6 +4,8 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/Button.h"
+#include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/gameplay/Varn_GamePlay.h"
@@ -69,9 +71,24 @@ bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
         if (auto* rider = gc->currentPlayerObj->GetComponent<PathFollower>())
           hold = !ObstacleAhead(*rider);
     runtime_.input().SetPointerHeld(hold);
+    AnswerTutorialHint();
     runtime_.Frame();
   }
   return true;
+}
+
+// The tutorial's hint slows the game until the player taps it, as a person would.
+void Autoplay::AnswerTutorialHint() {
+  if (runtime_.time().TimeScale() >= Settings::VarnSettings::GetDefaultTimeScale()) return;
+  for (auto* hint : runtime_.FindObjectsWithTag("TutorialObj")) {
+    std::vector<engine::Button*> buttons;
+    hint->GetComponentsInChildren(buttons);
+    for (auto* button : buttons)
+      if (button->CanBePressed()) {
+        button->Press();
+        return;
+      }
+  }
 }
 
 Varn_GamePlay* Autoplay::Controller() const {

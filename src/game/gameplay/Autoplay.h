@@ -55,6 +55,7 @@ class Autoplay {
  private:
   bool Step(const std::function<bool()>& done, double gameSeconds);
   bool EnsureTrack(std::string& error);
+  void AnswerTutorialHint();
   bool ObstacleAhead(const PathFollower& rider) const;
   int PositionOf(const PathFollower& player) const;
   Varn_GamePlay* Controller() const;
