@@ -5,14 +5,38 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace engine {
 namespace {
 
 struct LogState {
+  ~LogState() { EndRepeats(); }
+
+  // A line logged every frame would bury everything else on the console, so repeats of the
+  // line just echoed are counted and reported once a different line comes (or at exit).
+  void Echo(const std::string& line) {
+    if (line == last_echoed) {
+      ++repeats;
+      return;
+    }
+    EndRepeats();
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    last_echoed = line;
+  }
+  void EndRepeats() {
+    if (repeats == 0) return;
+    const std::string note = "[info] (the line above repeated " + std::to_string(repeats) +
+                             (repeats == 1 ? " more time)\n" : " more times)\n");
+    std::fwrite(note.data(), 1, note.size(), stderr);
+    repeats = 0;
+  }
+
   // Recursive: a listener may log or change the listeners while a line is being written.
   std::recursive_mutex mutex;
   bool echo = true;
+  std::string last_echoed;
+  long repeats = 0;
   std::ofstream file;
   // Shared so a listener that removes itself is not destroyed while it runs.
   std::vector<std::pair<int, std::shared_ptr<Log::Listener>>> listeners;
@@ -51,7 +75,7 @@ void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   // One call per line keeps lines whole when other code also writes to stderr.
-  if (state.echo) std::fwrite(line.data(), 1, line.size(), stderr);
+  if (state.echo) state.Echo(line);
   if (state.file.is_open())
     state.file.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
 
@@ -82,6 +106,8 @@ bool Log::SetFile(const std::filesystem::path& file) {
 void Log::SetEcho(bool on) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
+  state.EndRepeats();
+  state.last_echoed.clear();
   state.echo = on;
 }
 

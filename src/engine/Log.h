@@ -22,7 +22,8 @@ class Log {
   static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
   static void Error(std::string_view message) { Write(LogLevel::Error, message); }
 
-  // Writes "[level] message\n" to every output.
+  // Writes "[level] message\n" to every output. On stderr, immediate repeats of a line are
+  // counted instead and reported in one note; the file and the listeners get every line.
   static void Write(LogLevel level, std::string_view message);
 
   // Also appends every line to `file` (flushed per line); an empty path closes it. When the file

@@ -78,6 +78,26 @@ TEST_F(LogTest, EchoControlsStderr) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] echoed\n");
 }
 
+TEST_F(LogTest, StderrCountsRepeatsWhileTheFileAndListenersGetEveryLine) {
+  const fs::path file = folder_ / "game.log";
+  ASSERT_TRUE(Log::SetFile(file));
+  LogCapture capture;
+  ::testing::internal::CaptureStderr();
+  Log::Info("start");
+  for (int i = 0; i < 3; ++i) Log::Warning("no target");
+  Log::Info("other");
+  Log::Info("other");
+  Log::Warning("no target");
+  Log::Info("end");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "[info] start\n[warning] no target\n[info] (the line above repeated 2 more times)\n"
+            "[info] other\n[info] (the line above repeated 1 more time)\n"
+            "[warning] no target\n[info] end\n");
+  EXPECT_EQ(capture.Lines().size(), 8u);
+  EXPECT_EQ(Read(file),
+            "[info] start\n[warning] no target\n[warning] no target\n[warning] no target\n"
+            "[info] other\n[info] other\n[warning] no target\n[info] end\n");
+}
 TEST_F(LogTest, CaptureRecordsLevelsWhileItLives) {
   Log::SetEcho(false);
   Log::Info("before");

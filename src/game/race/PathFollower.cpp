@@ -127,8 +127,7 @@ void PathFollower::TakePath() {
       old->PathUpdated.Remove<&PathFollower::OnPathChanged>(this);
     followedPath->PathUpdated.Add<&PathFollower::OnPathChanged>(this);
     subscribedPath_ = followedPath;
-    gameObject().transform().SetPosition(followedPath->FirstPoint());
-    gameObject().transform().SetRotation(Quat::Euler(0, 90, 0));
+    PlaceAtPathStart(*followedPath);
   }
   if (followedPath || IsAI) return;
   auto paths = runtime().FindObjectsWithTag("path");
@@ -143,6 +142,12 @@ void PathFollower::TakePath() {
   }
   // Without a free path this repeats next frame.
   SearchForPath = true;
+}
+
+void PathFollower::PlaceAtPathStart(const kits::spline::SplinePath& path) {
+  distanceTravelled = 0;
+  gameObject().transform().SetPosition(path.FirstPoint());
+  gameObject().transform().SetRotation(Quat::Euler(0, 90, 0));
 }
 
 void PathFollower::OnPathChanged() {
@@ -380,7 +385,7 @@ void PathFollower::Crash() {
   ResetPathData = true;
   SpawnRagdoll();
   SetShown(PlayerCharacter, false);
-  StartRoutine(RestartAIAfterDeath());
+  respawn_ = StartRoutine(RestartAIAfterDeath());
   if (auto* capsule = gameObject().GetComponentInChildren<engine::CapsuleCollider>(true))
     capsule->SetEnabled(false);
 }
@@ -407,22 +412,27 @@ engine::Routine PathFollower::RestartAIAfterDeath() {
     rotation = path->RotationAtDistance(distanceTravelled - RespawnDistFact, endOfPathInstruction);
   }
   co_await engine::WaitSeconds(GameSeconds(RespawnTimeFact));
-  if (auto* body = PlayerRigidBody.Get())
-    body->SetConstraints(body->Constraints() | RigidbodyConstraints::FreezeRotation);
-  if (auto* capsule = gameObject().GetComponentInChildren<engine::CapsuleCollider>(true))
-    capsule->SetEnabled(true);
   self.SetLocalRotation(rotation);
   self.SetLocalPosition(point);
   self.SetLocalRotation(rotation);
-  IsCollided = false;
-  AIEnterTrigger = true;
-  SetShown(PlayerCharacter, true);
+  StandUp();
   if (!IsAI && CameraHandle) {
     CameraHandle->ShakeCamera = false;
     CameraHandle->SetCameraTarget();
   }
   co_await engine::WaitSeconds(1.0);
   IsDead = false;
+}
+
+// The rider is whole again: upright, solid and shown.
+void PathFollower::StandUp() {
+  if (auto* body = PlayerRigidBody.Get())
+    body->SetConstraints(body->Constraints() | RigidbodyConstraints::FreezeRotation);
+  if (auto* capsule = gameObject().GetComponentInChildren<engine::CapsuleCollider>(true))
+    capsule->SetEnabled(true);
+  IsCollided = false;
+  AIEnterTrigger = true;
+  SetShown(PlayerCharacter, true);
 }
 
 // ---- finish ----
@@ -463,6 +473,16 @@ void PathFollower::ResetPlayer() {
     CameraHandle->HurdleDetected = false;
   }
   SetShown(PositionText, false);
+  // A crash still waiting for its respawn would otherwise leave the rider dead for good once
+  // the panel hides it, or put it back on the old track later.
+  if (IsCollided || IsDead) {
+    StopRoutine(respawn_);
+    StandUp();
+    IsDead = false;
+  }
+  // Left where it stopped, the rider would stand in the finish volume of the next track built
+  // there (or of this one, when re-enabled) and be counted across the line before the start.
+  if (auto* path = followedPath.Get()) PlaceAtPathStart(*path);
 }
 
 // ---- sound hooks ----

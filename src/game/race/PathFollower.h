@@ -97,6 +97,7 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
   void RideStep();
   void UpdateSoundAndRandomStops();
   void OnPathChanged();
+  void PlaceAtPathStart(const kits::spline::SplinePath& path);
 
   void ApplyBrakes();
   engine::Routine StopingFriction();
@@ -112,6 +113,7 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
   void Crash();
   void SpawnRagdoll();
   engine::Routine RestartAIAfterDeath();
+  void StandUp();
   engine::Routine ShowPosition(int pos);
   void ShowPositionNumber(int pos);
   void BikeTyreStartHandle();
@@ -120,6 +122,7 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
   void SetRideAnimation(bool riding);
 
   engine::Ref<kits::spline::SplinePath> subscribedPath_;
+  engine::RoutineHandle respawn_;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -660,6 +660,44 @@ TEST_F(RiderTest, ResetPlayerReadiesTheRiderAndCameraForANewRace) {
   EXPECT_FALSE(rider.CameraHandle->HurdleDetected);
 }
 
+// Leaving a race at its finish, or in the middle of a crash, must not carry into the next one.
+TEST_F(RiderTest, AfterResetPlayerTheNextRaceStartsCleanFromThePathStart) {
+  Varn_GamePlay& gc = MakeController();
+  GameObject& finish = Trigger("Finish", {30, 0, 0}, {1, 4, 10});
+  auto& counter = finish.AddComponent<FinishLine>();
+  GameObject& obstacle = rt().CreateObject("Saw");
+  obstacle.SetTag("obstacle");
+  obstacle.transform().SetPosition({15, 0, 0});
+  auto& saw = obstacle.AddComponent<engine::BoxCollider>();
+  saw.SetSize({1, 4, 4});
+  PathFollower& rider = RacingPlayer(gc);
+
+  RunUntil([&] { return rider.IsCollided; });
+  rider.ResetPlayer();
+  EXPECT_FALSE(rider.IsDead);
+  EXPECT_FALSE(rider.IsCollided);
+  EXPECT_TRUE(rider.PlayerCharacter->ActiveSelf());
+  EXPECT_TRUE(rider.gameObject().GetComponent<engine::CapsuleCollider>()->Enabled());
+  EXPECT_TRUE(
+      Near(rider.gameObject().transform().Position(), rider.followedPath->FirstPoint(), 1e-4f));
+  RunSeconds(3);
+  EXPECT_LT(rider.gameObject().transform().Position().x, 14) << "the old respawn did not run";
+
+  // Across the line and reset while still braking inside the finish volume.
+  saw.SetEnabled(false);
+  RunUntil([&] { return rider.FinishLineCheck; });
+  rt().input().SetPointerHeld(false);
+  rider.ResetPlayer();
+  RunSeconds(0.5);
+  // The race panel hides and shows the rider as the next race opens.
+  rider.gameObject().SetActive(false);
+  rider.gameObject().SetActive(true);
+  RunSeconds(1);
+  EXPECT_FALSE(rider.FinishLineCheck) << "counted across the line again before the start";
+  EXPECT_EQ(counter.Position, 1);
+  EXPECT_LT(rider.gameObject().transform().Position().x, 1);
+}
+
 TEST_F(RiderTest, WithoutAGameplayControllerAnAIStaysAtItsStart) {
   PathFollower& ai = MakeRider("AI", true);
   ai.followedPath = MakePath("AIpath");
