@@ -70,6 +70,7 @@ std::shared_ptr<GameObject> ContentLoader::BuildObject(const Json& d, GameObject
   }
   if (parent) {
     object->parent_ = parent;
+    object->transform().Invalidate();
     parent->children_.push_back(object);
   }
   std::string path = JoinPath(parentPath, declared.empty() ? object->Name() : declared);

@@ -84,6 +84,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
   } else {
     runtime_.AddRoot(self, runtime_.ActiveScene());
   }
+  transform_.Invalidate();
   if (keepWorldPose) {
     transform_.SetPosition(position);
     transform_.SetRotation(rotation);

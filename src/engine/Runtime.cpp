@@ -191,6 +191,7 @@ Scene& Runtime::ActiveScene() {
 
 void Runtime::AddRoot(std::shared_ptr<GameObject> object, Scene& scene) {
   object->parent_ = nullptr;
+  object->transform().Invalidate();
   object->scene_ = &scene;
   scene.roots_.push_back(std::move(object));
 }
@@ -200,6 +201,7 @@ GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
   GameObject& ref = *object;
   if (parent) {
     object->parent_ = parent;
+    object->transform().Invalidate();
     parent->children_.push_back(object);
     ref.UpdateHierarchyActive(parent->ActiveInHierarchy());
   } else {
@@ -229,6 +231,7 @@ GameObject* Runtime::Instantiate(std::string_view templatePath, GameObject* pare
   GameObject& ref = *root;
   if (parent) {
     root->parent_ = parent;
+    root->transform().Invalidate();
     parent->children_.push_back(std::move(root));
     ref.UpdateHierarchyActive(parent->ActiveInHierarchy());
   } else {

@@ -9,12 +9,38 @@ Transform* Transform::Parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+void Transform::Invalidate() {
+  if (dirty_) return;
+  dirty_ = true;
+  for (const auto& child : owner_.Children()) child->transform().Invalidate();
+}
+
 // Each level applies scale, then rotation, then translation, as the full matrix product does:
 // an offset under a stretched, turned parent is stretched along the parent's axes, not its own.
+const Transform::WorldPose& Transform::World() const {
+  if (!dirty_) return world_;
+  const Vec3 unit[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const float scale[3] = {local_scale_.x, local_scale_.y, local_scale_.z};
+  if (const Transform* parent = Parent()) {
+    const WorldPose& up = parent->World();
+    auto apply = [&up](const Vec3& v) {
+      return up.axes[0] * v.x + up.axes[1] * v.y + up.axes[2] * v.z;
+    };
+    world_.position = up.position + apply(local_position_);
+    world_.rotation = (up.rotation * local_rotation_).Normalized();
+    for (int i = 0; i < 3; ++i) world_.axes[i] = apply(local_rotation_ * unit[i]) * scale[i];
+  } else {
+    world_.position = local_position_;
+    world_.rotation = local_rotation_;
+    for (int i = 0; i < 3; ++i) world_.axes[i] = (local_rotation_ * unit[i]) * scale[i];
+  }
+  dirty_ = false;
+  return world_;
+}
+
 Vec3 Transform::TransformPoint(const Vec3& local) const {
-  Vec3 inParent = local_position_ + local_rotation_ * Vec3::Scale(local_scale_, local);
-  const Transform* parent = Parent();
-  return parent ? parent->TransformPoint(inParent) : inParent;
+  const WorldPose& w = World();
+  return w.position + w.axes[0] * local.x + w.axes[1] * local.y + w.axes[2] * local.z;
 }
 
 Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
@@ -25,24 +51,14 @@ Vec3 Transform::InverseTransformPoint(const Vec3& world) const {
   return {p.x / safe(local_scale_.x), p.y / safe(local_scale_.y), p.z / safe(local_scale_.z)};
 }
 
-Vec3 Transform::Position() const {
-  const Transform* parent = Parent();
-  return parent ? parent->TransformPoint(local_position_) : local_position_;
-}
-
 void Transform::SetPosition(const Vec3& world) {
   const Transform* parent = Parent();
-  local_position_ = parent ? parent->InverseTransformPoint(world) : world;
-}
-
-Quat Transform::Rotation() const {
-  const Transform* parent = Parent();
-  return parent ? (parent->Rotation() * local_rotation_).Normalized() : local_rotation_;
+  SetLocalPosition(parent ? parent->InverseTransformPoint(world) : world);
 }
 
 void Transform::SetRotation(const Quat& world) {
   const Transform* parent = Parent();
-  local_rotation_ = (parent ? parent->Rotation().Inverse() * world : world).Normalized();
+  SetLocalRotation(parent ? parent->Rotation().Inverse() * world : world);
 }
 
 Vec3 Transform::LossyScale() const {

@@ -1,4 +1,5 @@
-// Position, rotation and scale of a scene object relative to its parent; world values derived.
+// Position, rotation and scale of a scene object relative to its parent; world values derived
+// and cached until this transform or one above it changes.
 #pragma once
 
 #include "engine/Math.h"
@@ -14,17 +15,26 @@ class Transform {
   Transform& operator=(const Transform&) = delete;
 
   const Vec3& LocalPosition() const { return local_position_; }
-  void SetLocalPosition(const Vec3& p) { local_position_ = p; }
+  void SetLocalPosition(const Vec3& p) {
+    local_position_ = p;
+    Invalidate();
+  }
   const Quat& LocalRotation() const { return local_rotation_; }
-  void SetLocalRotation(const Quat& q) { local_rotation_ = q.Normalized(); }
+  void SetLocalRotation(const Quat& q) {
+    local_rotation_ = q.Normalized();
+    Invalidate();
+  }
   Vec3 LocalEulerAngles() const { return local_rotation_.ToEuler(); }
-  void SetLocalEulerAngles(const Vec3& degrees) { local_rotation_ = Quat::Euler(degrees); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
   const Vec3& LocalScale() const { return local_scale_; }
-  void SetLocalScale(const Vec3& s) { local_scale_ = s; }
+  void SetLocalScale(const Vec3& s) {
+    local_scale_ = s;
+    Invalidate();
+  }
 
-  Vec3 Position() const;
+  Vec3 Position() const { return World().position; }
   void SetPosition(const Vec3& world);
-  Quat Rotation() const;
+  Quat Rotation() const { return World().rotation; }
   void SetRotation(const Quat& world);
   Vec3 EulerAngles() const { return Rotation().ToEuler(); }
   void SetEulerAngles(const Vec3& degrees) { SetRotation(Quat::Euler(degrees)); }
@@ -41,8 +51,23 @@ class Transform {
   Transform* Parent() const;
   GameObject& gameObject() const { return owner_; }
 
+  // The parent changed: the world values are derived anew.
+  void Invalidate();
+
  private:
+  // World pose: a point p of this transform's space is at position + axes[0] p.x + axes[1] p.y +
+  // axes[2] p.z (the axes carry rotation and scale of every level).
+  struct WorldPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 axes[3];
+  };
+  const WorldPose& World() const;
+
   GameObject& owner_;
+  // Invariant: a clean transform has clean ancestors, so a dirty one has dirty descendants.
+  mutable bool dirty_ = true;
+  mutable WorldPose world_;
   Vec3 local_position_;
   Quat local_rotation_;
   Vec3 local_scale_{1, 1, 1};
