@@ -28,13 +28,16 @@ const Transform::WorldPose& Transform::World() const {
     };
     world_.position = up.position + apply(local_position_);
     world_.rotation = (up.rotation * local_rotation_).Normalized();
+    world_.lossyScale = Vec3::Scale(up.lossyScale, local_scale_);
     for (int i = 0; i < 3; ++i) world_.axes[i] = apply(local_rotation_ * unit[i]) * scale[i];
   } else {
     world_.position = local_position_;
     world_.rotation = local_rotation_;
+    world_.lossyScale = local_scale_;
     for (int i = 0; i < 3; ++i) world_.axes[i] = (local_rotation_ * unit[i]) * scale[i];
   }
   dirty_ = false;
+  ++version_;
   return world_;
 }
 
@@ -59,11 +62,6 @@ void Transform::SetPosition(const Vec3& world) {
 void Transform::SetRotation(const Quat& world) {
   const Transform* parent = Parent();
   SetLocalRotation(parent ? parent->Rotation().Inverse() * world : world);
-}
-
-Vec3 Transform::LossyScale() const {
-  const Transform* parent = Parent();
-  return parent ? Vec3::Scale(parent->LossyScale(), local_scale_) : local_scale_;
 }
 
 }  // namespace engine

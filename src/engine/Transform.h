@@ -2,6 +2,8 @@
 // and cached until this transform or one above it changes.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/Math.h"
 
 namespace engine {
@@ -38,7 +40,10 @@ class Transform {
   void SetRotation(const Quat& world);
   Vec3 EulerAngles() const { return Rotation().ToEuler(); }
   void SetEulerAngles(const Vec3& degrees) { SetRotation(Quat::Euler(degrees)); }
-  Vec3 LossyScale() const;
+  Vec3 LossyScale() const { return World().lossyScale; }
+  // Changes whenever the world pose is derived anew, so callers may keep what they computed
+  // from it until then.
+  std::uint64_t WorldVersion() const { return World(), version_; }
 
   Vec3 Forward() const { return Rotation() * Vec3{0, 0, 1}; }
   Vec3 Right() const { return Rotation() * Vec3{1, 0, 0}; }
@@ -61,6 +66,7 @@ class Transform {
     Vec3 position;
     Quat rotation;
     Vec3 axes[3];
+    Vec3 lossyScale;
   };
   const WorldPose& World() const;
 
@@ -68,6 +74,7 @@ class Transform {
   // Invariant: a clean transform has clean ancestors, so a dirty one has dirty descendants.
   mutable bool dirty_ = true;
   mutable WorldPose world_;
+  mutable std::uint64_t version_ = 0;
   Vec3 local_position_;
   Quat local_rotation_;
   Vec3 local_scale_{1, 1, 1};

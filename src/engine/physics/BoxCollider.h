@@ -8,7 +8,10 @@ namespace engine {
 class BoxCollider : public Collider {
  public:
   const Vec3& Size() const { return size_; }
-  void SetSize(const Vec3& size) { size_ = size; }
+  void SetSize(const Vec3& size) {
+    size_ = size;
+    ShapeChanged();
+  }
 
   physics::WorldShape ShapeAt(const physics::Pose& pose) const override;
   void VisitFields(FieldVisitor& v) override;

@@ -19,11 +19,20 @@ struct EnumNames<CapsuleDirection> {
 class CapsuleCollider : public Collider {
  public:
   float Radius() const { return radius_; }
-  void SetRadius(float radius) { radius_ = radius; }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+  }
   float Height() const { return height_; }
-  void SetHeight(float height) { height_ = height; }
+  void SetHeight(float height) {
+    height_ = height;
+    ShapeChanged();
+  }
   CapsuleDirection Direction() const { return direction_; }
-  void SetDirection(CapsuleDirection direction) { direction_ = direction; }
+  void SetDirection(CapsuleDirection direction) {
+    direction_ = direction;
+    ShapeChanged();
+  }
 
   physics::WorldShape ShapeAt(const physics::Pose& pose) const override;
   void VisitFields(FieldVisitor& v) override;

@@ -15,11 +15,18 @@ Rigidbody* Collider::AttachedRigidbody() const {
   return nullptr;
 }
 
-physics::WorldShape Collider::Shape() const {
-  return ShapeAt(physics::WorldPoseOf(gameObject()));
+const physics::WorldShape& Collider::Shape() const {
+  const std::uint64_t version = gameObject().transform().WorldVersion();
+  if (!shape_known_ || version != shape_pose_version_) {
+    shape_ = ShapeAt(physics::WorldPoseOf(gameObject()));
+    shape_pose_version_ = version;
+    shape_known_ = true;
+  }
+  return shape_;
 }
 
 void Collider::VisitFields(FieldVisitor& v) {
+  ShapeChanged();  // a writer may change any field
   v.Field("isTrigger", is_trigger_);
   v.Field("center", center_);
 }

@@ -20,12 +20,15 @@ class Collider : public Component {
   void SetTrigger(bool trigger) { is_trigger_ = trigger; }
   // Offset of the shape from the object's origin, in the object's own axes and scale.
   const Vec3& Center() const { return center_; }
-  void SetCenter(const Vec3& center) { center_ = center; }
+  void SetCenter(const Vec3& center) {
+    center_ = center;
+    ShapeChanged();
+  }
 
   // Null for a static collider.
   Rigidbody* AttachedRigidbody() const;
-  // The shape where the object is now.
-  physics::WorldShape Shape() const;
+  // The shape where the object is now; kept until the object moves or the shape changes.
+  const physics::WorldShape& Shape() const;
   // The shape for a given world pose of the object.
   virtual physics::WorldShape ShapeAt(const physics::Pose& pose) const = 0;
 
@@ -33,6 +36,8 @@ class Collider : public Component {
 
  protected:
   Collider() = default;
+  // Subclasses call this when a field that shapes the collider changes.
+  void ShapeChanged() { shape_known_ = false; }
   void OnEnable() override;
   void OnDisable() override;
 
@@ -43,6 +48,9 @@ class Collider : public Component {
   Vec3 center_;
   PhysicsWorld* world_ = nullptr;  // set while registered
   std::uint32_t slot_ = 0;
+  mutable bool shape_known_ = false;
+  mutable std::uint64_t shape_pose_version_ = 0;
+  mutable physics::WorldShape shape_;
 };
 
 }  // namespace engine

@@ -16,63 +16,75 @@ const SolverBody& Or(const SolverBody* body) {
   return body ? *body : kStaticBody;
 }
 
-float EffectiveMass(const SolverBody& a, const SolverBody& b, const Vec3& ra, const Vec3& rb,
-                    const Vec3& n) {
-  float k = a.inverseMass * Dot(n, Vec3::Scale(a.linearFactor, n)) +
-            b.inverseMass * Dot(n, Vec3::Scale(b.linearFactor, n));
-  Vec3 raN = Cross(ra, n), rbN = Cross(rb, n);
-  k += Dot(raN, a.ApplyInverseInertia(raN)) + Dot(rbN, b.ApplyInverseInertia(rbN));
-  return k > 1e-9f ? 1.0f / k : 0.0f;
+SolverRow MakeRow(const SolverBody& a, const SolverBody& b, const Vec3& ra, const Vec3& rb,
+                  const Vec3& direction) {
+  SolverRow row;
+  row.direction = direction;
+  row.armA = Cross(ra, direction);
+  row.armB = Cross(rb, direction);
+  row.linearA = Vec3::Scale(a.linearFactor, direction) * a.inverseMass;
+  row.linearB = Vec3::Scale(b.linearFactor, direction) * b.inverseMass;
+  row.angularA = a.ApplyInverseInertia(row.armA);
+  row.angularB = b.ApplyInverseInertia(row.armB);
+  float k = Dot(direction, row.linearA) + Dot(direction, row.linearB) +
+            Dot(row.armA, row.angularA) + Dot(row.armB, row.angularB);
+  row.mass = k > 1e-9f ? 1.0f / k : 0.0f;
+  return row;
 }
 
-void ApplyImpulse(SolverBody* body, const Vec3& r, const Vec3& impulse) {
-  if (!body) return;
-  body->velocity += Vec3::Scale(body->linearFactor, impulse) * body->inverseMass;
-  body->angularVelocity += body->ApplyInverseInertia(Cross(r, impulse));
+// Closing speed along the row's direction (negative while the bodies approach).
+float RelativeSpeed(const SolverRow& row, const SolverBody* a, const SolverBody* b) {
+  float speed = 0;
+  if (b) speed += Dot(row.direction, b->velocity) + Dot(row.armB, b->angularVelocity);
+  if (a) speed -= Dot(row.direction, a->velocity) + Dot(row.armA, a->angularVelocity);
+  return speed;
+}
+
+void ApplyRow(const SolverRow& row, SolverBody* a, SolverBody* b, float lambda) {
+  if (a) {
+    a->velocity -= row.linearA * lambda;
+    a->angularVelocity -= row.angularA * lambda;
+  }
+  if (b) {
+    b->velocity += row.linearB * lambda;
+    b->angularVelocity += row.angularB * lambda;
+  }
 }
 
 void Prepare(SolverContact& c, const SolverBody& a, const SolverBody& b, float dt,
              const SolverSettings& s) {
-  c.ra = c.point - a.centerOfMass;
-  c.rb = c.point - b.centerOfMass;
-  c.normalMass = EffectiveMass(a, b, c.ra, c.rb, c.normal);
-  Vec3 relative = b.VelocityAt(c.rb) - a.VelocityAt(c.ra);
+  const Vec3 ra = c.point - a.centerOfMass;
+  const Vec3 rb = c.point - b.centerOfMass;
+  c.normalRow = MakeRow(a, b, ra, rb, c.normal);
+  Vec3 relative = b.VelocityAt(rb) - a.VelocityAt(ra);
   Vec3 sliding = relative - c.normal * Dot(relative, c.normal);
-  c.tangent1 = sliding.SquaredLength() > 1e-8f
-                   ? sliding.Normalized()
-                   : Cross(c.normal, std::fabs(c.normal.x) < 0.6f ? Vec3{1, 0, 0} : Vec3{0, 1, 0})
-                         .Normalized();
-  c.tangent2 = Cross(c.normal, c.tangent1);
-  c.tangentMass1 = EffectiveMass(a, b, c.ra, c.rb, c.tangent1);
-  c.tangentMass2 = EffectiveMass(a, b, c.ra, c.rb, c.tangent2);
+  Vec3 tangent1 =
+      sliding.SquaredLength() > 1e-8f
+          ? sliding.Normalized()
+          : Cross(c.normal, std::fabs(c.normal.x) < 0.6f ? Vec3{1, 0, 0} : Vec3{0, 1, 0})
+                .Normalized();
+  c.tangentRow1 = MakeRow(a, b, ra, rb, tangent1);
+  c.tangentRow2 = MakeRow(a, b, ra, rb, Cross(c.normal, tangent1));
   // Apart: may still close the gap this step. Overlapping: pushed out gradually.
   if (c.depth < 0)
     c.bias = c.depth / dt;
   else
     c.bias = std::min(s.correction * std::max(c.depth - s.slop, 0.0f) / dt, s.maxCorrectionSpeed);
-  c.normalImpulse = c.tangentImpulse1 = c.tangentImpulse2 = 0;
 }
 
-void SolveFriction(SolverContact& c, SolverBody* a, SolverBody* b, const Vec3& tangent, float mass,
-                   float& accumulated) {
-  Vec3 relative = Or(b).VelocityAt(c.rb) - Or(a).VelocityAt(c.ra);
-  float lambda = -Dot(relative, tangent) * mass;
-  float limit = c.friction * c.normalImpulse;
-  float total = std::clamp(accumulated + lambda, -limit, limit);
-  lambda = total - accumulated;
-  accumulated = total;
-  ApplyImpulse(a, c.ra, tangent * -lambda);
-  ApplyImpulse(b, c.rb, tangent * lambda);
+void SolveFriction(SolverRow& row, float limit, SolverBody* a, SolverBody* b) {
+  float lambda = -RelativeSpeed(row, a, b) * row.mass;
+  float total = std::clamp(row.impulse + lambda, -limit, limit);
+  ApplyRow(row, a, b, total - row.impulse);
+  row.impulse = total;
 }
 
 void SolveNormal(SolverContact& c, SolverBody* a, SolverBody* b) {
-  Vec3 relative = Or(b).VelocityAt(c.rb) - Or(a).VelocityAt(c.ra);
-  float lambda = (c.bias - Dot(relative, c.normal)) * c.normalMass;
-  float total = std::max(c.normalImpulse + lambda, 0.0f);
-  lambda = total - c.normalImpulse;
-  c.normalImpulse = total;
-  ApplyImpulse(a, c.ra, c.normal * -lambda);
-  ApplyImpulse(b, c.rb, c.normal * lambda);
+  SolverRow& row = c.normalRow;
+  float lambda = (c.bias - RelativeSpeed(row, a, b)) * row.mass;
+  float total = std::max(row.impulse + lambda, 0.0f);
+  ApplyRow(row, a, b, total - row.impulse);
+  row.impulse = total;
 }
 
 }  // namespace
@@ -86,8 +98,9 @@ void SolveContacts(std::vector<SolverBody>& bodies, std::vector<SolverContact>& 
       SolverBody* a = BodyAt(bodies, c.a);
       SolverBody* b = BodyAt(bodies, c.b);
       SolveNormal(c, a, b);
-      SolveFriction(c, a, b, c.tangent1, c.tangentMass1, c.tangentImpulse1);
-      SolveFriction(c, a, b, c.tangent2, c.tangentMass2, c.tangentImpulse2);
+      const float limit = c.friction * c.normalRow.impulse;
+      SolveFriction(c.tangentRow1, limit, a, b);
+      SolveFriction(c.tangentRow2, limit, a, b);
     }
 }
 

@@ -26,6 +26,17 @@ struct SolverBody {
   Vec3 VelocityAt(const Vec3& offset) const { return velocity + Cross(angularVelocity, offset); }
 };
 
+// One direction of a contact (its normal or a friction tangent), with what an impulse along it
+// does to each body worked out once per step.
+struct SolverRow {
+  Vec3 direction;
+  Vec3 armA, armB;          // contact offset from each centre of mass, crossed with direction
+  Vec3 linearA, linearB;    // velocity change per unit impulse
+  Vec3 angularA, angularB;  // angular velocity change per unit impulse
+  float mass = 0;           // effective mass along direction
+  float impulse = 0;        // accumulated this step
+};
+
 struct SolverContact {
   static constexpr std::uint32_t kStatic = UINT32_MAX;
   std::uint32_t a = kStatic;  // index into the body list, or kStatic
@@ -36,9 +47,9 @@ struct SolverContact {
   float friction = 0.5f;
 
   // Filled by the solver.
-  Vec3 ra, rb, tangent1, tangent2;
-  float normalMass = 0, tangentMass1 = 0, tangentMass2 = 0, bias = 0;
-  float normalImpulse = 0, tangentImpulse1 = 0, tangentImpulse2 = 0;
+  SolverRow normalRow, tangentRow1, tangentRow2;
+  float bias = 0;
+  float normalImpulse() const { return normalRow.impulse; }
 };
 
 struct SolverSettings {

@@ -476,7 +476,7 @@ void PhysicsWorld::MarkImpacts() {
     const physics::SolverContact* strongest = nullptr;
     for (std::uint32_t k = 0; k < state.contactCount; ++k) {
       const physics::SolverContact& c = contacts_[state.firstContact + k];
-      if (c.normalImpulse > 0 && (!strongest || c.normalImpulse > strongest->normalImpulse))
+      if (c.normalImpulse() > 0 && (!strongest || c.normalImpulse() > strongest->normalImpulse()))
         strongest = &c;
     }
     if (!strongest) continue;

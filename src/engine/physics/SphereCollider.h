@@ -8,7 +8,10 @@ namespace engine {
 class SphereCollider : public Collider {
  public:
   float Radius() const { return radius_; }
-  void SetRadius(float radius) { radius_ = radius; }
+  void SetRadius(float radius) {
+    radius_ = radius;
+    ShapeChanged();
+  }
 
   physics::WorldShape ShapeAt(const physics::Pose& pose) const override;
   void VisitFields(FieldVisitor& v) override;

@@ -104,6 +104,39 @@ TEST_F(TransformTest, GrandchildOfAStretchedParentFollowsTheFullTransform) {
   ExpectNear(grandchild.transform().Position(), {0, 0, -3});
 }
 
+// World values are cached: every change above a transform, and a new parent, must reach it.
+TEST_F(TransformTest, CachedWorldPoseFollowsEveryChangeAbove) {
+  auto& root = rt().CreateObject("Root");
+  auto& middle = rt().CreateObject("Middle", &root);
+  auto& leaf = rt().CreateObject("Leaf", &middle);
+  leaf.transform().SetLocalPosition({1, 0, 0});
+  ExpectNear(leaf.transform().Position(), {1, 0, 0});
+  const auto version = leaf.transform().WorldVersion();
+  EXPECT_EQ(leaf.transform().WorldVersion(), version) << "nothing changed";
+
+  root.transform().SetLocalPosition({0, 5, 0});
+  EXPECT_NE(leaf.transform().WorldVersion(), version);
+  ExpectNear(leaf.transform().Position(), {1, 5, 0});
+  middle.transform().SetLocalEulerAngles({0, 90, 0});
+  ExpectNear(leaf.transform().Position(), {0, 5, -1});
+  ExpectSameRotation(leaf.transform().Rotation(), Quat::Euler(0, 90, 0));
+  root.transform().SetLocalScale({3, 3, 3});
+  ExpectNear(leaf.transform().Position(), {0, 5, -3});
+  ExpectNear(leaf.transform().LossyScale(), {3, 3, 3});
+
+  // Read the middle first, then change the root: the leaf, read after, must not be stale.
+  ExpectNear(middle.transform().Position(), {0, 5, 0});
+  root.transform().SetLocalPosition({0, 0, 0});
+  ExpectNear(leaf.transform().Position(), {0, 0, -3});
+
+  auto& other = rt().CreateObject("Other");
+  other.transform().SetLocalPosition({10, 0, 0});
+  middle.SetParent(&other, false);
+  ExpectNear(leaf.transform().Position(), {10, 0, -1});
+  other.transform().SetLocalEulerAngles({0, 0, 90});
+  ExpectNear(leaf.transform().Position(),
+             Vec3{10, 0, 0} + Quat::Euler(0, 0, 90) * (Quat::Euler(0, 90, 0) * Vec3{1, 0, 0}));
+}
 TEST(EulerTest, ConventionAppliesZThenXThenY) {
   // A rider faces +X after a 90 degree yaw.
   ExpectNear(Quat::Euler(0, 90, 0) * Vec3{0, 0, 1}, {1, 0, 0});

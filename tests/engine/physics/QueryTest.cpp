@@ -73,6 +73,26 @@ TEST_F(QueryTest, RaycastSeesCollidersWhereTheyAreNow) {
   EXPECT_EQ(world().Raycast({0, 0, 0}, {0, 1, 0}, 100)->collider, &fresh) << "before any step";
 }
 
+// Shapes are kept between steps; a new size or a moved parent must still be seen.
+TEST_F(QueryTest, KeptShapesFollowTheirSizeAndTheirParents) {
+  GameObject& holder = Object("Holder", {0, 0, 0});
+  GameObject& arm = Object("Arm", {5, 0, 0});
+  arm.SetParent(&holder);
+  auto& box = arm.AddComponent<BoxCollider>();
+  RunSteps(150);
+  EXPECT_NEAR(world().Raycast({0, 0, 0}, {1, 0, 0}, 100)->distance, 4.5f, 1e-4f);
+  box.SetSize({3, 1, 1});
+  RunSteps(1);
+  EXPECT_NEAR(world().Raycast({0, 0, 0}, {1, 0, 0}, 100)->distance, 3.5f, 1e-4f);
+  box.SetCenter({1, 0, 0});
+  RunSteps(1);
+  EXPECT_NEAR(world().Raycast({0, 0, 0}, {1, 0, 0}, 100)->distance, 4.5f, 1e-4f);
+  holder.transform().SetEulerAngles({0, -90, 0});  // the arm now points along +Z
+  RunSteps(1);
+  EXPECT_FALSE(world().Raycast({0, 0, 0}, {1, 0, 0}, 100).has_value());
+  EXPECT_NEAR(world().Raycast({0, 0, 0}, {0, 0, 1}, 100)->distance, 4.5f, 1e-4f);
+}
+
 TEST_F(QueryTest, FarApartCollidersCostNoPairTests) {
   // A 20 x 20 field of static posts, 10 apart, and a body riding between them.
   for (int i = 0; i < 20; ++i)
