@@ -5,8 +5,17 @@
 
 namespace engine {
 
-Runtime& Component::runtime() const { return object_->runtime(); }
-const Time& Component::time() const { return object_->runtime().time(); }
+Runtime& Component::runtime() const {
+  return object_->runtime();
+}
+const Time& Component::time() const {
+  return object_->runtime().time();
+}
+
+void Component::SkipHook(ComponentHook hook) {
+  skips_[static_cast<std::size_t>(hook)] = true;
+  runtime().LeaveHook(hook, *this);
+}
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
@@ -19,7 +28,9 @@ RoutineHandle Component::StartRoutine(Routine routine) {
   return runtime().routines().Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { runtime().routines().Stop(handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+  runtime().routines().Stop(handle);
+}
 
 void Component::StopAllRoutines() {
   if (has_routines_) runtime().routines().StopAll(this);

@@ -3,6 +3,8 @@
 // per-frame hook) -> per-frame / physics-step hooks while enabled -> disabled -> destroyed.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -17,6 +19,10 @@ class FieldVisitor;
 class GameObject;
 class Runtime;
 class Time;
+
+// The runtime's per-frame calls; each has its own list of the components that take it.
+enum class ComponentHook : std::uint8_t { Start, Update, FixedUpdate, LateUpdate };
+inline constexpr std::size_t kComponentHooks = 4;
 
 class Component : public std::enable_shared_from_this<Component> {
  public:
@@ -51,9 +57,11 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  // The base versions do nothing, so once one runs the component leaves that hook's list: a
+  // component that does not override a hook costs nothing per frame.
+  virtual void Update() { SkipHook(ComponentHook::Update); }
+  virtual void FixedUpdate() { SkipHook(ComponentHook::FixedUpdate); }
+  virtual void LateUpdate() { SkipHook(ComponentHook::LateUpdate); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -62,6 +70,9 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class Runtime;
   friend class ContentLoader;
 
+  void SkipHook(ComponentHook hook);
+  static constexpr std::size_t kNoSlot = SIZE_MAX;
+
   GameObject* object_ = nullptr;  // the owner; it outlives its components
   bool enabled_ = true;
   bool awoken_ = false;
@@ -69,7 +80,9 @@ class Component : public std::enable_shared_from_this<Component> {
   bool receiving_ = false;  // enabled and in an active hierarchy
   bool destroy_marked_ = false;
   bool has_routines_ = false;  // spares the scheduler a search when none were started
-  std::size_t slot_ = 0;    // place in the runtime's list of enabled components
+  std::array<bool, kComponentHooks> skips_{};  // hooks found empty
+  // Place in each of the runtime's hook lists, or kNoSlot.
+  std::array<std::size_t, kComponentHooks> slots_{kNoSlot, kNoSlot, kNoSlot, kNoSlot};
 };
 
 }  // namespace engine

@@ -59,15 +59,12 @@ void Runtime::Frame() {
   RunHooks(Phase::Web);
   StartPending();
   PhysicsSteps();
-  ForEachEnabled([](Component& c) {
-    if (!c.started_) {
-      c.started_ = true;
-      c.Start();
-    }
-    if (c.receiving_) c.Update();
+  StartPending();  // those enabled during the physics steps start before their first Update
+  ForEachIn(ComponentHook::Update, [](Component& c) {
+    if (c.started_ && c.receiving_) c.Update();
   });
   routines_.Tick();
-  ForEachEnabled([](Component& c) {
+  ForEachIn(ComponentHook::LateUpdate, [](Component& c) {
     if (c.started_) c.LateUpdate();
   });
   RunHooks(Phase::Late);
@@ -125,11 +122,11 @@ void Runtime::EraseRemovedHooks() {
 }
 
 void Runtime::StartPending() {
-  ForEachEnabled([](Component& c) {
-    if (!c.started_) {
-      c.started_ = true;
-      c.Start();
-    }
+  ForEachIn(ComponentHook::Start, [this](Component& c) {
+    LeaveHook(ComponentHook::Start, c);
+    if (c.started_) return;
+    c.started_ = true;
+    c.Start();
   });
 }
 
@@ -138,7 +135,7 @@ void Runtime::PhysicsSteps() {
   physics_accumulator_ += time_.DeltaTime();
   while (Time::Reached(physics_accumulator_, step)) {
     time_.SetInFixedStep(true);
-    ForEachEnabled([](Component& c) {
+    ForEachIn(ComponentHook::FixedUpdate, [](Component& c) {
       if (c.started_) c.FixedUpdate();
     });
     RunHooks(Phase::PhysicsStep);
@@ -148,39 +145,61 @@ void Runtime::PhysicsSteps() {
 }
 
 template <class Fn>
-void Runtime::ForEachEnabled(Fn fn) {
+void Runtime::ForEachIn(ComponentHook hook, Fn fn) {
+  // Components that join during the pass are appended and wait for the next one.
+  const auto& members = hook_lists_[static_cast<std::size_t>(hook)].members;
+  const std::size_t count = members.size();
+  if (count == 0) return;
   ++iterating_;
-  // Components enabled during the loop are appended and wait for the next pass.
-  const std::size_t count = enabled_.size();
   for (std::size_t i = 0; i < count; ++i)
-    if (Component* c = enabled_[i]) fn(*c);
+    if (Component* c = members[i]) fn(*c);
   --iterating_;
-  if (iterating_ == 0 && enabled_holes_ > 0) CompactEnabled();
+  if (iterating_ == 0) CompactHookLists();
 }
 
-void Runtime::CompactEnabled() {
-  std::size_t out = 0;
-  for (Component* c : enabled_) {
-    if (!c) continue;
-    c->slot_ = out;
-    enabled_[out++] = c;
+void Runtime::CompactHookLists() {
+  for (std::size_t h = 0; h < kComponentHooks; ++h) {
+    HookList& list = hook_lists_[h];
+    if (list.holes == 0) continue;
+    std::size_t out = 0;
+    for (Component* c : list.members) {
+      if (!c) continue;
+      c->slots_[h] = out;
+      list.members[out++] = c;
+    }
+    list.members.resize(out);
+    list.holes = 0;
   }
-  enabled_.resize(out);
-  enabled_holes_ = 0;
+}
+
+void Runtime::JoinHook(ComponentHook hook, Component& c) {
+  const auto h = static_cast<std::size_t>(hook);
+  if (c.slots_[h] != Component::kNoSlot) return;
+  c.slots_[h] = hook_lists_[h].members.size();
+  hook_lists_[h].members.push_back(&c);
+}
+
+void Runtime::LeaveHook(ComponentHook hook, Component& c) {
+  const auto h = static_cast<std::size_t>(hook);
+  HookList& list = hook_lists_[h];
+  const std::size_t slot = c.slots_[h];
+  if (slot < list.members.size() && list.members[slot] == &c) {
+    list.members[slot] = nullptr;
+    ++list.holes;
+  }
+  c.slots_[h] = Component::kNoSlot;
+  // Holes are skipped and compacted after the pass, so disabling many components (a scene
+  // unload) costs no quadratic compaction.
 }
 
 void Runtime::Register(Component& c) {
-  c.slot_ = enabled_.size();
-  enabled_.push_back(&c);
+  if (!c.started_) JoinHook(ComponentHook::Start, c);
+  for (auto hook : {ComponentHook::Update, ComponentHook::FixedUpdate, ComponentHook::LateUpdate})
+    if (!c.skips_[static_cast<std::size_t>(hook)]) JoinHook(hook, c);
 }
 
 void Runtime::Unregister(Component& c) {
-  if (c.slot_ < enabled_.size() && enabled_[c.slot_] == &c) {
-    enabled_[c.slot_] = nullptr;
-    ++enabled_holes_;
-  }
-  // Holes are skipped and compacted after the next pass, so disabling many components (a scene
-  // unload) costs no quadratic compaction.
+  for (std::size_t h = 0; h < kComponentHooks; ++h) LeaveHook(static_cast<ComponentHook>(h), c);
 }
 
 // ---- objects ----

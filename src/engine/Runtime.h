@@ -12,6 +12,7 @@
 //   8. end of frame: deferred destruction, then a requested scene load
 #pragma once
 
+#include <array>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -167,8 +168,10 @@ class Runtime {
   void StartPending();
   void PhysicsSteps();
   template <class Fn>
-  void ForEachEnabled(Fn fn);
-  void CompactEnabled();
+  void ForEachIn(ComponentHook hook, Fn fn);
+  void CompactHookLists();
+  void JoinHook(ComponentHook hook, Component& c);
+  void LeaveHook(ComponentHook hook, Component& c);
   void Register(Component& c);
   void Unregister(Component& c);
   void EndOfFrame();
@@ -194,8 +197,13 @@ class Runtime {
   RoutineScheduler routines_;
 
   std::vector<std::unique_ptr<Scene>> scenes_;  // [0] survives scene loads
-  std::vector<Component*> enabled_;             // null slots are compacted between phases
-  std::size_t enabled_holes_ = 0;
+  // Enabled components by the hook they take, in the order they were enabled; null slots are
+  // compacted once no pass runs.
+  struct HookList {
+    std::vector<Component*> members;
+    std::size_t holes = 0;
+  };
+  std::array<HookList, kComponentHooks> hook_lists_;
   int iterating_ = 0;
   std::deque<Hook> hooks_;
   int running_hooks_ = 0;

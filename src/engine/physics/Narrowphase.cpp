@@ -142,6 +142,13 @@ void CollideRoundedBox(const WorldShape& rounded, const WorldShape& boxShape, fl
   auto distanceAt = [&](float t) {
     return BoxDistance(box, Lerp(rounded.SegmentStart(), rounded.SegmentEnd(), t)).distance;
   };
+  AddRoundedBoxPoint(rounded, 0, box, margin, out);
+  AddRoundedBoxPoint(rounded, 1, box, margin, out);
+  // Rising away from an end, the distance is lowest at that end (the common case of a capsule
+  // standing or leaning on a face), and the end points above already cover it.
+  constexpr float kStep = 1e-3f, kRise = 1e-6f;
+  if (distanceAt(kStep) > distanceAt(0) + kRise || distanceAt(1 - kStep) > distanceAt(1) + kRise)
+    return;
   constexpr float kGolden = 0.6180339887f;
   float lo = 0, hi = 1;
   float x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
@@ -155,8 +162,6 @@ void CollideRoundedBox(const WorldShape& rounded, const WorldShape& boxShape, fl
       x2 = lo + kGolden * (hi - lo), f2 = distanceAt(x2);
     }
   }
-  AddRoundedBoxPoint(rounded, 0, box, margin, out);
-  AddRoundedBoxPoint(rounded, 1, box, margin, out);
   AddRoundedBoxPoint(rounded, (lo + hi) * 0.5f, box, margin, out);
 }
 

@@ -318,5 +318,22 @@ TEST_F(LifecycleTest, ComponentsAddedDuringAnUpdateStartNextFrame) {
   EXPECT_EQ(journal().Take(), (Lines{"New.Start", "New.Update", "New.LateUpdate"}));
 }
 
+TEST_F(LifecycleTest, ComponentsEnabledDuringAPhysicsStepStartBeforeTheirFirstUpdate) {
+  struct Enabler : Component {
+    void FixedUpdate() override {
+      if (target && !target->Enabled()) target->SetEnabled(true);
+    }
+    Recorder* target = nullptr;
+  };
+  Restart(0.02);
+  auto& object = rt().CreateObject("A");
+  auto& recorder = object.AddComponent<Recorder>("B");
+  recorder.SetEnabled(false);
+  object.AddComponent<Enabler>().target = &recorder;
+  journal().Take();
+  rt().Frame();
+  EXPECT_EQ(journal().Take(), (Lines{"B.OnEnable", "B.Start", "B.Update", "B.LateUpdate"}));
+}
+
 }  // namespace
 }  // namespace engine
