@@ -1,5 +1,6 @@
 // One autoplay race ("hold") on each level, single-threaded: simulated game seconds per wall
-// second, counted over the whole frame loop (physics, riders, obstacles, tweens, routines).
+// second, counted over the whole race from building the track to the menu (physics, riders,
+// obstacles, tweens, routines). The first race of a session also parses the track's files.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,7 +20,17 @@ namespace {
 using namespace TorvelInteractive;
 using Varn::GamePlay::Autoplay;
 
-void BM_RaceOnLevel(benchmark::State& state) {
+// Puts the save record on the level to race next; level 0 is the tutorial.
+void ChooseLevel(int level) {
+  auto& save = *Varn::Generic::SaveData::Instance();
+  save.PlayTutorial = level == 0;
+  save.Level = level == 0 ? 1 : level;
+  save.SubLevel = 0;
+}
+
+// warm: a first race on the level runs untimed, so the timed one finds the track's files parsed,
+// as every race after a session's first does.
+void RaceOnLevel(benchmark::State& state, bool warm) {
   const int level = static_cast<int>(state.range(0));
   engine::Log::SetEcho(false);
   double simulated = 0;
@@ -34,15 +45,20 @@ void BM_RaceOnLevel(benchmark::State& state) {
     RegisterGameComponents(runtime.registry());
     Varn::Settings::VarnSettings::OverrideSharedData();
     Varn::Generic::GameManager::Instance().InitializeGame();
-    auto& save = *Varn::Generic::SaveData::Instance();
-    save.PlayTutorial = level == 0;
-    save.Level = level == 0 ? 1 : level;
     Autoplay autoplay(runtime, Varn::GamePlay::AutoplayPolicy::Hold);
     std::string error;
     if (!autoplay.Prepare(error)) {
       state.SkipWithError(error.c_str());
       break;
     }
+    if (warm) {
+      ChooseLevel(level);
+      if (!autoplay.RunRace(1, error)) {
+        state.SkipWithError(error.c_str());
+        break;
+      }
+    }
+    ChooseLevel(level);
     const double gameStart = runtime.time().GameTime();
     const auto wallStart = std::chrono::steady_clock::now();
     auto outcome = autoplay.RunRace(1, error);
@@ -56,7 +72,16 @@ void BM_RaceOnLevel(benchmark::State& state) {
   state.counters["game_s"] = simulated / static_cast<double>(state.iterations());
   state.counters["game_s_per_wall_s"] = wall > 0 ? simulated / wall : 0;
 }
+
+void BM_FirstRaceOnLevel(benchmark::State& state) {
+  RaceOnLevel(state, false);
+}
+void BM_RaceOnLevel(benchmark::State& state) {
+  RaceOnLevel(state, true);
+}
+
 // Level 0 stands for the tutorial race.
-BENCHMARK(BM_RaceOnLevel)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstRaceOnLevel)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceOnLevel)->DenseRange(0, 7)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,12 +15,26 @@ void Transform::Invalidate() {
   for (const auto& child : owner_.Children()) child->transform().Invalidate();
 }
 
+namespace {
+
+// The columns of the rotation's matrix, each stretched by the scale along that axis.
+void ScaledAxes(const Quat& q, const Vec3& scale, Vec3 (&axes)[3]) {
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  axes[0] = Vec3{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)} * scale.x;
+  axes[1] = Vec3{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)} * scale.y;
+  axes[2] = Vec3{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)} * scale.z;
+}
+
+}  // namespace
+
 // Each level applies scale, then rotation, then translation, as the full matrix product does:
 // an offset under a stretched, turned parent is stretched along the parent's axes, not its own.
 const Transform::WorldPose& Transform::World() const {
   if (!dirty_) return world_;
-  const Vec3 unit[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  const float scale[3] = {local_scale_.x, local_scale_.y, local_scale_.z};
+  Vec3 local[3];
+  ScaledAxes(local_rotation_, local_scale_, local);
   if (const Transform* parent = Parent()) {
     const WorldPose& up = parent->World();
     auto apply = [&up](const Vec3& v) {
@@ -29,12 +43,12 @@ const Transform::WorldPose& Transform::World() const {
     world_.position = up.position + apply(local_position_);
     world_.rotation = (up.rotation * local_rotation_).Normalized();
     world_.lossyScale = Vec3::Scale(up.lossyScale, local_scale_);
-    for (int i = 0; i < 3; ++i) world_.axes[i] = apply(local_rotation_ * unit[i]) * scale[i];
+    for (int i = 0; i < 3; ++i) world_.axes[i] = apply(local[i]);
   } else {
     world_.position = local_position_;
     world_.rotation = local_rotation_;
     world_.lossyScale = local_scale_;
-    for (int i = 0; i < 3; ++i) world_.axes[i] = (local_rotation_ * unit[i]) * scale[i];
+    for (int i = 0; i < 3; ++i) world_.axes[i] = local[i];
   }
   dirty_ = false;
   ++version_;

@@ -17,19 +17,24 @@ class Transform {
   Transform& operator=(const Transform&) = delete;
 
   const Vec3& LocalPosition() const { return local_position_; }
+  // Setting the value a transform already has changes nothing below it.
   void SetLocalPosition(const Vec3& p) {
+    if (p == local_position_) return;
     local_position_ = p;
     Invalidate();
   }
   const Quat& LocalRotation() const { return local_rotation_; }
   void SetLocalRotation(const Quat& q) {
-    local_rotation_ = q.Normalized();
+    const Quat normalized = q.Normalized();
+    if (normalized == local_rotation_) return;
+    local_rotation_ = normalized;
     Invalidate();
   }
   Vec3 LocalEulerAngles() const { return local_rotation_.ToEuler(); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
   const Vec3& LocalScale() const { return local_scale_; }
   void SetLocalScale(const Vec3& s) {
+    if (s == local_scale_) return;
     local_scale_ = s;
     Invalidate();
   }

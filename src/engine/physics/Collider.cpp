@@ -18,7 +18,9 @@ Rigidbody* Collider::AttachedRigidbody() const {
 const physics::WorldShape& Collider::Shape() const {
   const std::uint64_t version = gameObject().transform().WorldVersion();
   if (!shape_known_ || version != shape_pose_version_) {
-    shape_ = ShapeAt(physics::WorldPoseOf(gameObject()));
+    const physics::WorldShape shape = ShapeAt(physics::WorldPoseOf(gameObject()));
+    if (!shape_known_ || !(shape == shape_)) ++shape_stamp_;
+    shape_ = shape;
     shape_pose_version_ = version;
     shape_known_ = true;
   }

@@ -53,7 +53,7 @@ struct SolverContact {
 };
 
 struct SolverSettings {
-  int iterations = 12;
+  int iterations = 8;
   float slop = 0.005f;           // penetration left alone, so resting contacts persist
   float correction = 0.2f;       // fraction of the penetration removed per step
   float maxCorrectionSpeed = 3;  // cap on the push-out speed, so deep overlaps do not explode

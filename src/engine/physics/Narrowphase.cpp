@@ -361,6 +361,32 @@ void Manifold::Add(const ContactPoint& p) {
   if (count < kMaxPoints) points[count++] = p;
 }
 
+Manifold Manifold::Spanning() const {
+  if (count <= 4) return *this;
+  Manifold out;
+  auto pick = [&](auto score) {
+    int best = 0;
+    float bestScore = -1;
+    for (int i = 0; i < count; ++i) {
+      float s = score(points[i].point);
+      if (s > bestScore) bestScore = s, best = i;
+    }
+    out.points[out.count++] = points[best];
+  };
+  out.points[out.count++] = Deepest();
+  const Vec3 a = out.points[0].point;
+  pick([&](const Vec3& p) { return (p - a).SquaredLength(); });
+  const Vec3 b = out.points[1].point;
+  pick([&](const Vec3& p) { return Cross(b - a, p - a).SquaredLength(); });
+  const Vec3 c = out.points[2].point;
+  const Vec3 middle = (a + b + c) / 3.0f;
+  pick([&](const Vec3& p) {
+    const float d[] = {(p - a).SquaredLength(), (p - b).SquaredLength(), (p - c).SquaredLength()};
+    return std::min({d[0], d[1], d[2]}) > 1e-8f ? (p - middle).SquaredLength() : -1.0f;
+  });
+  return out;
+}
+
 const ContactPoint& Manifold::Deepest() const {
   int best = 0;
   for (int i = 1; i < count; ++i)

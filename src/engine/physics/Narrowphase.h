@@ -23,6 +23,9 @@ struct Manifold {
   void Add(const ContactPoint& p);
   // The point of greatest depth; count must be positive.
   const ContactPoint& Deepest() const;
+  // At most four of the points that span the contact: a face resting on a face holds as well
+  // on its corners as on eight clipped points, for half the solver's work.
+  Manifold Spanning() const;
 };
 
 // Contact points of the two shapes where they are closer than `margin`; false when none.

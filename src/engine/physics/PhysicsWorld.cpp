@@ -225,14 +225,16 @@ void PhysicsWorld::ReadBodies() {
 void PhysicsWorld::ReadColliders() {
   for (ColliderSlot& s : slots_) {
     if (!s.collider) continue;
-    WorldShape shape = s.collider->Shape();
+    const WorldShape& shape = s.collider->Shape();
+    const std::uint64_t stamp = s.collider->ShapeStamp();
+    const bool same = s.known && stamp == s.shapeStamp;
     s.swept = s.body != kNone && bodies_[s.body].moved;
     if (s.swept) s.sweepFrom = shape;
     if (s.body == kNone) {
       if (!s.known) {
         s.resting = true;
         grid_dirty_ = true;
-      } else if (!(shape == s.shape)) {
+      } else if (!same) {
         s.resting = false;  // its grid entries are skipped from now on
         s.stillSteps = 0;
       } else if (!s.resting && ++s.stillSteps >= kSettleSteps) {
@@ -241,7 +243,10 @@ void PhysicsWorld::ReadColliders() {
       }
     }
     s.known = true;
+    if (same) continue;
     s.shape = shape;
+    s.shapeStamp = stamp;
+    s.boundsStale = true;
   }
 }
 
@@ -276,10 +281,16 @@ void PhysicsWorld::RefreshMovedShapes() {
     for (std::uint32_t i : body_order_)
       bodies_[i].pose = physics::WorldPoseOf(bodies_[i].body->gameObject());
     for (ColliderSlot& s : slots_)
-      if (s.collider && s.body != kNone) s.shape = s.collider->Shape();
+      if (s.collider && s.body != kNone) {
+        s.shape = s.collider->Shape();
+        s.shapeStamp = s.collider->ShapeStamp();
+      }
   }
   for (ColliderSlot& s : slots_) {
     if (!s.collider) continue;
+    // A static shape keeps its bounds until it changes.
+    if (s.body == kNone && !s.boundsStale) continue;
+    s.boundsStale = false;
     s.bounds = physics::BoundsOf(s.shape);
     if (s.swept) s.bounds = Aabb::Union(s.bounds, physics::BoundsOf(s.sweepFrom));
     if (s.body != kNone) s.bounds = s.bounds.Expanded(kSpeculativeMargin);
@@ -406,8 +417,9 @@ void PhysicsWorld::Narrow(std::uint32_t a, std::uint32_t b) {
   if (state.during || state.contactCount > 0) current_.push_back(state);
 }
 
-void PhysicsWorld::AddContacts(std::uint32_t a, std::uint32_t b, const Manifold& m,
+void PhysicsWorld::AddContacts(std::uint32_t a, std::uint32_t b, const Manifold& all,
                                PairState& state) {
+  const Manifold m = all.Spanning();
   state.firstContact = static_cast<std::uint32_t>(contacts_.size());
   state.contactCount = static_cast<std::uint32_t>(m.count);
   for (int k = 0; k < m.count; ++k) {

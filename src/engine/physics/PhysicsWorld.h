@@ -89,8 +89,10 @@ class PhysicsWorld {
     physics::WorldShape sweepFrom;  // where a physics move started, when swept
     bool swept = false;
     physics::Aabb bounds;
-    bool known = false;    // has a shape from an earlier step to compare with
-    bool resting = false;  // static, still, and in the grid
+    std::uint64_t shapeStamp = 0;  // the collider's stamp when `shape` was taken
+    bool boundsStale = true;       // `shape` changed since `bounds` were taken
+    bool known = false;            // has a shape from an earlier step to compare with
+    bool resting = false;          // static, still, and in the grid
     int stillSteps = 0;
     std::uint32_t stamp = 0;  // last grid query that met it
   };

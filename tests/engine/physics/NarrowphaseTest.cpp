@@ -51,6 +51,27 @@ TEST(NarrowphaseTest, BoxOnBoxTouchesAtItsFourCorners) {
   }
 }
 
+TEST(NarrowphaseTest, SpanningPointsKeepTheDeepestAndTheCornersOfAnOctagon) {
+  Manifold m;
+  for (int i = 0; i < 8; ++i) {
+    const float angle = static_cast<float>(i) * 3.14159265f / 4;
+    m.Add({{std::cos(angle), 0, std::sin(angle)}, {0, 1, 0}, i == 5 ? 0.2f : 0.01f});
+  }
+  ASSERT_EQ(m.count, 8);
+  const Manifold kept = m.Spanning();
+  ASSERT_EQ(kept.count, 4);
+  EXPECT_FLOAT_EQ(kept.points[0].depth, 0.2f);
+  // Four points that span the octagon: no two neighbours, so each pair is far apart.
+  for (int i = 0; i < 4; ++i)
+    for (int j = i + 1; j < 4; ++j)
+      EXPECT_GT(Distance(kept.points[i].point, kept.points[j].point), 1.0f) << i << " " << j;
+
+  Manifold few;
+  few.Add({{0, 0, 0}, {0, 1, 0}, 0.1f});
+  few.Add({{1, 0, 0}, {0, 1, 0}, 0.1f});
+  EXPECT_EQ(few.Spanning().count, 2);
+}
+
 TEST(NarrowphaseTest, ShapePairsMeetWithTheRightNormalAndDepth) {
   const Quat tiltZ = Quat::Euler(0, 0, 45);
   struct Case {
