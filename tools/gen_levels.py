@@ -54,7 +54,8 @@ RIDER_COMMON = {
     "BoostSpeed": 3.0,
     "BoostTime": 1.0,
 }
-RAGDOLL_DESTROY_TIME = 1.5
+# Gone as the rider is put back on the track (RespawnTimeFact).
+RAGDOLL_DESTROY_TIME = 1.0
 
 # Race camera framings, in the followed rider's frame (+Z ahead, +Y up, +X to its right); the look
 # offsets are world vectors added to the direction towards the rider.
@@ -592,13 +593,8 @@ def ragdoll():
         comp("DestroyRagdoll", DestroyTime=num(RAGDOLL_DESTROY_TIME)),
         comp("Animator", defaultState="Tumble",
              states=[{"name": "Tumble", "clip": {"length": 1}}])], children=[
-        limb("Pelvis", (0, 1.0, 0), box((0.4, 0.25, 0.3)), 12),
-        limb("Torso", (0, 1.45, 0), box((0.45, 0.5, 0.3)), 20),
+        limb("Body", (0, 1.3, 0), box((0.45, 0.8, 0.3)), 32),
         limb("Head", (0, 2.0, 0), sphere(0.16), 5),
-        limb("UpperArmL", (0.45, 1.5, 0), comp("CapsuleCollider", radius=0.08, height=0.5,
-                                               direction="X"), 3),
-        limb("UpperArmR", (-0.45, 1.5, 0), comp("CapsuleCollider", radius=0.08, height=0.5,
-                                                direction="X"), 3),
         limb("LegL", (0.14, 0.45, 0), comp("CapsuleCollider", radius=0.1, height=0.8), 8),
         limb("LegR", (-0.14, 0.45, 0), comp("CapsuleCollider", radius=0.1, height=0.8), 8),
     ])
