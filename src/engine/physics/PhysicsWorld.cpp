@@ -226,7 +226,7 @@ void PhysicsWorld::ReadColliders() {
   for (ColliderSlot& s : slots_) {
     if (!s.collider) continue;
     const WorldShape& shape = s.collider->Shape();
-    const std::uint64_t stamp = s.collider->ShapeStamp();
+    const std::uint64_t stamp = s.collider->shape_stamp_;  // as of the Shape() just taken
     const bool same = s.known && stamp == s.shapeStamp;
     s.swept = s.body != kNone && bodies_[s.body].moved;
     if (s.swept) s.sweepFrom = shape;
@@ -283,7 +283,7 @@ void PhysicsWorld::RefreshMovedShapes() {
     for (ColliderSlot& s : slots_)
       if (s.collider && s.body != kNone) {
         s.shape = s.collider->Shape();
-        s.shapeStamp = s.collider->ShapeStamp();
+        s.shapeStamp = s.collider->shape_stamp_;
       }
   }
   for (ColliderSlot& s : slots_) {

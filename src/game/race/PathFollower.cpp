@@ -236,8 +236,9 @@ void PathFollower::FixedUpdate() {
     if (RampStarted) {
       body->MovePosition(self.LocalPosition() + self.Forward() * (ActualSpeed * dt));
     } else {
-      body->MovePosition(path->PointAtDistance(distanceTravelled, endOfPathInstruction));
-      body->MoveRotation(path->RotationAtDistance(distanceTravelled, endOfPathInstruction));
+      const auto pose = path->PoseAtDistance(distanceTravelled, endOfPathInstruction);
+      body->MovePosition(pose.point);
+      body->MoveRotation(pose.rotation);
     }
   }
   ResetPathData = false;

@@ -90,8 +90,13 @@ void PlayerIK::PlaceLeftFoot() {
 }
 
 void PlayerIK::TurnHips() {
-  if (auto* hips = FindBone(PlayerAnimator->gameObject(), kHipsBone))
-    hips->transform().SetLocalEulerAngles(HipRotation);
+  auto* hips = FindBone(PlayerAnimator->gameObject(), kHipsBone);
+  if (!hips) return;
+  if (!(HipRotation == hip_euler_)) {
+    hip_euler_ = HipRotation;
+    hip_rotation_ = engine::Quat::Euler(HipRotation);
+  }
+  hips->transform().SetLocalRotation(hip_rotation_);
 }
 
 }  // namespace TorvelInteractive::Varn::GamePlay

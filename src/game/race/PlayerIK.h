@@ -48,6 +48,9 @@ class PlayerIK : public engine::Component {
   void TurnHips();
 
   engine::Ref<engine::Animator> subscribed_;
+  // HipRotation as a quaternion, worked out again only when the field changes.
+  engine::Vec3 hip_euler_;
+  engine::Quat hip_rotation_;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

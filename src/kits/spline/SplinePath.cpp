@@ -60,6 +60,12 @@ Quat SplinePath::RotationAtDistance(float travelled, EndOfPath end) const {
   return engine::LookRotation(frame.tangent, frame.up);
 }
 
+SplinePath::Pose SplinePath::PoseAtDistance(float travelled, EndOfPath end) const {
+  if (Table().Empty()) return {FirstPoint(), CurrentPose().rotation};
+  PathFrame frame = TravelFrame(travelled, end);
+  return {frame.position, engine::LookRotation(frame.tangent, frame.up)};
+}
+
 Vec3 SplinePath::TangentAtDistance(float travelled, EndOfPath end) const {
   if (Table().Empty()) return CurrentPose().rotation * Vec3{0, 0, 1};
   return TravelFrame(travelled, end).tangent;

@@ -44,6 +44,12 @@ class SplinePath : public engine::Component {
   float Length() const;
   engine::Vec3 PointAtDistance(float travelled, EndOfPath end = EndOfPath::Stop) const;
   engine::Quat RotationAtDistance(float travelled, EndOfPath end = EndOfPath::Stop) const;
+  // Both of the above from one look-up, for callers that need the two every step.
+  struct Pose {
+    engine::Vec3 point;
+    engine::Quat rotation;
+  };
+  Pose PoseAtDistance(float travelled, EndOfPath end = EndOfPath::Stop) const;
   // Unit direction of travel: against the curve while a Reverse path is ridden back.
   engine::Vec3 TangentAtDistance(float travelled, EndOfPath end = EndOfPath::Stop) const;
   // The distance along the path of its point nearest a world position.

@@ -146,6 +146,9 @@ TEST_F(SplinePathTest, EndOfPathOptionsFoldDistancesOntoThePath) {
     EXPECT_TRUE(Near(path.TangentAtDistance(c.travelled, c.end), heading, 1e-4f));
     EXPECT_TRUE(Near(path.RotationAtDistance(c.travelled, c.end) * kForward, heading, 1e-4f));
     EXPECT_TRUE(Near(path.RotationAtDistance(c.travelled, c.end) * kUp, kUp, 1e-4f));
+    const SplinePath::Pose pose = path.PoseAtDistance(c.travelled, c.end);
+    EXPECT_EQ(pose.point, path.PointAtDistance(c.travelled, c.end));
+    EXPECT_EQ(pose.rotation, path.RotationAtDistance(c.travelled, c.end));
   }
 }
 
