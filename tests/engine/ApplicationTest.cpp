@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/TempFolder.h"
 
 namespace engine {
 namespace {
@@ -62,33 +63,29 @@ TEST(ApplicationTest, OpensOnlyWebAndMailAddresses) {
 }
 
 // Puts a fake xdg-open first on PATH for one test, and removes it again.
-class ApplicationLaunchTest : public ::testing::Test {
+class ApplicationLaunchTest : public chainline_test::TempFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-app-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     if (const char* path = std::getenv("PATH")) old_path_ = path;
-    ::setenv("PATH", folder_.c_str(), 1);
+    ::setenv("PATH", folder().c_str(), 1);
   }
   void TearDown() override {
     if (old_path_)
       ::setenv("PATH", old_path_->c_str(), 1);
     else
       ::unsetenv("PATH");
-    fs::remove_all(folder_);
   }
   // The fake writes its argument count and arguments, one a line, then renames the file into
   // place so a reader never sees it half written.
   void InstallFakeOpener() const {
-    const fs::path script = folder_ / "xdg-open";
-    const std::string out = (folder_ / "args").string();
+    const fs::path script = folder() / "xdg-open";
+    const std::string out = (folder() / "args").string();
     std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out
                           << ".tmp' && /bin/mv '" << out << ".tmp' '" << out << "'\n";
     fs::permissions(script, fs::perms::owner_all);
   }
   std::optional<std::string> WaitForArgs() const {
-    const fs::path out = folder_ / "args";
+    const fs::path out = folder() / "args";
     for (int i = 0; i < 1000 && !fs::exists(out); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(out);
@@ -98,13 +95,12 @@ class ApplicationLaunchTest : public ::testing::Test {
     return text.str();
   }
 
-  fs::path folder_;
   std::optional<std::string> old_path_;
 };
 
 TEST_F(ApplicationLaunchTest, OnlyRecordsUnlessLaunchingIsOn) {
   // No xdg-open on PATH: a launch attempt would fail, so success means none was made.
-  Application app(folder_);
+  Application app(folder());
   LogCapture capture;
   EXPECT_TRUE(app.OpenURL("https://example.com"));
   EXPECT_TRUE(capture.Lines().empty());
@@ -120,7 +116,7 @@ TEST_F(ApplicationLaunchTest, HandsTheWholeAddressToXdgOpenAsOneArgument) {
   InstallFakeOpener();
   // Spaces, quotes and shell syntax would split or run something if a shell were involved.
   const std::string url = "https://example.com/a b?x='1'&y=$(touch pwned);z|w";
-  Application app(folder_);
+  Application app(folder());
   app.SetLaunchBrowser(true);
   EXPECT_TRUE(app.OpenURL(url));
   EXPECT_EQ(WaitForArgs(), "1\n" + url + "\n");

@@ -14,26 +14,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/TempFolder.h"
+
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public chainline_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-files-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
   void TearDown() override {
-    fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::add);
-    fs::remove_all(folder_);
+    // Made writable again so the folder can be removed.
+    fs::permissions(folder(), fs::perms::owner_all, fs::perm_options::add);
   }
   // Every name in the folder, so stray temporary files show up.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
+    for (const auto& entry : fs::directory_iterator(folder()))
       names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -41,8 +38,6 @@ class FilesTest : public ::testing::Test {
   static void Put(const fs::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;
   }
-
-  fs::path folder_;
 };
 
 TEST_F(FilesTest, WriteAndReadRoundTripAnyBytes) {
@@ -50,14 +45,14 @@ TEST_F(FilesTest, WriteAndReadRoundTripAnyBytes) {
   const std::string big(200000, 'x');  // more than one read buffer
   for (const std::string& content : {std::string(), binary, big}) {
     std::string error;
-    ASSERT_TRUE(files::WriteAtomically(folder_ / "data.bin", content, &error)) << error;
-    EXPECT_EQ(files::ReadText(folder_ / "data.bin"), content);
+    ASSERT_TRUE(files::WriteAtomically(folder() / "data.bin", content, &error)) << error;
+    EXPECT_EQ(files::ReadText(folder() / "data.bin"), content);
   }
   EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
 }
 
 TEST_F(FilesTest, WriteReplacesTheOldFileAndKeepsItsPermissions) {
-  const fs::path file = folder_ / "save.json";
+  const fs::path file = folder() / "save.json";
   Put(file, "old and longer content");
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
@@ -70,18 +65,18 @@ TEST_F(FilesTest, WriteReplacesTheOldFileAndKeepsItsPermissions) {
 
 TEST_F(FilesTest, TempFileLeftByACrashIsNeverRead) {
   // A crash between writing the temporary file and renaming it leaves both behind.
-  const fs::path file = folder_ / "save.json";
+  const fs::path file = folder() / "save.json";
   Put(file, "{\"old\":1}");
-  Put(folder_ / ".save.json.Ab12Cd", "{\"torn");
+  Put(folder() / ".save.json.Ab12Cd", "{\"torn");
 
   EXPECT_EQ(files::ReadText(file), "{\"old\":1}");
   ASSERT_TRUE(files::WriteAtomically(file, "{\"new\":2}"));
   EXPECT_EQ(files::ReadText(file), "{\"new\":2}");
-  EXPECT_EQ(files::ReadText(folder_ / ".save.json.Ab12Cd"), "{\"torn");
+  EXPECT_EQ(files::ReadText(folder() / ".save.json.Ab12Cd"), "{\"torn");
 }
 
 TEST_F(FilesTest, WriteIntoMissingFolderFailsNamingThePath) {
-  const fs::path file = folder_ / "no" / "such" / "save.json";
+  const fs::path file = folder() / "no" / "such" / "save.json";
   std::string error;
   EXPECT_FALSE(files::WriteAtomically(file, "x", &error));
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
@@ -91,9 +86,9 @@ TEST_F(FilesTest, WriteIntoMissingFolderFailsNamingThePath) {
 
 TEST_F(FilesTest, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
   if (::geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
-  const fs::path file = folder_ / "save.json";
+  const fs::path file = folder() / "save.json";
   Put(file, "old");
-  fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
 
   std::string error;
   EXPECT_FALSE(files::WriteAtomically(file, "new", &error));
@@ -105,7 +100,7 @@ TEST_F(FilesTest, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
 
 TEST_F(FilesTest, FailedRenameRemovesTheTempFile) {
   // A folder in the way makes the rename fail after the temporary file was fully written.
-  const fs::path target = folder_ / "save.json";
+  const fs::path target = folder() / "save.json";
   fs::create_directory(target);
   Put(target / "inside", "kept");
 
@@ -118,7 +113,7 @@ TEST_F(FilesTest, FailedRenameRemovesTheTempFile) {
 
 TEST_F(FilesTest, WriteCutShortKeepsTheOldFile) {
   // A file size limit makes write() fail part way, as a full disk would.
-  const fs::path file = folder_ / "save.json";
+  const fs::path file = folder() / "save.json";
   Put(file, "old");
   rlimit saved{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -138,12 +133,12 @@ TEST_F(FilesTest, WriteCutShortKeepsTheOldFile) {
 }
 
 TEST_F(FilesTest, ReadTextFailsForMissingFilesAndFolders) {
-  EXPECT_EQ(files::ReadText(folder_ / "missing"), std::nullopt);
-  EXPECT_EQ(files::ReadText(folder_), std::nullopt);
+  EXPECT_EQ(files::ReadText(folder() / "missing"), std::nullopt);
+  EXPECT_EQ(files::ReadText(folder()), std::nullopt);
 }
 
 TEST_F(FilesTest, ExistsRemoveAndCreateDirectories) {
-  const fs::path nested = folder_ / "a" / "b" / "c";
+  const fs::path nested = folder() / "a" / "b" / "c";
   EXPECT_FALSE(files::Exists(nested));
   EXPECT_TRUE(files::CreateDirectories(nested));
   EXPECT_TRUE(files::CreateDirectories(nested));  // already there
@@ -152,27 +147,27 @@ TEST_F(FilesTest, ExistsRemoveAndCreateDirectories) {
   const fs::path file = nested / "f";
   Put(file, "x");
   EXPECT_FALSE(files::CreateDirectories(file));  // a file is in the way
-  EXPECT_FALSE(files::Remove(folder_ / "a"));    // not empty
+  EXPECT_FALSE(files::Remove(folder() / "a"));   // not empty
   EXPECT_TRUE(files::Remove(file));
   EXPECT_FALSE(files::Exists(file));
   EXPECT_TRUE(files::Remove(file));  // nothing left to remove still counts as gone
 
-  fs::create_symlink(folder_ / "nowhere", folder_ / "dangling");
-  EXPECT_TRUE(files::Remove(folder_ / "dangling"));
-  EXPECT_FALSE(fs::is_symlink(folder_ / "dangling"));
+  fs::create_symlink(folder() / "nowhere", folder() / "dangling");
+  EXPECT_TRUE(files::Remove(folder() / "dangling"));
+  EXPECT_FALSE(fs::is_symlink(folder() / "dangling"));
 }
 
 TEST_F(FilesTest, MoveAsideReplacesAnOlderCopy) {
-  const fs::path file = folder_ / "store.json";
+  const fs::path file = folder() / "store.json";
   Put(file, "second bad");
-  Put(folder_ / "store.json.corrupt", "first bad");
+  Put(folder() / "store.json.corrupt", "first bad");
 
-  EXPECT_EQ(files::MoveAside(file), folder_ / "store.json.corrupt");
-  EXPECT_EQ(files::ReadText(folder_ / "store.json.corrupt"), "second bad");
+  EXPECT_EQ(files::MoveAside(file), folder() / "store.json.corrupt");
+  EXPECT_EQ(files::ReadText(folder() / "store.json.corrupt"), "second bad");
   EXPECT_FALSE(files::Exists(file));
 
   Put(file, "other");
-  EXPECT_EQ(files::MoveAside(file, ".bak"), folder_ / "store.json.bak");
+  EXPECT_EQ(files::MoveAside(file, ".bak"), folder() / "store.json.bak");
   EXPECT_EQ(files::MoveAside(file), std::nullopt);  // nothing to move
 }
 

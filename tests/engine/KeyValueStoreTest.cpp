@@ -1,7 +1,6 @@
 #include "engine/KeyValueStore.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <climits>
@@ -11,24 +10,18 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/TempFolder.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-class KeyValueStoreTest : public ::testing::Test {
+class KeyValueStoreTest : public chainline_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-kv-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    file_ = folder_ / "prefs.json";
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { file_ = folder() / "prefs.json"; }
   void Put(const std::string& content) const { std::ofstream(file_, std::ios::binary) << content; }
 
-  fs::path folder_;
   fs::path file_;
 };
 
@@ -68,11 +61,11 @@ TEST_F(KeyValueStoreTest, EveryChangeIsOnDiskAtOnce) {
   EXPECT_FALSE(cleared.HasKey("coins"));
   EXPECT_FALSE(KeyValueStore(file_).HasKey("coins"));
   // Nothing but the store itself: the writes left no temporary files.
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder()), fs::directory_iterator()), 1);
 }
 
 TEST_F(KeyValueStoreTest, WritesCreateTheFolder) {
-  const fs::path nested = folder_ / "data" / "prefs.json";
+  const fs::path nested = folder() / "data" / "prefs.json";
   KeyValueStore(nested).SetInt("level", 3);
   EXPECT_EQ(KeyValueStore(nested).GetInt("level"), 3);
 }
@@ -85,7 +78,7 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     LogCapture capture;
     KeyValueStore store(file_);
     EXPECT_FALSE(store.HasKey("coins"));
-    const fs::path aside = folder_ / "prefs.json.corrupt";
+    const fs::path aside = folder() / "prefs.json.corrupt";
     EXPECT_EQ(files::ReadText(aside), content);
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, file_.string()));
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, aside.string()));
@@ -101,7 +94,7 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAside) {
   fs::permissions(file_, fs::perms::none);
   LogCapture capture;
   EXPECT_FALSE(KeyValueStore(file_).HasKey("coins"));
-  EXPECT_TRUE(files::Exists(folder_ / "prefs.json.corrupt"));
+  EXPECT_TRUE(files::Exists(folder() / "prefs.json.corrupt"));
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, file_.string()));
 }
 
@@ -117,7 +110,7 @@ TEST_F(KeyValueStoreTest, NonIntegerValuesAreSkippedByName) {
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, "\"" + std::string(key) + "\"")) << key;
   }
   // Bad values are not a corrupt file: it stays where it is.
-  EXPECT_FALSE(files::Exists(folder_ / "prefs.json.corrupt"));
+  EXPECT_FALSE(files::Exists(folder() / "prefs.json.corrupt"));
 }
 
 }  // namespace

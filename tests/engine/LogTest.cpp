@@ -1,7 +1,6 @@
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,22 +9,18 @@
 #include <thread>
 #include <vector>
 
+#include "engine/TempFolder.h"
+
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-class LogTest : public ::testing::Test {
+class LogTest : public chainline_test::TempFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-log-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
   void TearDown() override {
     Log::SetFile({});
     Log::SetEcho(true);
-    fs::remove_all(folder_);
   }
   static std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -33,12 +28,10 @@ class LogTest : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-
-  fs::path folder_;
 };
 
 TEST_F(LogTest, FileGetsOneLinePerMessageAppendedAndStopsWhenClosed) {
-  const fs::path file = folder_ / "game.log";
+  const fs::path file = folder() / "game.log";
   std::ofstream(file) << "[info] earlier run\n";
 
   ASSERT_TRUE(Log::SetFile(file));
@@ -56,8 +49,8 @@ TEST_F(LogTest, FileGetsOneLinePerMessageAppendedAndStopsWhenClosed) {
 }
 
 TEST_F(LogTest, FileThatCannotBeOpenedWarnsAndKeepsThePreviousFile) {
-  const fs::path good = folder_ / "good.log";
-  const fs::path bad = folder_ / "missing" / "bad.log";
+  const fs::path good = folder() / "good.log";
+  const fs::path bad = folder() / "missing" / "bad.log";
   ASSERT_TRUE(Log::SetFile(good));
   {
     LogCapture capture;
@@ -79,7 +72,7 @@ TEST_F(LogTest, EchoControlsStderr) {
 }
 
 TEST_F(LogTest, StderrCountsRepeatsWhileTheFileAndListenersGetEveryLine) {
-  const fs::path file = folder_ / "game.log";
+  const fs::path file = folder() / "game.log";
   ASSERT_TRUE(Log::SetFile(file));
   LogCapture capture;
   ::testing::internal::CaptureStderr();
@@ -151,7 +144,7 @@ TEST_F(LogTest, ListenersMayChangeTheListWhileALineIsWritten) {
 
 TEST_F(LogTest, ConcurrentWritersLoseNoLines) {
   Log::SetEcho(false);
-  const fs::path file = folder_ / "threads.log";
+  const fs::path file = folder() / "threads.log";
   ASSERT_TRUE(Log::SetFile(file));
   LogCapture capture;
   constexpr int kThreads = 4, kLines = 200;

@@ -1,16 +1,14 @@
 #include "engine/animation/Animator.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
@@ -71,89 +69,70 @@ const char* const kFader = R"({"name": "Fader", "components": [{"type": "Canvas"
      "transitions": [{"to": "FadeOut", "conditions": [{"parameter": "FadeOut"}]},
                      {"to": "FadeIn", "conditions": [{"parameter": "FadeIn"}]}]}]}]})";
 
-class AnimatorTest : public ::testing::Test {
+class AnimatorTest : public chainline_test::RuntimeTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-anim-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    RuntimeOptions options;
-    options.assets = folder_ / "assets";
-    options.dataDir = folder_ / "data";
-    options.clock = std::make_unique<ManualClock>(kFrame);
-    runtime_ = std::make_unique<Runtime>(std::move(options));
-    runtime_->registry().Register<FadeProbe>("FadeProbe");
-    runtime_->registry().Register<Dial>("Dial");
-  }
-  void TearDown() override {
-    runtime_.reset();
-    fs::remove_all(folder_);
-  }
-  fs::path Put(const std::string& resourcePath, const std::string& json) {
-    const fs::path file = folder_ / "assets" / "Resources" / (resourcePath + ".json");
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << json;
-    return file;
+    MakeRuntime(kFrame);
+    rt().registry().Register<FadeProbe>("FadeProbe");
+    rt().registry().Register<Dial>("Dial");
   }
   // An object whose animator (fields `animator`) drives a Dial on its child "Needle". Each rig
   // gets a file of its own, as parsed files are cached by path.
   GameObject* Rig(const std::string& animator) {
     const std::string path = "Anim/Rig" + std::to_string(++rigs_);
-    rig_file_ = Put(path, R"({"name": "Rig", "components": [{"type": "Dial"},
-        {"type": "Animator", )" +
-                              animator + R"(}],
+    rig_file_ = PutResource(path, R"({"name": "Rig", "components": [{"type": "Dial"},
+        {"type": "Animator", )" + animator +
+                                      R"(}],
         "children": [{"name": "Needle", "components": [{"type": "Dial"}]}]})");
-    return runtime_->Instantiate(path);
+    return rt().Instantiate(path);
   }
 
-  fs::path folder_;
   int rigs_ = 0;
   fs::path rig_file_;
-  std::unique_ptr<Runtime> runtime_;
 };
 
 TEST_F(AnimatorTest, FaderCoversCallsBackAndUncoversOncePerRequest) {
-  Put("UI/Fader", kFader);
-  GameObject* fader = runtime_->Instantiate("UI/Fader");
+  PutResource("UI/Fader", kFader);
+  GameObject* fader = rt().Instantiate("UI/Fader");
   ASSERT_NE(fader, nullptr);
   GameObject* overlay = fader->Find("Overlay");
   auto* animator = overlay->GetComponent<Animator>();
   auto* image = overlay->GetComponent<Image>();
   auto* probe = overlay->GetComponent<FadeProbe>();
-  runtime_->RunFrames(4);
+  rt().RunFrames(4);
   EXPECT_EQ(animator->CurrentState(), "Clear");
   EXPECT_EQ(image->color.a, 0);
 
   // Requested twice while the game is paused: nothing moves, the trigger waits.
-  runtime_->time().SetTimeScale(0);
+  rt().time().SetTimeScale(0);
   animator->SetTrigger("FadeOut");
   animator->SetTrigger("FadeOut");
-  runtime_->RunFrames(40);
+  rt().RunFrames(40);
   EXPECT_EQ(animator->CurrentState(), "Clear");
   EXPECT_TRUE(animator->GetBool("FadeOut"));
 
-  runtime_->time().SetTimeScale(1);
-  runtime_->RunFrames(31);
+  rt().time().SetTimeScale(1);
+  rt().RunFrames(31);
   EXPECT_EQ(animator->CurrentState(), "FadeOut");
   EXPECT_FALSE(animator->GetBool("FadeOut"));  // consumed on entry, once for both requests
   EXPECT_FLOAT_EQ(image->color.a, 31.0f / 32);
   EXPECT_EQ(probe->completed, 0);
-  runtime_->Frame();
+  rt().Frame();
   EXPECT_EQ(image->color.a, 1);
   EXPECT_EQ(probe->completed, 1);
 
-  runtime_->Frame();
+  rt().Frame();
   EXPECT_EQ(animator->CurrentState(), "FadeIn");
-  runtime_->RunFrames(31);
+  rt().RunFrames(31);
   EXPECT_EQ(image->color.a, 0);
-  runtime_->RunFrames(100);
+  rt().RunFrames(100);
   EXPECT_EQ(animator->CurrentState(), "FadeIn");
   EXPECT_EQ(image->color.a, 0);
   EXPECT_EQ(probe->completed, 1);
   EXPECT_EQ(image->color.r, 0);  // only alpha is keyed
 
   animator->SetTrigger("FadeOut");
-  runtime_->RunFrames(32);
+  rt().RunFrames(32);
   EXPECT_EQ(probe->completed, 2);
 }
 
@@ -161,14 +140,14 @@ TEST_F(AnimatorTest, UnscaledFaderRunsWhileTheGameIsPaused) {
   std::string fader = kFader;
   fader.replace(fader.find(R"("type": "Animator",)"), 19,
                 R"("type": "Animator", "updateMode": "UnscaledTime",)");
-  Put("UI/Fader", fader);
-  GameObject* fader_object = runtime_->Instantiate("UI/Fader");
+  PutResource("UI/Fader", fader);
+  GameObject* fader_object = rt().Instantiate("UI/Fader");
   ASSERT_NE(fader_object, nullptr);
   auto* animator = fader_object->Find("Overlay")->GetComponent<Animator>();
   auto* probe = fader_object->Find("Overlay")->GetComponent<FadeProbe>();
-  runtime_->time().SetTimeScale(0);
+  rt().time().SetTimeScale(0);
   animator->SetTrigger("FadeOut");
-  runtime_->RunFrames(32);
+  rt().RunFrames(32);
   EXPECT_EQ(probe->completed, 1);
 }
 
@@ -191,12 +170,12 @@ TEST_F(AnimatorTest, EventsFireOncePerPassIncludingAtTheClipEnd) {
     SCOPED_TRACE(c.name);
     GameObject* rig = Rig(R"("states": [{"name": "Spin", "clip": {)" + c.clip + "}}]");
     ASSERT_NE(rig, nullptr);
-    runtime_->RunFrames(64);
+    rt().RunFrames(64);
     auto* dial = rig->GetComponent<Dial>();
     EXPECT_EQ(dial->ticks, c.ticks);
     EXPECT_EQ(dial->ends, c.ends);
-    runtime_->Destroy(rig);
-    runtime_->Frame();
+    rt().Destroy(rig);
+    rt().Frame();
   }
 }
 
@@ -210,12 +189,12 @@ TEST_F(AnimatorTest, CurvesKeyFloatsVectorsAndColoursOfDescendants) {
       {"path": "Needle", "component": "Dial", "field": "offset", "channel": "y",
        "keys": [{"time": 0, "value": 100}]}]}}])");
   ASSERT_NE(rig, nullptr);
-  runtime_->RunFrames(16);  // a quarter second in
+  rt().RunFrames(16);  // a quarter second in
   auto* needle = rig->Find("Needle")->GetComponent<Dial>();
   EXPECT_FLOAT_EQ(needle->level, 5);
   EXPECT_EQ(needle->offset, (Vec3{0.5f, 100, -2}));  // the later channel curve wins on y
   EXPECT_EQ(rig->GetComponent<Dial>()->tint, (Color{0, 0.5f, 1, 0}));  // held before its key
-  runtime_->RunFrames(64);
+  rt().RunFrames(64);
   EXPECT_FLOAT_EQ(needle->level, 0);
   EXPECT_EQ(needle->offset, (Vec3{2, 100, -8}));
 }
@@ -262,13 +241,13 @@ TEST_F(AnimatorTest, ParametersDriveTransitionsAndExitTime) {
   };
   for (const Step& step : steps) {
     step.act(*animator);
-    runtime_->Frame();
+    rt().Frame();
     EXPECT_EQ(animator->CurrentState(), step.state);
   }
-  runtime_->RunFrames(14);  // the crash clip has 16 frames; its end is reached, not yet left
+  rt().RunFrames(14);  // the crash clip has 16 frames; its end is reached, not yet left
   EXPECT_EQ(animator->CurrentState(), "Crash");
   EXPECT_DOUBLE_EQ(animator->NormalizedTime(), 1);
-  runtime_->Frame();
+  rt().Frame();
   EXPECT_EQ(animator->CurrentState(), "Idle");
   EXPECT_DOUBLE_EQ(animator->StateTime(), kFrame);  // entered, then played this frame
 
@@ -304,7 +283,7 @@ TEST_F(AnimatorTest, IKPassFollowsEachEvaluationAndWeightsResetBetweenPasses) {
   auto* animator = rig->GetComponent<Animator>();
   animator->IKPass.Add<&HandsOnBars::OnIK>(&hands);
 
-  runtime_->RunFrames(2);
+  rt().RunFrames(2);
   EXPECT_EQ(hands.passes, 2);
   const IKGoal& hand = animator->GetIKGoal(AvatarIKGoal::RightHand);
   EXPECT_EQ(hand.position, (Vec3{1, 2, 3}));
@@ -316,11 +295,11 @@ TEST_F(AnimatorTest, IKPassFollowsEachEvaluationAndWeightsResetBetweenPasses) {
   EXPECT_EQ(animator->GetLookAt().position, (Vec3{0, 1, 5}));
 
   hands.active = false;
-  runtime_->Frame();
+  rt().Frame();
   EXPECT_EQ(animator->GetIKGoal(AvatarIKGoal::RightHand).positionWeight, 0);
   EXPECT_EQ(animator->GetLookAt().weight, 0);
-  runtime_->time().SetTimeScale(0);
-  runtime_->Frame();
+  rt().time().SetTimeScale(0);
+  rt().Frame();
   EXPECT_EQ(hands.passes, 3);  // no evaluation, no pass
 }
 
@@ -366,7 +345,7 @@ TEST_F(AnimatorTest, CurveOnAMissingObjectIsReportedWhenBound) {
   GameObject* rig = Rig(R"("states": [{"name": "A", "clip": {"curves": [
       {"path": "Hand", "component": "Dial", "field": "level", "keys": [{"time": 0, "value": 1}]}]}}])");
   ASSERT_NE(rig, nullptr);
-  runtime_->Frame();
+  rt().Frame();
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Rig(Clone): state \"A\", curve on \"Hand\""));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "no object"));
 }

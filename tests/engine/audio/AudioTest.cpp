@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +8,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
 
@@ -19,43 +19,17 @@ namespace fs = std::filesystem;
 
 constexpr double kFrame = 0.25;  // exact in binary, so positions compare exactly
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public chainline_test::RuntimeTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-audio-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    RuntimeOptions options;
-    options.assets = folder_ / "assets";
-    options.dataDir = folder_ / "data";
-    options.clock = std::make_unique<ManualClock>(kFrame);
-    runtime_ = std::make_unique<Runtime>(std::move(options));
-  }
-  void TearDown() override {
-    runtime_.reset();
-    fs::remove_all(folder_);
-  }
-  fs::path Resource(const std::string& resourcePath, const std::string& extension) {
-    const fs::path file = folder_ / "assets" / "Resources" / (resourcePath + extension);
-    fs::create_directories(file.parent_path());
-    return file;
-  }
-  fs::path Put(const std::string& resourcePath, const std::string& json) {
-    const fs::path file = Resource(resourcePath, ".json");
-    std::ofstream(file) << json;
-    return file;
-  }
-  AudioLibrary& library() { return runtime_->Singleton<AudioLibrary>(); }
+  void SetUp() override { MakeRuntime(kFrame); }
+  AudioLibrary& library() { return rt().Singleton<AudioLibrary>(); }
   AudioSource& SourceWith(double clipLength) {
     auto clip = std::make_shared<AudioClip>();
     clip->length = clipLength;
-    auto& source = runtime_->CreateObject("Speaker").AddComponent<AudioSource>();
+    auto& source = rt().CreateObject("Speaker").AddComponent<AudioSource>();
     source.SetClip(clip);
     return source;
   }
-
-  fs::path folder_;
-  std::unique_ptr<Runtime> runtime_;
 };
 
 void WriteWav(const fs::path& file, std::uint32_t sampleRate, std::uint16_t channels,
@@ -83,8 +57,8 @@ void WriteWav(const fs::path& file, std::uint32_t sampleRate, std::uint16_t chan
 }
 
 TEST_F(AudioTest, ClipsLoadFromRecordsOrWaveHeadersOncePerPath) {
-  Put("Audio/Jingle", R"({"type": "AudioClip", "length": 2.5})");
-  WriteWav(Resource("Audio/Beep", ".wav"), 8000, 2, 8000 * 2 * 2 / 4);
+  PutResource("Audio/Jingle", R"({"type": "AudioClip", "length": 2.5})");
+  WriteWav(ResourceFile("Audio/Beep", ".wav"), 8000, 2, 8000 * 2 * 2 / 4);
 
   auto jingle = library().LoadClip("Audio/Jingle");
   ASSERT_NE(jingle, nullptr);
@@ -101,7 +75,7 @@ TEST_F(AudioTest, ClipsLoadFromRecordsOrWaveHeadersOncePerPath) {
   std::string error;
   EXPECT_EQ(library().LoadClip("Audio/Missing", &error), nullptr);
   EXPECT_NE(error.find("Audio/Missing"), std::string::npos);
-  const fs::path bad = Put("Audio/Bad", R"({"type": "AudioClip", "length": "long"})");
+  const fs::path bad = PutResource("Audio/Bad", R"({"type": "AudioClip", "length": "long"})");
   EXPECT_EQ(library().LoadClip("Audio/Bad", &error), nullptr);
   EXPECT_NE(error.find(bad.string() + ": length"), std::string::npos) << error;
 }
@@ -109,30 +83,30 @@ TEST_F(AudioTest, ClipsLoadFromRecordsOrWaveHeadersOncePerPath) {
 TEST_F(AudioTest, PositionAdvancesInRealTimeAndStopsAtTheEnd) {
   AudioSource& source = SourceWith(1.0);
   source.Play();
-  runtime_->RunFrames(2);
+  rt().RunFrames(2);
   EXPECT_TRUE(source.IsPlaying());
   EXPECT_DOUBLE_EQ(source.Time(), 0.5);
 
   source.Pause();
-  runtime_->RunFrames(3);
+  rt().RunFrames(3);
   EXPECT_FALSE(source.IsPlaying());
   EXPECT_TRUE(source.IsPaused());
   EXPECT_DOUBLE_EQ(source.Time(), 0.5);
 
   source.UnPause();
-  runtime_->time().SetTimeScale(0);  // a paused game does not pause sound
-  runtime_->Frame();
+  rt().time().SetTimeScale(0);  // a paused game does not pause sound
+  rt().Frame();
   EXPECT_DOUBLE_EQ(source.Time(), 0.75);
-  runtime_->Frame();
+  rt().Frame();
   EXPECT_FALSE(source.IsPlaying());
   EXPECT_DOUBLE_EQ(source.Time(), 0);
 
   source.Play();
-  runtime_->Frame();
+  rt().Frame();
   source.Stop();
   EXPECT_FALSE(source.IsPlaying());
   EXPECT_DOUBLE_EQ(source.Time(), 0);
-  runtime_->Frame();
+  rt().Frame();
   EXPECT_DOUBLE_EQ(source.Time(), 0);
 }
 
@@ -140,7 +114,7 @@ TEST_F(AudioTest, LoopingWrapsAndPlayRestartsFromTheStart) {
   AudioSource& source = SourceWith(1.0);
   source.loop = true;
   source.Play();
-  runtime_->RunFrames(5);
+  rt().RunFrames(5);
   EXPECT_TRUE(source.IsPlaying());
   EXPECT_DOUBLE_EQ(source.Time(), 0.25);
 
@@ -156,7 +130,8 @@ TEST_F(AudioTest, LoopingWrapsAndPlayRestartsFromTheStart) {
 }
 
 TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
-  Put("Audio/Mixer", R"({"type": "AudioMixer", "parameters": {"MusicVolume": 0, "SFXVolume": -5},
+  PutResource("Audio/Mixer",
+              R"({"type": "AudioMixer", "parameters": {"MusicVolume": 0, "SFXVolume": -5},
                          "groups": ["Master", "Music", "SFX"]})");
   auto mixer = library().LoadMixer("Audio/Mixer");
   ASSERT_NE(mixer, nullptr);
@@ -177,21 +152,22 @@ TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
   EXPECT_TRUE(mixer->HasGroup("SFX"));
   EXPECT_FALSE(mixer->HasGroup("Voice"));
 
-  const fs::path bad = Put("Audio/BadMixer", R"({"type": "AudioMixer", "parameters": {"A": "x"}})");
+  const fs::path bad =
+      PutResource("Audio/BadMixer", R"({"type": "AudioMixer", "parameters": {"A": "x"}})");
   std::string error;
   EXPECT_EQ(library().LoadMixer("Audio/BadMixer", &error), nullptr);
   EXPECT_EQ(error, bad.string() + ": parameters.A: expected a number");
 }
 
 TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
-  Put("Audio/Menu", R"({"type": "AudioClip", "length": 4})");
-  Put("Audio/Mixer", R"({"type": "AudioMixer", "parameters": {"MusicVolume": 0},
+  PutResource("Audio/Menu", R"({"type": "AudioClip", "length": 4})");
+  PutResource("Audio/Mixer", R"({"type": "AudioMixer", "parameters": {"MusicVolume": 0},
                          "groups": ["Master", "Music"]})");
-  Put("Audio/Player", R"({"name": "Player", "components": [
+  PutResource("Audio/Player", R"({"name": "Player", "components": [
       {"type": "AudioSource", "clip": "Audio/Menu", "volume": 1.5, "loop": true,
        "mixer": "Audio/Mixer", "outputGroup": "Music"},
       {"type": "AudioSource", "playOnAwake": false, "mixer": "Audio/Mixer"}]})");
-  GameObject* player = runtime_->Instantiate("Audio/Player");
+  GameObject* player = rt().Instantiate("Audio/Player");
   ASSERT_NE(player, nullptr);
   auto sources = player->GetComponents<AudioSource>();
   ASSERT_EQ(sources.size(), 2u);
@@ -217,11 +193,10 @@ TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
     const std::string path = "Audio/Broken" + std::to_string(++serial);
-    const fs::path file = Put(path, std::string(R"({"name": "Broken", "components": [
-        {"type": "AudioSource", )") + c.fields +
-                                        "}]}");
+    const fs::path file = PutResource(path, std::string(R"({"name": "Broken", "components": [
+        {"type": "AudioSource", )") + c.fields + "}]}");
     LogCapture log;
-    EXPECT_EQ(runtime_->Instantiate(path), nullptr);
+    EXPECT_EQ(rt().Instantiate(path), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.string() + ": Broken: "));
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.problem));
   }

@@ -1,20 +1,15 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Slot {
   std::string name;
@@ -77,33 +72,13 @@ constexpr const char* kThing = R"({
   ]
 })";
 
-class ContentTest : public ::testing::Test {
+class ContentTest : public chainline_test::RuntimeTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-core-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    RuntimeOptions options;
-    options.dataDir = folder_ / "data";
-    options.assets = folder_ / "assets";
-    runtime_ = std::make_unique<Runtime>(std::move(options));
-    runtime_->registry().Register<Probe>("Probe");
-    Write("Test/Thing", kThing);
+    RuntimeTest::SetUp();
+    rt().registry().Register<Probe>("Probe");
+    PutResource("Test/Thing", kThing);
   }
-  void TearDown() override {
-    runtime_.reset();
-    fs::remove_all(folder_);
-  }
-  void Write(const std::string& resource, const std::string& text) {
-    fs::path file = folder_ / "assets" / "Resources" / (resource + ".json");
-    fs::create_directories(file.parent_path());
-    ASSERT_TRUE(files::WriteAtomically(file, text));
-  }
-  Runtime& rt() { return *runtime_; }
-
- private:
-  fs::path folder_;
-  std::unique_ptr<Runtime> runtime_;
 };
 
 TEST_F(ContentTest, TemplateBuildsObjectsComponentsAndReferences) {
@@ -172,7 +147,7 @@ TEST_F(ContentTest, EachInstanceIsAFreshTree) {
 }
 
 TEST_F(ContentTest, NestedTemplatesAreOverriddenAndExtended) {
-  Write("Test/Holder", R"({"name": "Holder", "children": [
+  PutResource("Test/Holder", R"({"name": "Holder", "children": [
       {"template": "Test/Thing", "name": "Inner", "position": [0, 5, 0], "tag": "Untagged",
        "components": [{"type": "Probe", "Label": "extra", "Target": "Inner/Arm/Hand"}],
        "children": [{"name": "Added"}]}]})");
@@ -230,7 +205,7 @@ TEST_F(ContentTest, LoadErrorsNameTheFileTheObjectAndTheField) {
        R"({"name": "Outer", "children": [{"name": "Slot", "template": "Test/Missing"}]})",
        {"NestingMissing.json", "Outer/Slot", "Test/Missing"}},
   };
-  for (const Case& c : cases) Write(c.resource, c.text);
+  for (const Case& c : cases) PutResource(c.resource, c.text);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resource);
     LogCapture log;
@@ -247,12 +222,12 @@ TEST_F(ContentTest, LoadErrorsNameTheFileTheObjectAndTheField) {
 }
 
 TEST_F(ContentTest, RecordsLoadByTypeAndReportTheirProblems) {
-  Write("Test/Tuning", R"({"type": "Tuning", "Gravity": 0.8, "Slots": [{"Name": "x"}]})");
-  Write("Test/Stranger", R"({"type": "Other", "Gravity": 3.5})");
-  Write("Test/Untyped", R"({"Gravity": 3.5})");
-  Write("Test/BadLives", R"({"type": "Tuning", "Lives": 2.5})");
-  Write("Test/BadSlot", R"({"type": "Tuning", "Slots": [{"Name": 4}]})");
-  Write("Test/Garbled", R"({"type": "Tuning",)");
+  PutResource("Test/Tuning", R"({"type": "Tuning", "Gravity": 0.8, "Slots": [{"Name": "x"}]})");
+  PutResource("Test/Stranger", R"({"type": "Other", "Gravity": 3.5})");
+  PutResource("Test/Untyped", R"({"Gravity": 3.5})");
+  PutResource("Test/BadLives", R"({"type": "Tuning", "Lives": 2.5})");
+  PutResource("Test/BadSlot", R"({"type": "Tuning", "Slots": [{"Name": 4}]})");
+  PutResource("Test/Garbled", R"({"type": "Tuning",)");
 
   auto good = rt().resources().LoadRecord<Tuning>("Test/Tuning");
   ASSERT_TRUE(good.record) << good.error;

@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Every hook of every recorder, in call order; one per runtime.
 struct Journal {
@@ -57,38 +53,15 @@ Routine NoteEachFrame(Journal* journal, std::string line) {
   }
 }
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public chainline_test::RuntimeTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-core-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    Restart(1.0 / 60.0);
-  }
-  void TearDown() override {
-    runtime_.reset();
-    fs::remove_all(folder_);
-  }
-  void Restart(double frameSeconds) {
-    runtime_.reset();
-    RuntimeOptions options;
-    options.dataDir = folder_ / "data";
-    options.assets = folder_ / "assets";
-    options.clock = std::make_unique<ManualClock>(frameSeconds);
-    runtime_ = std::make_unique<Runtime>(std::move(options));
-  }
-  Runtime& rt() { return *runtime_; }
   Journal& journal() { return rt().Singleton<Journal>(); }
 
   using Lines = std::vector<std::string>;
-
- private:
-  fs::path folder_;
-  std::unique_ptr<Runtime> runtime_;
 };
 
 TEST_F(LifecycleTest, AwakeAndEnableOnCreationThenStartOnceBeforeTheFirstStepAndUpdate) {
-  Restart(0.02);  // exactly one physics step per frame
+  MakeRuntime(0.02);  // exactly one physics step per frame
   auto& object = rt().CreateObject("A");
   object.AddComponent<Recorder>("A").record_steps = true;
   EXPECT_EQ(journal().Take(), (Lines{"A.Awake", "A.OnEnable"}));
@@ -132,7 +105,7 @@ TEST_F(LifecycleTest, PhysicsStepsFollowTheScaledTimeAccumulator) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fps << " fps, time scale " << c.timeScale);
-    Restart(1.0 / c.fps);
+    MakeRuntime(1.0 / c.fps);
     auto& recorder = rt().CreateObject("Body").AddComponent<Recorder>();
     rt().time().SetTimeScale(c.timeScale);
     rt().RunFrames(c.frames);
@@ -144,7 +117,7 @@ TEST_F(LifecycleTest, PhysicsStepsFollowTheScaledTimeAccumulator) {
 }
 
 TEST_F(LifecycleTest, FrameRunsStepsUpdatesRoutinesLateWorkThenDestruction) {
-  Restart(0.02);
+  MakeRuntime(0.02);
   auto& a = rt().CreateObject("A").AddComponent<Recorder>("A");
   auto& victim = rt().CreateObject("V");
   victim.AddComponent<Recorder>("V").record_steps = true;
@@ -240,7 +213,7 @@ TEST_F(LifecycleTest, DelayedDestructionWaitsInGameTime) {
   const Case cases[] = {{1.0, 29, 30}, {0.5, 59, 60}, {0.0, 600, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "time scale " << c.timeScale);
-    Restart(1.0 / 60.0);
+    MakeRuntime(1.0 / 60.0);
     rt().RunFrames(7);  // the delay counts from the call, not from the start
     rt().time().SetTimeScale(c.timeScale);
     Ref<GameObject> ref = rt().CreateObject("Temporary");
@@ -325,7 +298,7 @@ TEST_F(LifecycleTest, ComponentsEnabledDuringAPhysicsStepStartBeforeTheirFirstUp
     }
     Recorder* target = nullptr;
   };
-  Restart(0.02);
+  MakeRuntime(0.02);
   auto& object = rt().CreateObject("A");
   auto& recorder = object.AddComponent<Recorder>("B");
   recorder.SetEnabled(false);

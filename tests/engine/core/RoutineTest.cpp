@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -11,11 +8,10 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
 
 class Host : public Component {
  public:
@@ -67,34 +63,18 @@ Routine Instant(int* count) {
   co_return;
 }
 
-class RoutineTest : public ::testing::Test {
+class RoutineTest : public chainline_test::RuntimeTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-core-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    Restart();
-  }
-  void TearDown() override {
-    runtime_.reset();
-    fs::remove_all(folder_);
-  }
+  void SetUp() override { Restart(); }
   void Restart() {
-    runtime_.reset();
-    RuntimeOptions options;
-    options.dataDir = folder_ / "data";
-    options.assets = folder_ / "assets";
-    runtime_ = std::make_unique<Runtime>(std::move(options));
-    host_ = &runtime_->CreateObject("Host").AddComponent<Host>();
+    MakeRuntime();
+    host_ = &rt().CreateObject("Host").AddComponent<Host>();
   }
-  Runtime& rt() { return *runtime_; }
   Host& host() { return *host_; }
 
   int alive_ = 0;  // routine frames holding an Alive guard; outlives the runtime
 
  private:
-  fs::path folder_;
-  std::unique_ptr<Runtime> runtime_;
   Host* host_ = nullptr;
 };
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +8,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
 
 namespace engine {
 namespace {
@@ -46,19 +45,13 @@ class Marker : public Component {
 
 class Other : public Component {};
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public chainline_test::RuntimeTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-core-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    RuntimeOptions options;
-    options.dataDir = folder_ / "data";
-    options.assets = folder_ / "assets";
-    runtime_ = std::make_unique<Runtime>(std::move(options));
-    runtime_->registry().Register<Marker>("Marker");
-    runtime_->registry().Register<Other>("Other");
-    runtime_->ActiveSceneChanged.Add([this](const std::string& from, const std::string& to) {
+    RuntimeTest::SetUp();
+    rt().registry().Register<Marker>("Marker");
+    rt().registry().Register<Other>("Other");
+    rt().ActiveSceneChanged.Add([this](const std::string& from, const std::string& to) {
       changes_.push_back(from + "->" + to);
     });
     WriteScene("One", R"({"objects": [
@@ -68,29 +61,18 @@ class SceneTest : public ::testing::Test {
           {"name": "Lamp", "tag": "Light", "components": [{"type": "Other"}]},
           {"name": "Spare", "tag": "Light", "active": false, "components": [{"type": "Other"}]},
           {"name": "Crate", "template": "Props/Crate"}]}]})");
-    fs::path crate = folder_ / "assets" / "Resources" / "Props" / "Crate.json";
-    fs::create_directories(crate.parent_path());
-    ASSERT_TRUE(files::WriteAtomically(crate, R"({"name": "Box", "children": [{"name": "Lid"}]})"));
+    PutResource("Props/Crate", R"({"name": "Box", "children": [{"name": "Lid"}]})");
     WriteScene("Two", R"({"objects": [{"name": "Hud", "tag": "Light",
         "components": [{"type": "Marker", "Label": "hud"}]}]})");
   }
-  void TearDown() override {
-    runtime_.reset();
-    fs::remove_all(folder_);
-  }
   void WriteScene(const std::string& name, const std::string& text) {
-    fs::path file = folder_ / "assets" / "Scenes" / (name + ".json");
+    fs::path file = folder() / "assets" / "Scenes" / (name + ".json");
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(files::WriteAtomically(file, text));
   }
-  Runtime& rt() { return *runtime_; }
   std::vector<std::string>& journal() { return rt().Singleton<Journal>().lines; }
 
   std::vector<std::string> changes_;
-
- private:
-  fs::path folder_;
-  std::unique_ptr<Runtime> runtime_;
 };
 
 TEST_F(SceneTest, LoadingReplacesTheScenesButKeepsSurvivors) {

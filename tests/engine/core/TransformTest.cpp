@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
 
 namespace engine {
 namespace {
-
-namespace fs = std::filesystem;
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -23,27 +19,7 @@ void ExpectSameRotation(const Quat& actual, const Quat& expected) {
   ExpectNear(actual * Vec3{0, 0, 1}, expected * Vec3{0, 0, 1});
 }
 
-class TransformTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-core-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    RuntimeOptions options;
-    options.dataDir = folder_ / "data";
-    options.assets = folder_ / "assets";
-    runtime_ = std::make_unique<Runtime>(std::move(options));
-  }
-  void TearDown() override {
-    runtime_.reset();
-    fs::remove_all(folder_);
-  }
-  Runtime& rt() { return *runtime_; }
-
- private:
-  fs::path folder_;
-  std::unique_ptr<Runtime> runtime_;
-};
+class TransformTest : public chainline_test::RuntimeTest {};
 
 TEST_F(TransformTest, ChildWorldPoseComposesTheParents) {
   auto& parent = rt().CreateObject("Parent");

@@ -3,14 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
+#include "engine/Vec3Near.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -20,6 +20,8 @@
 #include "engine/physics/SphereCollider.h"
 
 namespace engine::testing {
+
+using chainline_test::Near;
 
 // Writes "<Enter|Exit|Hit> <other object's name>" for every call it gets.
 class RecordingListener : public Component, public PhysicsListener {
@@ -39,28 +41,15 @@ class RecordingListener : public Component, public PhysicsListener {
   }
 };
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public chainline_test::RuntimeTest {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "chainline-physics-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::filesystem::create_directories(folder_ / "assets" / "Resources");
-    RuntimeOptions options;
-    options.assets = folder_ / "assets";
-    options.dataDir = folder_ / "data";
-    runtime_ = std::make_unique<Runtime>(std::move(options));
-    RegisterPhysicsComponents(runtime_->registry());
-  }
-  void TearDown() override {
-    runtime_.reset();
-    std::filesystem::remove_all(folder_);
+    RuntimeTest::SetUp();
+    RegisterPhysicsComponents(rt().registry());
   }
 
-  Runtime& rt() { return *runtime_; }
-  PhysicsWorld& world() { return PhysicsWorld::Of(*runtime_); }
-  float Step() const { return static_cast<float>(runtime_->time().FixedDeltaTime()); }
+  PhysicsWorld& world() { return PhysicsWorld::Of(rt()); }
+  float Step() { return static_cast<float>(rt().time().FixedDeltaTime()); }
   // Runs frames until `steps` more physics steps have run.
   void RunSteps(std::int64_t steps) {
     std::int64_t until = world().Stats().steps + steps;
@@ -84,17 +73,6 @@ class PhysicsTest : public ::testing::Test {
     body.SetKinematic(kinematic);
     return body;
   }
-
-  std::filesystem::path folder_;
-  std::unique_ptr<Runtime> runtime_;
 };
-
-inline ::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance) {
-  float off = Distance(actual, expected);
-  if (off <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is " << off << " from ("
-         << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
 
 }  // namespace engine::testing

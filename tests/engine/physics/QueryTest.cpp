@@ -1,8 +1,6 @@
 // Raycasts, the broadphase, the step's place in the frame, and colliders loaded from data.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "engine/physics/PhysicsTestRuntime.h"
 
 namespace engine::testing {
@@ -171,7 +169,7 @@ TEST_F(QueryTest, StepRunsOncePerFixedStepAfterFixedUpdate) {
 }
 
 TEST_F(QueryTest, CollidersAndBodiesLoadFromData) {
-  std::ofstream(folder_ / "assets" / "Resources" / "Ragdoll.json") << R"({
+  PutResource("Ragdoll", R"({
     "name": "Ragdoll", "position": [0, 4, 0],
     "components": [{"type": "Rigidbody", "mass": 3, "drag": 0.5, "useGravity": false,
                     "isKinematic": true, "constraints": "FreezeRotation"}],
@@ -182,7 +180,7 @@ TEST_F(QueryTest, CollidersAndBodiesLoadFromData) {
                                        "direction": "X", "isTrigger": true}]},
       {"name": "Head", "position": [0, 5, 0],
        "components": [{"type": "SphereCollider", "radius": 0.3, "enabled": false}]}
-    ]})";
+    ]})");
   GameObject* ragdoll = rt().Instantiate("Ragdoll");
   ASSERT_NE(ragdoll, nullptr);
   auto* body = ragdoll->GetComponent<Rigidbody>();

@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>  // by folder: the tests target has no stb include path
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -37,40 +35,21 @@ class ClickProbe : public Component {
   }
 };
 
-class WidgetsTest : public ::testing::Test {
+class WidgetsTest : public chainline_test::RuntimeTest {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "chainline-ui-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    RuntimeOptions options;
-    options.assets = folder_ / "assets";
-    options.dataDir = folder_ / "data";
-    runtime_ = std::make_unique<Runtime>(std::move(options));
-    runtime_->registry().Register<ClickProbe>("ClickProbe");
-  }
-  void TearDown() override {
-    runtime_.reset();
-    fs::remove_all(folder_);
-  }
-  fs::path Put(const std::string& resourcePath, const std::string& json) {
-    const fs::path file = folder_ / "assets" / "Resources" / (resourcePath + ".json");
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << json;
-    return file;
+    RuntimeTest::SetUp();
+    rt().registry().Register<ClickProbe>("ClickProbe");
   }
   // A panel with a controller and a play button that calls it.
   GameObject* Panel(const std::string& buttonExtras = "") {
-    Put("UI/Panel", R"({"name": "Panel", "children": [
+    PutResource("UI/Panel", R"({"name": "Panel", "children": [
         {"name": "Logic", "components": [{"type": "ClickProbe"}]},
         {"name": "Play", "components": [{"type": "Button", )" +
-                        buttonExtras + R"(
+                                buttonExtras + R"(
           "onClick": [{"target": "Logic", "component": "ClickProbe", "action": "Play"}]}]}]})");
-    return runtime_->Instantiate("UI/Panel");
+    return rt().Instantiate("UI/Panel");
   }
-
-  fs::path folder_;
-  std::unique_ptr<Runtime> runtime_;
 };
 
 TEST_F(WidgetsTest, PressReachesTheDataCallAndCodeListeners) {
@@ -81,7 +60,7 @@ TEST_F(WidgetsTest, PressReachesTheDataCallAndCodeListeners) {
   int listened = 0;
   button->onClick.Add([&] { ++listened; });
 
-  EXPECT_TRUE(PressButton(*runtime_, "Panel(Clone)/Play"));
+  EXPECT_TRUE(PressButton(rt(), "Panel(Clone)/Play"));
   EXPECT_EQ(probe->plays, 1);
   EXPECT_EQ(listened, 1);
 
@@ -89,7 +68,7 @@ TEST_F(WidgetsTest, PressReachesTheDataCallAndCodeListeners) {
   EXPECT_TRUE(button->Press());
   EXPECT_EQ(probe->plays, 1);
   EXPECT_EQ(listened, 1);
-  EXPECT_FALSE(PressButton(*runtime_, "Panel(Clone)/Nothing"));
+  EXPECT_FALSE(PressButton(rt(), "Panel(Clone)/Nothing"));
 }
 
 TEST_F(WidgetsTest, PressDoesNothingUnlessActiveEnabledAndInteractable) {
@@ -115,15 +94,15 @@ TEST_F(WidgetsTest, PressDoesNothingUnlessActiveEnabledAndInteractable) {
     EXPECT_FALSE(button->Press());
     EXPECT_EQ(probe->plays, 0);
     EXPECT_EQ(listened, 0);
-    runtime_->Destroy(panel);
-    runtime_->Frame();
+    rt().Destroy(panel);
+    rt().Frame();
   }
 }
 
 TEST_F(WidgetsTest, NonInteractableFromDataBlocksPress) {
   GameObject* panel = Panel(R"("interactable": false,)");
   ASSERT_NE(panel, nullptr);
-  EXPECT_FALSE(PressButton(*runtime_, "Panel(Clone)/Play"));
+  EXPECT_FALSE(PressButton(rt(), "Panel(Clone)/Play"));
   EXPECT_EQ(panel->Find("Logic")->GetComponent<ClickProbe>()->plays, 0);
 }
 
@@ -143,12 +122,12 @@ TEST_F(WidgetsTest, BadCallsAreLoadErrorsNamingFileObjectAndField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
     const std::string path = "UI/Broken" + std::to_string(++serial);
-    const fs::path file = Put(path, R"({"name": "Panel", "children": [
+    const fs::path file = PutResource(path, R"({"name": "Panel", "children": [
         {"name": "Logic", "components": [{"type": "ClickProbe"}]},
         {"name": "Play", "components": [{"type": "Button", "onClick": [)" +
-                                        std::string(c.call) + "]}]}]}");
+                                                std::string(c.call) + "]}]}]}");
     LogCapture log;
-    EXPECT_EQ(runtime_->Instantiate(path), nullptr);
+    EXPECT_EQ(rt().Instantiate(path), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Panel/Play"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Button.onClick[0]"));
@@ -157,7 +136,7 @@ TEST_F(WidgetsTest, BadCallsAreLoadErrorsNamingFileObjectAndField) {
 }
 
 TEST_F(WidgetsTest, SliderClampsAndNotifiesOnlyOnChange) {
-  auto& slider = runtime_->CreateObject("Volume").AddComponent<Slider>();
+  auto& slider = rt().CreateObject("Volume").AddComponent<Slider>();
   std::vector<float> seen;
   slider.onValueChanged.Add([&](float v) { seen.push_back(v); });
 
@@ -183,12 +162,12 @@ TEST_F(WidgetsTest, SliderClampsAndNotifiesOnlyOnChange) {
 }
 
 TEST_F(WidgetsTest, SliderFromDataClampsAndCallsItsAction) {
-  Put("UI/Settings", R"({"name": "Settings", "children": [
+  PutResource("UI/Settings", R"({"name": "Settings", "children": [
       {"name": "Logic", "components": [{"type": "ClickProbe"}]},
       {"name": "Music", "components": [{"type": "Slider", "minValue": -80, "maxValue": 0,
         "value": 12, "onValueChanged": [
           {"target": "Logic", "component": "ClickProbe", "action": "VolumeChanged"}]}]}]})");
-  GameObject* settings = runtime_->Instantiate("UI/Settings");
+  GameObject* settings = rt().Instantiate("UI/Settings");
   ASSERT_NE(settings, nullptr);
   auto* slider = settings->Find("Music")->GetComponent<Slider>();
   auto* probe = settings->Find("Logic")->GetComponent<ClickProbe>();
@@ -204,7 +183,7 @@ TEST_F(WidgetsTest, SliderFromDataClampsAndCallsItsAction) {
 }
 
 TEST_F(WidgetsTest, ImageFillAmountStaysWithinZeroAndOne) {
-  auto& image = runtime_->CreateObject("Bar").AddComponent<Image>();
+  auto& image = rt().CreateObject("Bar").AddComponent<Image>();
   const std::pair<float, float> cases[] = {{-0.5f, 0},
                                            {0, 0},
                                            {0.25f, 0.25f},
@@ -217,9 +196,9 @@ TEST_F(WidgetsTest, ImageFillAmountStaysWithinZeroAndOne) {
     EXPECT_FLOAT_EQ(image.FillAmount(), expected) << "set " << set;
   }
 
-  Put("UI/Bar", R"({"name": "Bar", "components": [{"type": "Image", "imageType": "Filled",
+  PutResource("UI/Bar", R"({"name": "Bar", "components": [{"type": "Image", "imageType": "Filled",
       "fillMethod": "Horizontal", "fillAmount": 3}]})");
-  GameObject* bar = runtime_->Instantiate("UI/Bar");
+  GameObject* bar = rt().Instantiate("UI/Bar");
   ASSERT_NE(bar, nullptr);
   auto* loaded = bar->GetComponent<Image>();
   EXPECT_EQ(loaded->imageType, ImageType::Filled);
@@ -228,21 +207,22 @@ TEST_F(WidgetsTest, ImageFillAmountStaysWithinZeroAndOne) {
 }
 
 TEST_F(WidgetsTest, SpritesLoadByResourcePathAndMissingOnesAreLoadErrors) {
-  const fs::path picture = folder_ / "assets" / "Resources" / "UI" / "Logo.png";
-  fs::create_directories(picture.parent_path());
+  const fs::path picture = ResourceFile("UI/Logo", ".png");
   const unsigned char pixel[4] = {10, 20, 30, 255};
   ASSERT_NE(stbi_write_png(picture.c_str(), 1, 1, 4, pixel, 4), 0);
 
-  Put("UI/Logo", R"({"name": "Logo", "components": [{"type": "Image", "sprite": "UI/Logo"}]})");
-  GameObject* logo = runtime_->Instantiate("UI/Logo");
+  PutResource("UI/Logo",
+              R"({"name": "Logo", "components": [{"type": "Image", "sprite": "UI/Logo"}]})");
+  GameObject* logo = rt().Instantiate("UI/Logo");
   ASSERT_NE(logo, nullptr);
   const auto& sprite = logo->GetComponent<Image>()->sprite;
   ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(sprite->width, 1);
 
-  Put("UI/NoLogo", R"({"name": "Logo", "components": [{"type": "Image", "sprite": "UI/Gone"}]})");
+  PutResource("UI/NoLogo",
+              R"({"name": "Logo", "components": [{"type": "Image", "sprite": "UI/Gone"}]})");
   LogCapture log;
-  EXPECT_EQ(runtime_->Instantiate("UI/NoLogo"), nullptr);
+  EXPECT_EQ(rt().Instantiate("UI/NoLogo"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Image.sprite: no picture \"UI/Gone\""));
 }
 
@@ -277,7 +257,7 @@ TEST_F(WidgetsTest, RectanglesFollowAnchorsPivotAndParents) {
        {5, 555, 100, 40}},
       {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 30}, {0, 10, 800, 30}},
   };
-  auto& object = runtime_->CreateObject("Box");
+  auto& object = rt().CreateObject("Box");
   auto& rect = object.AddComponent<RectTransform>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -290,14 +270,14 @@ TEST_F(WidgetsTest, RectanglesFollowAnchorsPivotAndParents) {
   }
 
   // Canvas > Panel (right half) > plain object > Button (centred 100 x 100).
-  auto& canvasObject = runtime_->CreateObject("Canvas");
+  auto& canvasObject = rt().CreateObject("Canvas");
   auto& canvas = canvasObject.AddComponent<Canvas>();
-  auto& panel = runtime_->CreateObject("Panel", &canvasObject).AddComponent<RectTransform>();
+  auto& panel = rt().CreateObject("Panel", &canvasObject).AddComponent<RectTransform>();
   panel.anchorMin = {0.5f, 0};
   panel.anchorMax = {1, 1};
   panel.sizeDelta = {0, 0};
-  auto& group = runtime_->CreateObject("Group", &panel.gameObject());
-  auto& button = runtime_->CreateObject("Button", &group).AddComponent<RectTransform>();
+  auto& group = rt().CreateObject("Group", &panel.gameObject());
+  auto& button = rt().CreateObject("Button", &group).AddComponent<RectTransform>();
   const Vec2 size = canvas.SizeOn({1600, 1200});
   EXPECT_FLOAT_EQ(canvas.ScaleFactor({1600, 1200}), 2);
   EXPECT_EQ(button.RectOnCanvas(size), (Rect{550, 250, 100, 100}));

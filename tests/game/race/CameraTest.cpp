@@ -10,6 +10,7 @@
 
 #include "../GameTest.h"
 #include "engine/Log.h"
+#include "engine/Vec3Near.h"
 #include "engine/audio/AudioSource.h"
 #include "game/race/CameraFollowRotate.h"
 #include "game/race/RiderComponents.h"
@@ -17,18 +18,11 @@
 namespace TorvelInteractive::Varn::GamePlay {
 namespace {
 
+using chainline_test::Near;
 using engine::GameObject;
 using engine::Vec3;
 
 constexpr double kStep = 0.02;
-
-::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance) {
-  const float off = engine::Distance(actual, expected);
-  if (off <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is " << off << " from ("
-         << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
 
 class CameraTest : public chainline_test::GameTest {
  protected:

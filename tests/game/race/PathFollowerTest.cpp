@@ -9,6 +9,7 @@
 
 #include "../GameTest.h"
 #include "engine/Log.h"
+#include "engine/Vec3Near.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -23,20 +24,13 @@
 namespace TorvelInteractive::Varn::GamePlay {
 namespace {
 
+using chainline_test::Near;
 using engine::GameObject;
 using engine::RigidbodyConstraints;
 using engine::Vec3;
 using kits::spline::SplinePath;
 
 constexpr double kStep = 0.02;
-
-::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance) {
-  const float off = engine::Distance(actual, expected);
-  if (off <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is " << off << " from ("
-         << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
 
 class RiderTest : public chainline_test::GameTest {
  protected:

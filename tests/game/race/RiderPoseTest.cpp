@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../GameTest.h"
+#include "engine/Vec3Near.h"
 #include "engine/animation/Animator.h"
 #include "game/race/Floating.h"
 #include "game/race/PlayerIK.h"
@@ -17,17 +18,10 @@
 namespace TorvelInteractive::Varn::GamePlay {
 namespace {
 
+using chainline_test::Near;
 using engine::AvatarIKGoal;
 using engine::GameObject;
 using engine::Vec3;
-
-::testing::AssertionResult Near(const Vec3& actual, const Vec3& expected, float tolerance) {
-  const float off = engine::Distance(actual, expected);
-  if (off <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is " << off << " from ("
-         << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
 
 class RiderPoseTest : public chainline_test::GameTest {
  protected:

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "SplineTestRuntime.h"
@@ -16,20 +15,15 @@ namespace {
 using engine::Vec3;
 using testing::Near;
 
-class SplineComponentsTest : public testing::SplineRuntimeTest {
- protected:
-  void WriteTemplate(const std::string& name, const std::string& json) {
-    std::ofstream(folder_ / "assets" / "Resources" / (name + ".json")) << json;
-  }
-};
+class SplineComponentsTest : public testing::SplineRuntimeTest {};
 
 TEST_F(SplineComponentsTest, LoadsASplinePathFromATemplate) {
-  WriteTemplate("AIPath", R"({
+  PutResource("AIPath", R"({
     "name": "AIPath", "tag": "AIpath", "position": [0, 0, 5],
     "components": [{"type": "SplinePath",
                     "ControlPoints": [[0, 0, 0], [4, 0, 0], [10, 0, 0]],
                     "Closed": false, "Resolution": 8}]})");
-  engine::GameObject* object = runtime_->Instantiate("AIPath");
+  engine::GameObject* object = rt().Instantiate("AIPath");
   ASSERT_NE(object, nullptr);
   auto* path = object->GetComponent<SplinePath>();
   ASSERT_NE(path, nullptr);
@@ -44,17 +38,17 @@ TEST_F(SplineComponentsTest, LoadsASplinePathFromATemplate) {
 }
 
 TEST_F(SplineComponentsTest, ReadsTheOccupiedFlagAndRefusesBadPoints) {
-  WriteTemplate("Taken", R"({"name": "Taken", "components": [
+  PutResource("Taken", R"({"name": "Taken", "components": [
     {"type": "SplinePath", "ControlPoints": [[0, 0, 0], [1, 0, 0]], "PathOccupied": true}]})");
-  engine::GameObject* taken = runtime_->Instantiate("Taken");
+  engine::GameObject* taken = rt().Instantiate("Taken");
   ASSERT_NE(taken, nullptr);
   EXPECT_TRUE(taken->GetComponent<SplinePath>()->PathOccupied);
   EXPECT_EQ(taken->GetComponent<SplinePath>()->Resolution(), SplinePath::kDefaultResolution);
 
-  WriteTemplate("Broken", R"({"name": "Broken", "components": [
+  PutResource("Broken", R"({"name": "Broken", "components": [
     {"type": "SplinePath", "ControlPoints": [[0, 0], "far"]}]})");
   engine::LogCapture capture;
-  EXPECT_EQ(runtime_->Instantiate("Broken"), nullptr);
+  EXPECT_EQ(rt().Instantiate("Broken"), nullptr);
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "ControlPoints"));
 }
 
