@@ -267,13 +267,12 @@ BOOST_SPAN = 8.0
 class Track:
     """Collects one level: the profile every lane's path follows and the objects along it."""
 
-    def __init__(self, spec):
-        self.spec = spec
+    def __init__(self, plan):
         self.x = 0.0
         self.profile = [(0.0, 0.0)]
         self.objects = []
         self.counts = {}
-        self.zones_left = spec.get("hint_zones")
+        self.zones_left = plan.get("hint_zones")
         self.layout = []  # (obstacle, x), for the report
 
     def next_name(self, kind):
@@ -460,11 +459,11 @@ builders = {"hurdle": hurdle, "slide_saw": slide_saw, "swing_saw": swing_saw, "g
             "barrier": barrier}
 
 
-def lay_out(spec, gap):
-    track = Track(spec)
+def lay_out(plan, gap):
+    track = Track(plan)
     track.straight(OPENING)
     track.camera_trigger(12.0)
-    for i, (kind, params) in enumerate(spec["features"]):
+    for i, (kind, params) in enumerate(plan["features"]):
         if i:
             track.straight(gap)
         if kind == "boost":
@@ -483,11 +482,11 @@ def lay_out(spec, gap):
     return track
 
 
-def build_level(spec):
+def build_level(plan):
     # Straights scale with x while the loop and the ramp add path, so size the gaps on a draft.
-    draft = path_length(lay_out(spec, 0.0).profile)
-    gap = round((spec["length"] - draft) / len(spec["features"]), 1)
-    track = lay_out(spec, gap)
+    draft = path_length(lay_out(plan, 0.0).profile)
+    gap = round((plan["length"] - draft) / len(plan["features"]), 1)
+    track = lay_out(plan, gap)
     track.gap = gap
     track.finish_distance = path_length(track.profile)
     track.finish()
@@ -500,7 +499,7 @@ def build_level(spec):
                  components=[box((length + 40, 1.0, 2 * TRACK_HALF_WIDTH + 14))])
     children = [obj("Paths", children=paths), ground,
                 obj("Track", children=track.objects)]
-    return obj(spec["name"], children=children), track
+    return obj(plan["name"], children=children), track
 
 
 def path_length(profile):
@@ -527,7 +526,7 @@ def tyre_animator():
                 states=[{"name": "Spin", "clip": {"length": 0.25, "loop": True}}])
 
 
-def rider(spec, player, ragdoll="Race/Riders/Ragdoll", camera=None, speedlines=None,
+def rider(tuning, player, ragdoll="Race/Riders/Ragdoll", camera=None, speedlines=None,
           prefix=""):
     """A bike and its rider. Paths inside are relative to `prefix` (the rider's own path in a
     scene, empty in a template)."""
@@ -554,14 +553,14 @@ def rider(spec, player, ragdoll="Race/Riders/Ragdoll", camera=None, speedlines=N
     position_text = obj("PositionText", position=(0, 2.6, 0), active=False, components=[
         comp("Text", text="", fontSize=64, color=vec(1, 1, 1, 1), alignment="MiddleCenter")])
     follower = comp("PathFollower", PlayerCharacter=at("Character"),
-                    MaxBikeSpeed=num(spec["MaxBikeSpeed"]), SpeedMult=num(spec["SpeedMult"]))
+                    MaxBikeSpeed=num(tuning["MaxBikeSpeed"]), SpeedMult=num(tuning["SpeedMult"]))
     for key, value in RIDER_COMMON.items():
         follower[key] = num(value)
     follower.update({
         "PlayerAnimator": at("Character"),
         "CameraHandle": camera,
         "IsAI": not player,
-        "DumbAI": bool(spec.get("DumbAI", False)),
+        "DumbAI": bool(tuning.get("DumbAI", False)),
         "endOfPathInstruction": "Stop",
         "PlayerRagdoll": ragdoll,
         "FrontTyre": at("Bike/FrontTyre"),
@@ -581,7 +580,7 @@ def rider(spec, player, ragdoll="Race/Riders/Ragdoll", camera=None, speedlines=N
     children = [bike, character, position_text,
                 obj("SkidMark", position=(0, 0.02, -0.8), active=False),
                 obj("NosParticles", position=(0, 0.6, -1.0), active=False)]
-    return obj(spec["name"], "Player" if player else "AIRider", active=not player,
+    return obj(tuning["name"], "Player" if player else "AIRider", active=not player,
                components=components, children=children)
 
 
@@ -821,9 +820,9 @@ def camera_rig():
 
 
 def scene():
-    riders = [rider(spec, True, camera="GameplayCamera",
-                    speedlines="GameplayCamera/Speedlines", prefix=spec["name"] + "/")
-              for spec in PLAYER_RIDERS]
+    riders = [rider(tuning, True, camera="GameplayCamera",
+                    speedlines="GameplayCamera/Speedlines", prefix=tuning["name"] + "/")
+              for tuning in PLAYER_RIDERS]
     controller = obj("InterfaceController", components=[comp(
         "Varn_InterfaceController", DontOverrideActivation=False, MainMenu="Canvas/MainMenu",
         PlayerSelection="Canvas/PlayerSelection", GamePlay=RACE)])
@@ -846,16 +845,16 @@ def outputs():
     files = {}
     level_refs = []
     report = []
-    for spec in LEVELS + [TUTORIAL]:
-        level, track = build_level(spec)
-        files["Resources/%s%s.json" % (LEVEL_DIR, spec["name"])] = level
-        if spec is not TUTORIAL:
-            level_refs.append(LEVEL_DIR + spec["name"])
-        report.append((spec["name"], track))
+    for plan in LEVELS + [TUTORIAL]:
+        level, track = build_level(plan)
+        files["Resources/%s%s.json" % (LEVEL_DIR, plan["name"])] = level
+        if plan is not TUTORIAL:
+            level_refs.append(LEVEL_DIR + plan["name"])
+        report.append((plan["name"], track))
     ai_refs = []
-    for spec in AI_RIDERS:
-        files["Resources/%s%s.json" % (AI_DIR, spec["name"])] = rider(spec, False)
-        ai_refs.append(AI_DIR + spec["name"])
+    for tuning in AI_RIDERS:
+        files["Resources/%s%s.json" % (AI_DIR, tuning["name"])] = rider(tuning, False)
+        ai_refs.append(AI_DIR + tuning["name"])
     files["Resources/Race/Riders/Ragdoll.json"] = ragdoll()
     files["Resources/Race/LevelAndAISpawner.json"] = obj("LevelAndAISpawner", components=[comp(
         "LevelSpawner", GameLevels=level_refs, GameManager_Instance_Level=0, AIPrefabs=ai_refs,
