@@ -29,8 +29,6 @@ class Collider : public Component {
   Rigidbody* AttachedRigidbody() const;
   // The shape where the object is now; kept until the object moves or the shape changes.
   const physics::WorldShape& Shape() const;
-  // Changes whenever Shape() does, so callers can tell a moved shape without comparing shapes.
-  std::uint64_t ShapeStamp() const { return Shape(), shape_stamp_; }
   // The shape for a given world pose of the object.
   virtual physics::WorldShape ShapeAt(const physics::Pose& pose) const = 0;
 
@@ -53,7 +51,7 @@ class Collider : public Component {
   mutable bool shape_known_ = false;
   mutable std::uint64_t shape_pose_version_ = 0;
   mutable physics::WorldShape shape_;
-  mutable std::uint64_t shape_stamp_ = 0;
+  mutable std::uint64_t shape_stamp_ = 0;  // changes whenever shape_ does; the world compares it
 };
 
 }  // namespace engine
