@@ -40,6 +40,7 @@ void PlayerIK::VisitFields(engine::FieldVisitor& v) {
 
 void PlayerIK::OnEnable() {
   PlayerAnimator = gameObject().GetComponent<engine::Animator>();
+  hips_.Reset();
   if (auto* animator = PlayerAnimator.Get()) {
     animator->IKPass.Add<&PlayerIK::OnAnimatorIK>(this);
     subscribed_ = PlayerAnimator;
@@ -90,7 +91,8 @@ void PlayerIK::PlaceLeftFoot() {
 }
 
 void PlayerIK::TurnHips() {
-  auto* hips = FindBone(PlayerAnimator->gameObject(), kHipsBone);
+  if (!hips_) hips_ = FindBone(PlayerAnimator->gameObject(), kHipsBone);
+  auto* hips = hips_.Get();
   if (!hips) return;
   if (!(HipRotation == hip_euler_)) {
     hip_euler_ = HipRotation;

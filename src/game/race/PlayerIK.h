@@ -48,6 +48,7 @@ class PlayerIK : public engine::Component {
   void TurnHips();
 
   engine::Ref<engine::Animator> subscribed_;
+  engine::Ref<engine::GameObject> hips_;  // found once, searched again only when gone
   // HipRotation as a quaternion, worked out again only when the field changes.
   engine::Vec3 hip_euler_;
   engine::Quat hip_rotation_;
