@@ -8,6 +8,7 @@
 
 namespace TorvelInteractive::Varn::GamePlay {
 
+using engine::GameObject;
 using engine::Vec3;
 
 Vec3 ScreenToWorldPoint(const ScreenView& view, engine::Vec2 screenPoint, float depth) {
@@ -27,7 +28,7 @@ void movewithmouse::VisitFields(engine::FieldVisitor& v) {
 void movewithmouse::Update() {
   // The runtime has no camera model yet: the main camera is the object tagged "MainCamera",
   // seen through the default projection.
-  auto* camera = runtime().FindWithTag("MainCamera");
+  auto* camera = MainCamera();
   if (!camera) return;
   const engine::Vec2 pointer = runtime().input().PointerPosition();
   MousePosition = {pointer.x, pointer.y, MoveSpeed};
@@ -35,6 +36,15 @@ void movewithmouse::Update() {
   view.cameraPosition = camera->transform().Position();
   view.cameraRotation = camera->transform().Rotation();
   gameObject().transform().SetPosition(ScreenToWorldPoint(view, pointer, MoveSpeed));
+}
+
+GameObject* movewithmouse::MainCamera() {
+  GameObject* camera = camera_.Get();
+  if (!camera || !camera->ActiveInHierarchy() || !camera->CompareTag("MainCamera")) {
+    camera = runtime().FindWithTag("MainCamera");
+    camera_ = camera;
+  }
+  return camera;
 }
 
 }  // namespace TorvelInteractive::Varn::GamePlay

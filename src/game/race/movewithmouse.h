@@ -2,7 +2,9 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -27,6 +29,11 @@ class movewithmouse : public engine::Component {
 
  protected:
   void Update() override;
+
+ private:
+  engine::GameObject* MainCamera();
+
+  engine::Ref<engine::GameObject> camera_;  // searched for again once it stops being the main one
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -185,6 +185,14 @@ TEST_F(RiderPoseTest, MoveWithMouseFollowsThePointerInFrontOfTheMainCamera) {
   rt().input().SetPointerPosition({0, 0});
   rt().Frame();
   EXPECT_TRUE(Near(cursor.transform().Position(), {0, 1, -9.9f}, 1e-5f)) << "no camera: stays put";
+
+  // The race camera takes over as the main one.
+  GameObject& race = rt().CreateObject("Race Camera");
+  race.SetTag("MainCamera");
+  race.transform().SetPosition({5, 0, 0});
+  rt().input().SetPointerPosition({400, 300});
+  rt().Frame();
+  EXPECT_TRUE(Near(cursor.transform().Position(), {5, 0, 0.1f}, 1e-5f));
 }
 
 }  // namespace
