@@ -119,15 +119,17 @@ void CollideRounded(const WorldShape& a, const WorldShape& b, float margin, Mani
 
 // ---- segment with radius against box (normal from the rounded shape to the box) ----
 
-void AddRoundedBoxPoint(const WorldShape& rounded, float t, const BoxFrame& box, float margin,
-                        Manifold& out) {
+// Adds the contact at segment parameter t when close enough; returns the segment's distance there.
+float AddRoundedBoxPoint(const WorldShape& rounded, float t, const BoxFrame& box, float margin,
+                         Manifold& out) {
   Vec3 p = Lerp(rounded.SegmentStart(), rounded.SegmentEnd(), t);
   SurfaceDistance sd = BoxDistance(box, p);
   float depth = rounded.radius - sd.distance;
-  if (depth <= -margin) return;
+  if (depth <= -margin) return sd.distance;
   Vec3 n = -sd.normal;
   Vec3 surfaceRounded = p + n * rounded.radius;
   out.Add({(surfaceRounded + sd.surface) * 0.5f, n, depth});
+  return sd.distance;
 }
 
 void CollideRoundedBox(const WorldShape& rounded, const WorldShape& boxShape, float margin,
@@ -142,13 +144,12 @@ void CollideRoundedBox(const WorldShape& rounded, const WorldShape& boxShape, fl
   auto distanceAt = [&](float t) {
     return BoxDistance(box, Lerp(rounded.SegmentStart(), rounded.SegmentEnd(), t)).distance;
   };
-  AddRoundedBoxPoint(rounded, 0, box, margin, out);
-  AddRoundedBoxPoint(rounded, 1, box, margin, out);
+  const float atStart = AddRoundedBoxPoint(rounded, 0, box, margin, out);
+  const float atEnd = AddRoundedBoxPoint(rounded, 1, box, margin, out);
   // Rising away from an end, the distance is lowest at that end (the common case of a capsule
   // standing or leaning on a face), and the end points above already cover it.
   constexpr float kStep = 1e-3f, kRise = 1e-6f;
-  if (distanceAt(kStep) > distanceAt(0) + kRise || distanceAt(1 - kStep) > distanceAt(1) + kRise)
-    return;
+  if (distanceAt(kStep) > atStart + kRise || distanceAt(1 - kStep) > atEnd + kRise) return;
   constexpr float kGolden = 0.6180339887f;
   float lo = 0, hi = 1;
   float x1 = hi - kGolden * (hi - lo), x2 = lo + kGolden * (hi - lo);
