@@ -7,15 +7,12 @@
 #include <optional>
 #include <string>
 
+#include "engine/EnumNames.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "game/GameComponents.h"
-#include "game/config/VarnSettings.h"
-#include "game/core/GameManager.h"
+#include "game/GameBoot.h"
 #include "game/gameplay/Autoplay.h"
-#include "game/persistence/SaveData.h"
-#include "game/persistence/Varn_SaveSystem.h"
 
 namespace {
 
@@ -70,24 +67,14 @@ fs::path FindAssets(const char* argv0) {
   return CHAINLINE_SOURCE_ASSETS;
 }
 
-// Splash-free start-up: settings loaded, game state and save record initialised.
-void StartUp(engine::Runtime& runtime, bool report) {
-  using Varn::Settings::VarnSettings;
-  auto& settings = VarnSettings::Instance();
-  VarnSettings::OverrideSharedData();
-  runtime.time().SetTimeScale(settings.DefaultTimeScale);
-  auto& game = Varn::Generic::GameManager::Instance();
-  bool existed = engine::files::Exists(Varn::Generic::Varn_SaveSystem::GetSavePath());
-  game.InitializeGame();
-  const auto& save = *Varn::Generic::SaveData::Instance();
-  if (!report) return;
-  std::printf("settings: project %d, platform %s, stage %s, %d riders\n", settings.ProjectID,
-              std::string(engine::EnumToString(settings.Platform)).c_str(),
-              std::string(engine::EnumToString(settings.ProjectStage)).c_str(),
-              settings.TotalPlayers);
+// What start-up found: the settings in force and the save record.
+void Report(const GameBootReport& boot) {
+  std::printf("settings: project %d, platform %s, stage %s, %d riders\n", boot.projectId,
+              std::string(engine::EnumToString(boot.platform)).c_str(),
+              std::string(engine::EnumToString(boot.stage)).c_str(), boot.riders);
   std::printf("save: %s %s: level %d, sublevel %d, coins %d, tutorial %s\n",
-              existed ? "loaded" : "created", Varn::Generic::Varn_SaveSystem::GetSavePath().c_str(),
-              save.Level, save.SubLevel, save.Coins, save.PlayTutorial ? "pending" : "done");
+              boot.saveCreated ? "created" : "loaded", boot.savePath.c_str(), boot.level,
+              boot.sublevel, boot.coins, boot.tutorialPending ? "pending" : "done");
 }
 
 int RunAutoplay(engine::Runtime& runtime, const Options& options) {
@@ -122,7 +109,6 @@ int Run(const Options& options, const char* argv0) {
       options.dataDir.empty() ? engine::files::DefaultDataFolder() : fs::path(options.dataDir);
   ro.seed = options.seed;
   engine::Runtime runtime(std::move(ro));
-  RegisterGameComponents(runtime.registry());
 
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
   if (!options.autoplay)
@@ -130,8 +116,13 @@ int Run(const Options& options, const char* argv0) {
                 std::string(runtime.application().ProductName()).c_str(),
                 std::string(runtime.application().Version()).c_str(),
                 runtime.application().PersistentDataPath().c_str());
-  StartUp(runtime, !options.autoplay);
+  auto boot = BootGame(runtime);
+  if (!boot) {
+    std::fprintf(stderr, "chainline: %s\n", boot.message().c_str());
+    return 1;
+  }
   if (options.autoplay) return RunAutoplay(runtime, options);
+  Report(*boot);
 
   std::signal(SIGINT, [](int) { g_interrupted = 1; });
   if (options.frames) {

@@ -9,9 +9,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "game/GameComponents.h"
-#include "game/config/VarnSettings.h"
-#include "game/core/GameManager.h"
+#include "game/GameBoot.h"
 #include "game/gameplay/Autoplay.h"
 #include "game/persistence/SaveData.h"
 
@@ -42,9 +40,10 @@ void RaceOnLevel(benchmark::State& state, bool warm) {
     options.dataDir = dir;
     options.seed = 1;
     engine::Runtime runtime(std::move(options));
-    RegisterGameComponents(runtime.registry());
-    Varn::Settings::VarnSettings::OverrideSharedData();
-    Varn::Generic::GameManager::Instance().InitializeGame();
+    if (auto boot = BootGame(runtime); !boot) {
+      state.SkipWithError(boot.message().c_str());
+      break;
+    }
     Autoplay autoplay(runtime, Varn::GamePlay::AutoplayPolicy::Hold);
     std::string error;
     if (!autoplay.Prepare(error)) {

@@ -1,4 +1,6 @@
 // A runtime on the manual clock with a fresh data folder and the packaged assets, for game tests.
+// It boots in the game's own steps: the components are registered when the runtime is made, and a
+// test that wants the rest (settings, game state, save) calls CompleteBoot when it is ready.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +13,7 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "game/GameComponents.h"
+#include "game/GameBoot.h"
 
 namespace chainline_test {
 
@@ -31,15 +33,23 @@ class GameTest : public ::testing::Test {
     if (!assets_.empty()) std::filesystem::remove_all(assets_);
   }
 
-  // assets: empty for the packaged assets, or a folder the test fills.
-  void MakeRuntime(std::filesystem::path assets = {}) {
+  // assets: empty for the packaged assets, or a folder the test fills. dataDir: empty for the
+  // fixture's fresh data folder.
+  void MakeRuntime(std::filesystem::path assets = {}, std::filesystem::path dataDir = {}) {
     runtime_.reset();
     if (data_.empty()) data_ = FreshFolder("chainline-data");
     engine::RuntimeOptions options;
-    options.dataDir = data_;
+    options.dataDir = dataDir.empty() ? data_ : dataDir;
     options.assets = assets;
     runtime_ = std::make_unique<engine::Runtime>(std::move(options));
-    TorvelInteractive::RegisterGameComponents(runtime_->registry());
+    TorvelInteractive::RegisterGame(*runtime_);
+  }
+  // The start-up steps after the registration, as the executable runs them.
+  TorvelInteractive::GameBootReport CompleteBoot() {
+    TorvelInteractive::ApplyProjectSettings(*runtime_);
+    auto boot = TorvelInteractive::StartGameState(*runtime_);
+    EXPECT_TRUE(boot) << (boot ? "" : boot.message());
+    return boot ? *boot : TorvelInteractive::GameBootReport{};
   }
   // A scratch assets folder with Resources/ and Scenes/.
   std::filesystem::path ScratchAssets() {

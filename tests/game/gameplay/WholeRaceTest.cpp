@@ -5,8 +5,6 @@
 
 #include "engine/Files.h"
 #include "game/GameTest.h"
-#include "game/config/VarnSettings.h"
-#include "game/core/GameManager.h"
 #include "game/gameplay/Autoplay.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
@@ -23,8 +21,7 @@ using GamePlay::RaceOutcome;
 class WholeRaceTest : public GameTest {
  protected:
   void StartUp(AutoplayPolicy policy) {
-    Settings::VarnSettings::OverrideSharedData();
-    Generic::GameManager::Instance().InitializeGame();
+    CompleteBoot();
     autoplay = std::make_unique<Autoplay>(rt(), policy);
     std::string error;
     ASSERT_TRUE(autoplay->Prepare(error)) << error;

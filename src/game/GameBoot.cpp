@@ -1,0 +1,55 @@
+#include "game/GameBoot.h"
+
+#include "engine/Files.h"
+#include "game/GameComponents.h"
+#include "game/config/VarnSettings.h"
+#include "game/core/GameManager.h"
+#include "game/persistence/SaveData.h"
+#include "game/persistence/Varn_SaveSystem.h"
+
+namespace TorvelInteractive {
+
+using Varn::Generic::GameManager;
+using Varn::Generic::SaveData;
+using Varn::Generic::Varn_SaveSystem;
+using Varn::Settings::VarnSettings;
+
+engine::Result<GameBootReport> BootGame(engine::Runtime& runtime) {
+  RegisterGame(runtime);
+  ApplyProjectSettings(runtime);
+  return StartGameState(runtime);
+}
+
+void RegisterGame(engine::Runtime& runtime) {
+  RegisterGameComponents(runtime.registry());
+}
+
+void ApplyProjectSettings(engine::Runtime& runtime) {
+  VarnSettings::OverrideSharedData();
+  runtime.time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
+}
+
+engine::Result<GameBootReport> StartGameState(engine::Runtime&) {
+  GameBootReport report;
+  report.savePath = Varn_SaveSystem::GetSavePath();
+  report.saveCreated = !engine::files::Exists(report.savePath);
+  GameManager::Instance().InitializeGame();
+  // The save system logs why a write failed; start-up only has to refuse to go on without it.
+  if (!engine::files::Exists(report.savePath))
+    return engine::Fail("cannot write the save file " + report.savePath +
+                        " (see the log for the reason)");
+
+  const VarnSettings& settings = VarnSettings::Instance();
+  report.projectId = settings.ProjectID;
+  report.platform = settings.Platform;
+  report.stage = settings.ProjectStage;
+  report.riders = settings.TotalPlayers;
+  const SaveData& save = *SaveData::Instance();
+  report.level = save.Level;
+  report.sublevel = save.SubLevel;
+  report.coins = save.Coins;
+  report.tutorialPending = save.PlayTutorial;
+  return report;
+}
+
+}  // namespace TorvelInteractive

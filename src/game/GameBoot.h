@@ -1,0 +1,40 @@
+// Start-up of the game on a runtime: the one sequence the executable, the benchmarks and the
+// tests run, so that what they exercise is what the player gets.
+#pragma once
+
+#include <string>
+
+#include "engine/Result.h"
+#include "engine/Runtime.h"
+#include "game/core/Enums.h"
+
+namespace TorvelInteractive {
+
+// What start-up found, for the executable's report.
+struct GameBootReport {
+  int projectId = 0;
+  Shared::Platforms platform = Shared::Platforms::Google;
+  Shared::Stage stage = Shared::Stage::TESTING;
+  int riders = 0;
+  std::string savePath;
+  bool saveCreated = false;  // no save file was there before start-up
+  int level = 0;
+  int sublevel = 0;
+  int coins = 0;
+  bool tutorialPending = false;
+};
+
+// The whole start-up: RegisterGame, ApplyProjectSettings, then StartGameState.
+engine::Result<GameBootReport> BootGame(engine::Runtime& runtime);
+
+// The steps of BootGame, in its order, for a test that prepares files or settings in between.
+//
+// The game's component types and the links between its folders; before anything is loaded.
+void RegisterGame(engine::Runtime& runtime);
+// The project settings copied into the shared values, and the default time scale set.
+void ApplyProjectSettings(engine::Runtime& runtime);
+// The game state and the save record. Fails, naming the file, when no save file exists
+// afterwards: a first save that could not be written.
+engine::Result<GameBootReport> StartGameState(engine::Runtime& runtime);
+
+}  // namespace TorvelInteractive
