@@ -103,10 +103,10 @@ int Run(const Options& options, const char* argv0) {
     std::fprintf(stderr,
                  "chainline: the windowed mode is not available in this build; running headless\n");
 
-  engine::RuntimeOptions ro;
-  ro.assets = options.assets.empty() ? FindAssets(argv0) : fs::path(options.assets);
-  ro.dataDir =
-      options.dataDir.empty() ? engine::files::DefaultDataFolder() : fs::path(options.dataDir);
+  engine::RuntimeOptions ro =
+      GameRuntimeOptions(options.assets.empty() ? FindAssets(argv0) : fs::path(options.assets),
+                         options.dataDir.empty() ? engine::files::DefaultDataFolder(kDataFolderName)
+                                                 : fs::path(options.dataDir));
   ro.seed = options.seed;
   engine::Runtime runtime(std::move(ro));
 

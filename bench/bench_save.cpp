@@ -22,6 +22,7 @@ struct SaveFixture {
     std::filesystem::create_directories(dir);
     engine::RuntimeOptions options;
     options.dataDir = dir;
+    options.assets = CHAINLINE_SOURCE_ASSETS;
     runtime = std::make_unique<engine::Runtime>(std::move(options));
     auto record = std::make_shared<SaveData>();
     record->Coins = 12345;

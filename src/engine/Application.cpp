@@ -38,8 +38,11 @@ bool IsAcceptedURL(std::string_view url) {
 
 }  // namespace
 
-Application::Application(std::filesystem::path persistentDataPath)
-    : persistent_data_path_(std::move(persistentDataPath)) {}
+Application::Application(std::filesystem::path persistentDataPath, std::string productName,
+                         std::string version)
+    : persistent_data_path_(std::move(persistentDataPath)),
+      product_name_(std::move(productName)),
+      version_(std::move(version)) {}
 
 Application::~Application() {
   ReapFinished();

@@ -12,15 +12,15 @@ namespace engine {
 
 class Application {
  public:
-  explicit Application(std::filesystem::path persistentDataPath);
+  // The product's name and version are the embedding program's; the engine has none of its own.
+  explicit Application(std::filesystem::path persistentDataPath, std::string productName = {},
+                       std::string version = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
 
-  static constexpr std::string_view kProductName = "Chainline Rush";
-
-  std::string_view ProductName() const { return kProductName; }
-  std::string_view Version() const { return "0.1.0"; }
+  std::string_view ProductName() const { return product_name_; }
+  std::string_view Version() const { return version_; }
   std::string_view Platform() const { return "Linux"; }
   const std::filesystem::path& PersistentDataPath() const { return persistent_data_path_; }
 
@@ -40,6 +40,8 @@ class Application {
   void ReapFinished();
 
   std::filesystem::path persistent_data_path_;
+  std::string product_name_;
+  std::string version_;
   bool quit_requested_ = false;
   bool launch_browser_ = false;
   std::vector<std::string> opened_urls_;

@@ -150,17 +150,17 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string_view suffix)
   return target;
 }
 
-fs::path DefaultDataFolder() {
+fs::path DefaultDataFolder(std::string_view folderName) {
   // Relative values are invalid by the XDG rules and must be ignored.
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-    return fs::path(xdg) / "chainline";
+    return fs::path(xdg) / folderName;
   fs::path home;
   if (const char* env = std::getenv("HOME"); env && *env) {
     home = env;
   } else if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
     home = entry->pw_dir;
   }
-  return home / ".local" / "share" / "chainline";
+  return home / ".local" / "share" / folderName;
 }
 
 }  // namespace engine::files

@@ -28,7 +28,8 @@ bool CreateDirectories(const std::filesystem::path& path);
 std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
                                                std::string_view suffix = ".corrupt");
 
-// $XDG_DATA_HOME/chainline when that is an absolute path, else $HOME/.local/share/chainline.
-std::filesystem::path DefaultDataFolder();
+// $XDG_DATA_HOME/<folderName> when that is an absolute path, else
+// $HOME/.local/share/<folderName>.
+std::filesystem::path DefaultDataFolder(std::string_view folderName);
 
 }  // namespace engine::files

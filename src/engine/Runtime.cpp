@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <stdexcept>
 
 #include "engine/ContentLoader.h"
 #include "engine/EngineComponents.h"
@@ -13,8 +14,11 @@ namespace engine {
 namespace {
 Runtime* g_current = nullptr;
 
-std::filesystem::path OrDefault(std::filesystem::path p, std::filesystem::path fallback) {
-  return p.empty() ? fallback : p;
+// An empty folder would silently mean the working directory; it is a mistake of the caller.
+std::filesystem::path Required(std::filesystem::path dir, std::string_view option) {
+  if (dir.empty())
+    throw std::invalid_argument("RuntimeOptions." + std::string(option) + " is empty");
+  return dir;
 }
 std::filesystem::path PreparedDataDir(std::filesystem::path dir) {
   if (!files::CreateDirectories(dir)) Log::Warning("Cannot create the data folder " + dir.string());
@@ -25,8 +29,9 @@ std::filesystem::path PreparedDataDir(std::filesystem::path dir) {
 Runtime::Runtime(RuntimeOptions options)
     : clock_(options.clock ? std::move(options.clock) : std::make_unique<ManualClock>()),
       random_(options.seed),
-      application_(PreparedDataDir(OrDefault(options.dataDir, files::DefaultDataFolder()))),
-      resources_(OrDefault(options.assets, CHAINLINE_SOURCE_ASSETS)),
+      application_(PreparedDataDir(Required(std::move(options.dataDir), "dataDir")),
+                   std::move(options.productName), std::move(options.version)),
+      resources_(Required(std::move(options.assets), "assets")),
       prefs_(application_.PersistentDataPath() / "prefs.json") {
   assert(!g_current && "one runtime at a time");
   g_current = this;

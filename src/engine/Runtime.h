@@ -37,16 +37,20 @@
 
 namespace engine {
 
+// What the embedding program tells the runtime about itself. The two folders are required: the
+// engine knows no default for them.
 struct RuntimeOptions {
-  std::filesystem::path assets;   // packaged resources; empty: the source tree's assets/
-  std::filesystem::path dataDir;  // persistent data folder; empty: DefaultDataFolder()
+  std::string productName;  // as share texts and notifications name the application
+  std::string version;
+  std::filesystem::path assets;   // packaged resources
+  std::filesystem::path dataDir;  // persistent data folder, made when missing
   std::unique_ptr<Clock> clock;   // empty: a manual clock at 60 frames per second
   std::uint64_t seed = 0;
 };
 
 class Runtime {
  public:
-  explicit Runtime(RuntimeOptions options = {});
+  explicit Runtime(RuntimeOptions options);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;

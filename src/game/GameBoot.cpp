@@ -14,6 +14,16 @@ using Varn::Generic::SaveData;
 using Varn::Generic::Varn_SaveSystem;
 using Varn::Settings::VarnSettings;
 
+engine::RuntimeOptions GameRuntimeOptions(std::filesystem::path assets,
+                                          std::filesystem::path dataDir) {
+  engine::RuntimeOptions options;
+  options.productName = kProductName;
+  options.version = kProductVersion;
+  options.assets = std::move(assets);
+  options.dataDir = std::move(dataDir);
+  return options;
+}
+
 engine::Result<GameBootReport> BootGame(engine::Runtime& runtime) {
   RegisterGame(runtime);
   ApplyProjectSettings(runtime);

@@ -2,13 +2,25 @@
 // tests run, so that what they exercise is what the player gets.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/Result.h"
 #include "engine/Runtime.h"
 #include "game/core/Enums.h"
 
 namespace TorvelInteractive {
+
+// The product's facts, given to the runtime (share texts and notifications name the product).
+inline constexpr std::string_view kProductName = "Chainline Rush";
+inline constexpr std::string_view kProductVersion = "0.1.0";
+// The persistent data folder's name below $XDG_DATA_HOME or ~/.local/share.
+inline constexpr std::string_view kDataFolderName = "chainline";
+
+// Options naming the product; the caller adds the two folders, and the clock and seed it wants.
+engine::RuntimeOptions GameRuntimeOptions(std::filesystem::path assets,
+                                          std::filesystem::path dataDir);
 
 // What start-up found, for the executable's report.
 struct GameBootReport {

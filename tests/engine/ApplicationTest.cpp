@@ -21,9 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(ApplicationTest, ReportsItsFactsAndQuitRequest) {
-  Application app("/data/chainline");
-  EXPECT_EQ(app.ProductName(), "Chainline Rush");
-  EXPECT_EQ(app.Version(), "0.1.0");
+  Application app("/data/chainline", "Some Game", "2.3.4");
+  EXPECT_EQ(app.ProductName(), "Some Game");
+  EXPECT_EQ(app.Version(), "2.3.4");
   EXPECT_EQ(app.Platform(), "Linux");
   EXPECT_EQ(app.PersistentDataPath(), fs::path("/data/chainline"));
   EXPECT_FALSE(app.QuitRequested());

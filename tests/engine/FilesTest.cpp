@@ -201,15 +201,15 @@ TEST_F(FilesTest, DefaultDataFolderFollowsXdgThenHome) {
     fs::path expected;
   };
   const Case cases[] = {
-      {"/xdg/data", "/xdg/data/chainline"},
-      {"", "/home/racer/.local/share/chainline"},
-      {nullptr, "/home/racer/.local/share/chainline"},
-      {"relative/data", "/home/racer/.local/share/chainline"},
+      {"/xdg/data", "/xdg/data/somegame"},
+      {"", "/home/racer/.local/share/somegame"},
+      {nullptr, "/home/racer/.local/share/somegame"},
+      {"relative/data", "/home/racer/.local/share/somegame"},
   };
   ScopedEnv home("HOME", "/home/racer");
   for (const Case& c : cases) {
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    EXPECT_EQ(files::DefaultDataFolder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    EXPECT_EQ(files::DefaultDataFolder("somegame"), c.expected) << (c.xdg ? c.xdg : "(unset)");
   }
 }
 

@@ -38,10 +38,9 @@ class GameTest : public ::testing::Test {
   void MakeRuntime(std::filesystem::path assets = {}, std::filesystem::path dataDir = {}) {
     runtime_.reset();
     if (data_.empty()) data_ = FreshFolder("chainline-data");
-    engine::RuntimeOptions options;
-    options.dataDir = dataDir.empty() ? data_ : dataDir;
-    options.assets = assets;
-    runtime_ = std::make_unique<engine::Runtime>(std::move(options));
+    runtime_ = std::make_unique<engine::Runtime>(TorvelInteractive::GameRuntimeOptions(
+        assets.empty() ? std::filesystem::path(CHAINLINE_SOURCE_ASSETS) : assets,
+        dataDir.empty() ? data_ : dataDir));
     TorvelInteractive::RegisterGame(*runtime_);
   }
   // The start-up steps after the registration, as the executable runs them.

@@ -15,6 +15,7 @@ class RenderModelTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / "chainline-render-test";
     engine::RuntimeOptions options;
     options.dataDir = dir_;
+    options.assets = dir_ / "assets";  // nothing is loaded
     rt_ = std::make_unique<engine::Runtime>(std::move(options));
   }
   void TearDown() override {

@@ -1,0 +1,51 @@
+// The embedding program gives the runtime its facts and folders; the engine supplies none.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "engine/Runtime.h"
+#include "engine/TempFolder.h"
+
+namespace engine {
+namespace {
+
+using chainline_test::TempFolderTest;
+
+class RuntimeOptionsTest : public TempFolderTest {
+ protected:
+  RuntimeOptions Options() const {
+    RuntimeOptions options;
+    options.productName = "Some Game";
+    options.version = "2.3.4";
+    options.assets = folder() / "assets";
+    options.dataDir = folder() / "data";
+    return options;
+  }
+};
+
+TEST_F(RuntimeOptionsTest, TheApplicationReportsWhatItWasGiven) {
+  Runtime runtime(Options());
+  EXPECT_EQ(runtime.application().ProductName(), "Some Game");
+  EXPECT_EQ(runtime.application().Version(), "2.3.4");
+  EXPECT_EQ(runtime.application().PersistentDataPath(), folder() / "data");
+  EXPECT_EQ(runtime.resources().Root(), folder() / "assets");
+}
+
+TEST_F(RuntimeOptionsTest, AMissingFolderIsRefusedByName) {
+  for (std::string missing : {"assets", "dataDir"}) {
+    SCOPED_TRACE(missing);
+    RuntimeOptions options = Options();
+    (missing == "assets" ? options.assets : options.dataDir).clear();
+    try {
+      Runtime runtime(std::move(options));
+      ADD_FAILURE() << "a runtime was made without " << missing;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(missing), std::string::npos) << e.what();
+    }
+  }
+  Runtime afterwards(Options());  // a refused runtime leaves none behind
+}
+
+}  // namespace
+}  // namespace engine
