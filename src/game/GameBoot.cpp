@@ -2,6 +2,7 @@
 
 #include "engine/Files.h"
 #include "game/GameComponents.h"
+#include "game/ads/SylvexSettings.h"
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
 #include "game/persistence/SaveData.h"
@@ -32,6 +33,7 @@ engine::Result<GameBootReport> BootGame(engine::Runtime& runtime) {
 
 void RegisterGame(engine::Runtime& runtime) {
   RegisterGameComponents(runtime.registry());
+  Sylvex::SylvexSettings::FollowProjectSettings();
 }
 
 void ApplyProjectSettings(engine::Runtime& runtime) {

@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "game/config/VarnSettings.h"
 
 namespace TorvelInteractive::Sylvex {
 
@@ -19,7 +20,20 @@ SylvexSettings Load() {
   return SylvexSettings{};
 }
 
+void TakeProjectValues() {
+  using Varn::Settings::VarnSettings;
+  const VarnSettings& project = VarnSettings::Instance();
+  SylvexSettings& mediation = SylvexSettings::Instance();
+  mediation.Platform = project.Platform;
+  mediation.Logs = project.EnableLogs;
+  mediation.Brand = VarnSettings::GetProjectInfo().Brand;
+}
+
 }  // namespace
+
+void SylvexSettings::FollowProjectSettings() {
+  Varn::Settings::VarnSettings::OnSharedDataOverridden().Add(&TakeProjectValues);
+}
 
 void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("UserSignature", UserSignature);

@@ -112,6 +112,9 @@ class SylvexSettings {
 
   // The record of this runtime, loaded on first use; missing or malformed: a new record.
   static SylvexSettings& Instance();
+  // From now on every OverrideSharedData of the project settings also copies the platform (UDP
+  // kept as is), the log switch and the brand into this record. Part of the game's registration.
+  static void FollowProjectSettings();
 
   static const std::string& GetSignature() { return Instance().UserSignature; }
   static Platforms GetPlatform() { return Instance().Platform; }

@@ -2,7 +2,6 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "game/ads/SylvexSettings.h"
 #include "game/config/SharedUtils.h"
 
 namespace TorvelInteractive::Varn::Settings {
@@ -11,7 +10,12 @@ namespace {
 
 struct VarnSettingsSlot {
   std::unique_ptr<VarnSettings> record;
+  engine::Event<> sharedDataOverridden;
 };
+
+VarnSettingsSlot& Slot() {
+  return engine::Runtime::Current().Singleton<VarnSettingsSlot>();
+}
 
 VarnSettings Load() {
   auto& resources = engine::Runtime::Current().resources();
@@ -67,7 +71,7 @@ void VarnSettings::VisitFields(engine::FieldVisitor& v) {
 }
 
 VarnSettings& VarnSettings::Instance() {
-  auto& slot = engine::Runtime::Current().Singleton<VarnSettingsSlot>();
+  auto& slot = Slot();
   if (!slot.record) slot.record = std::make_unique<VarnSettings>(Load());
   return *slot.record;
 }
@@ -163,11 +167,11 @@ void VarnSettings::OverrideSharedData() {
   shared.GameOrientation = s.ProjectOrientation;
   shared.Platform = s.Platform == Platforms::UDP ? Platforms::Google : s.Platform;
   shared.Category = info.Category;
+  Slot().sharedDataOverridden.Raise();
+}
 
-  auto& mediation = Sylvex::SylvexSettings::Instance();
-  mediation.Platform = s.Platform;
-  mediation.Logs = s.EnableLogs;
-  mediation.Brand = info.Brand;
+engine::Event<>& VarnSettings::OnSharedDataOverridden() {
+  return Slot().sharedDataOverridden;
 }
 
 bool VarnSettings::ValidateSignature(std::optional<std::string_view> signature,

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Event.h"
 #include "engine/Fields.h"
 #include "engine/Texture.h"
 #include "game/core/Enums.h"
@@ -145,6 +146,9 @@ class VarnSettings {
                                       Shared::CampaignType campaignOverride);
   static void OverridePlacements(std::vector<AdPlacements> placements);
   static void OverrideSharedData();
+  // Raised at the end of every OverrideSharedData, for the records outside this folder that keep
+  // their own copy of the project values (the mediation settings).
+  static engine::Event<>& OnSharedDataOverridden();
   static bool ValidateSignature(std::optional<std::string_view> signature,
                                 std::string& errorMessage);
 };

@@ -1,18 +1,22 @@
 #include "game/core/GameManager.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/Runtime.h"
-#include "game/ads/Sylvex.h"
 #include "game/config/SharedUtils.h"
-#include "game/frontend/FadeSystem.h"
-#include "game/frontend/Varn_SFXController.h"
-#include "game/gameplay/Varn_GamePlay.h"
+#include "game/core/RegisteredComponents.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
-using GamePlay::Varn_GamePlay;
 using Shared::SharedUtils;
+
+// The services and the audio controller belong to folders above this one.
+constexpr std::string_view kFader = "FadeSystem";
+constexpr std::string_view kMediationWrapper = "Sylvex";
+constexpr std::string_view kAudioController = "Varn_SFXController";
 
 GameManager& GameManager::Instance() {
   auto& runtime = engine::Runtime::Current();
@@ -25,9 +29,9 @@ GameManager& GameManager::Instance() {
 
 void GameManager::CreateServices() {
   auto& runtime = engine::Runtime::Current();
-  runtime.CreateObject("FadeSystem").AddComponent<FadeSystem>();
-  if (!runtime.FindObjectOfType<Sylvex::Sylvex>(/*includeInactive=*/true))
-    runtime.CreateObject("Sylvex").AddComponent<Sylvex::Sylvex>();
+  AddRegistered(runtime.CreateObject(std::string(kFader)), kFader);
+  if (!AnyObjectHas(runtime, kMediationWrapper))
+    AddRegistered(runtime.CreateObject(std::string(kMediationWrapper)), kMediationWrapper);
 }
 
 void GameManager::InitializeGame() {
@@ -40,11 +44,11 @@ void GameManager::InitializeGame() {
 }
 
 void GameManager::InitializeGC() {
-  GC = engine::Runtime::Current().FindObjectOfType<Varn_GamePlay>();
+  GC = engine::Runtime::Current().FindObjectOfType<RaceController>();
 }
 
 bool GameManager::IsSFXControllerAvailable() const {
-  return Varn_SFXController::Instance() != nullptr;
+  return AnySurvivingObjectHas(engine::Runtime::Current(), kAudioController);
 }
 
 void GameManager::StartCounterComplete() {

@@ -6,10 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "game/core/Enums.h"
-
-namespace TorvelInteractive::Varn::GamePlay {
-class Varn_GamePlay;
-}
+#include "game/core/RaceController.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -28,7 +25,7 @@ class GameManager {
   engine::Ref<engine::GameObject> LevelInst;
   engine::Ref<engine::GameObject> LevelPrefabRef;
   Shared::Scenes NextSceneToLoad = Shared::Scenes::SplashScreen;
-  engine::Ref<GamePlay::Varn_GamePlay> GC;
+  engine::Ref<RaceController> GC;
 
   // Creates and loads the save record once, then tells whoever is subscribed.
   void InitializeGame();

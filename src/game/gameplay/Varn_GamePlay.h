@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/Enums.h"
+#include "game/core/RaceController.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -31,7 +32,7 @@ struct RewardData {
   }
 };
 
-class Varn_GamePlay : public engine::Component {
+class Varn_GamePlay : public Generic::RaceController {
  public:
   template <class T>
   using Ref = engine::Ref<T>;
@@ -82,16 +83,14 @@ class Varn_GamePlay : public engine::Component {
   int startCounter = 3;
   int currentWinCounter = 0;
   int currentLooseCounter = 0;
-  bool GameEnded = false;
-  bool GameStart = false;
   std::string Levelname;
   int currentSublevel = 0;
   int reviveCounter = 0;
   int rewardAmount = 0;
 
-  void GameWin();
-  void GameLoose();
-  void UpdateScore();
+  void GameWin() override;
+  void GameLoose() override;
+  void UpdateScore() override;
   void PauseGame();
   void ResumeGame();
   void LoadMainMenu();

@@ -10,7 +10,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
-#include "game/gameplay/Varn_GamePlay.h"
+#include "game/core/RaceController.h"
 #include "game/race/FinishLine.h"
 #include "kits/native/Vibration.h"
 
@@ -32,7 +32,7 @@ void SetRunning(const engine::Ref<engine::Animator>& animator, bool running) {
   if (animator) animator->SetEnabled(running);
 }
 
-Varn_GamePlay* Controller() {
+Generic::RaceController* Controller() {
   return GameManager::Instance().GC.Get();
 }
 
