@@ -1,8 +1,14 @@
 // chainline: the game. Windowed by default, headless with --headless.
+#include <stdlib.h>
+#include <unistd.h>
 #include <CLI/CLI.hpp>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -10,6 +16,7 @@
 #include "engine/EnumNames.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/Result.h"
 #include "engine/Runtime.h"
 #include "game/GameBoot.h"
 #include "game/gameplay/Autoplay.h"
@@ -18,6 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace TorvelInteractive;
+
+// Exit codes: 1 when the game cannot run, 2 for a bad command line.
+constexpr int kFailed = 1;
+constexpr int kBadUsage = 2;
 
 struct Options {
   bool headless = false;
@@ -53,6 +64,32 @@ CLI::Validator NonNegative(bool whole) {
       whole ? "COUNT" : "SECONDS");
 }
 
+CLI::Validator RaceCount() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::size_t used = 0;
+        long value = 0;
+        try {
+          value = std::stol(text, &used);
+        } catch (const std::exception&) {
+        }
+        return used == text.size() && value >= 1 && value <= 1000000
+                   ? std::string()
+                   : "expected a whole number of 1 or more, got \"" + text + "\"";
+      },
+      "COUNT");
+}
+
+CLI::Validator Policy() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        return Varn::GamePlay::Autoplay::ParsePolicy(text)
+                   ? std::string()
+                   : "expected hold or careful, got \"" + text + "\"";
+      },
+      "POLICY");
+}
+
 // The packaged assets: next to the executable, in an install tree, or in the source tree.
 fs::path FindAssets(const char* argv0) {
   std::error_code ec;
@@ -65,6 +102,36 @@ fs::path FindAssets(const char* argv0) {
     if (dir == dir.root_path()) break;
   }
   return CHAINLINE_SOURCE_ASSETS;
+}
+
+// An assets folder is one the game can read its Resources/ from.
+engine::Status CheckAssets(const fs::path& folder) {
+  std::error_code ec;
+  if (!fs::exists(folder, ec)) return engine::Fail("no such folder \"" + folder.string() + "\"");
+  if (!fs::is_directory(folder, ec))
+    return engine::Fail("\"" + folder.string() + "\" is not a folder");
+  if (::access(folder.c_str(), R_OK | X_OK) != 0)
+    return engine::Fail("cannot read \"" + folder.string() + "\": " + std::strerror(errno));
+  if (!fs::is_directory(folder / "Resources", ec))
+    return engine::Fail("\"" + folder.string() +
+                        "\" is not an assets folder (no Resources/ in it)");
+  return engine::Ok();
+}
+
+engine::Status OpenLogFile(const fs::path& file) {
+  // Opened here first so that a failure is one line naming the file, not a log warning.
+  if (!std::ofstream(file, std::ios::binary | std::ios::app))
+    return engine::Fail("cannot write \"" + file.string() + "\": " + std::strerror(errno));
+  if (!engine::Log::SetFile(file)) return engine::Fail("cannot write \"" + file.string() + "\"");
+  return engine::Ok();
+}
+
+// Autoplay keeps away from the player's own save: without --data-dir it plays in a new folder.
+engine::Result<fs::path> FreshAutoplayFolder() {
+  std::string pattern = (fs::temp_directory_path() / "chainline-autoplay-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr)
+    return engine::Fail("cannot make a folder from " + pattern + ": " + std::strerror(errno));
+  return fs::path(pattern);
 }
 
 // What start-up found: the settings in force and the save record.
@@ -83,13 +150,13 @@ int RunAutoplay(engine::Runtime& runtime, const Options& options) {
   std::string error;
   if (!autoplay.Prepare(error)) {
     std::fprintf(stderr, "chainline: autoplay: %s\n", error.c_str());
-    return 1;
+    return kFailed;
   }
   for (int race = 1; race <= options.races; ++race) {
     auto outcome = autoplay.RunRace(race, error);
     if (!outcome) {
       std::fprintf(stderr, "chainline: autoplay: %s\n", error.c_str());
-      return 1;
+      return kFailed;
     }
     std::printf("%s\n", Autoplay::FormatLine(*outcome).c_str());
     std::fflush(stdout);
@@ -97,19 +164,58 @@ int RunAutoplay(engine::Runtime& runtime, const Options& options) {
   return 0;
 }
 
+// Without --autoplay the game starts up and runs frames; no scene is loaded yet.
+int RunFrames(engine::Runtime& runtime, const Options& options) {
+  std::signal(SIGINT, [](int) { g_interrupted = 1; });
+  if (options.frames) {
+    runtime.RunFrames(*options.frames);
+  } else if (options.seconds) {
+    runtime.RunRealSeconds(*options.seconds);
+  } else {
+    while (!g_interrupted && !runtime.application().QuitRequested()) runtime.Frame();
+  }
+  std::printf("ran %lld frames: %.1f s on the manual clock, %.1f s of game time\n",
+              static_cast<long long>(runtime.time().FrameCount()), runtime.time().RealTime(),
+              runtime.time().GameTime());
+  return 0;
+}
+
+// The data folder: --data-dir, else a fresh one for autoplay, else the player's.
+engine::Result<fs::path> DataFolder(const Options& options) {
+  if (!options.dataDir.empty()) return fs::path(options.dataDir);
+  if (!options.autoplay) return engine::files::DefaultDataFolder(kDataFolderName);
+  auto fresh = FreshAutoplayFolder();
+  if (fresh)
+    std::fprintf(stderr, "chainline: autoplay plays in the fresh folder %s, not in your save\n",
+                 fresh->c_str());
+  return fresh;
+}
+
 int Run(const Options& options, const char* argv0) {
-  if (!options.logFile.empty() && !engine::Log::SetFile(options.logFile)) return 1;
+  const fs::path assets = options.assets.empty() ? FindAssets(argv0) : fs::path(options.assets);
+  if (auto ok = CheckAssets(assets); !ok) {
+    std::fprintf(stderr, "chainline: %s%s\n",
+                 options.assets.empty() ? "assets: " : "--assets: ", ok.message().c_str());
+    return options.assets.empty() ? kFailed : kBadUsage;
+  }
+  if (!options.logFile.empty()) {
+    if (auto ok = OpenLogFile(options.logFile); !ok) {
+      std::fprintf(stderr, "chainline: --log-file: %s\n", ok.message().c_str());
+      return kBadUsage;
+    }
+  }
+  auto dataDir = DataFolder(options);
+  if (!dataDir) {
+    std::fprintf(stderr, "chainline: %s\n", dataDir.message().c_str());
+    return kFailed;
+  }
   if (!options.headless)
     std::fprintf(stderr,
                  "chainline: the windowed mode is not available in this build; running headless\n");
 
-  engine::RuntimeOptions ro =
-      GameRuntimeOptions(options.assets.empty() ? FindAssets(argv0) : fs::path(options.assets),
-                         options.dataDir.empty() ? engine::files::DefaultDataFolder(kDataFolderName)
-                                                 : fs::path(options.dataDir));
+  engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.seed = options.seed;
   engine::Runtime runtime(std::move(ro));
-
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
   if (!options.autoplay)
     std::printf("%s %s (headless)\ndata folder: %s\n",
@@ -119,23 +225,47 @@ int Run(const Options& options, const char* argv0) {
   auto boot = BootGame(runtime);
   if (!boot) {
     std::fprintf(stderr, "chainline: %s\n", boot.message().c_str());
-    return 1;
+    return kFailed;
   }
   if (options.autoplay) return RunAutoplay(runtime, options);
   Report(*boot);
+  return RunFrames(runtime, options);
+}
 
-  std::signal(SIGINT, [](int) { g_interrupted = 1; });
-  if (options.frames) {
-    runtime.RunFrames(*options.frames);
-  } else if (options.seconds) {
-    runtime.RunRealSeconds(*options.seconds);
-  } else {
-    while (!g_interrupted && !runtime.application().QuitRequested()) runtime.Frame();
-  }
-  std::printf("ran %lld frames, %.1f s real time, %.1f s game time\n",
-              static_cast<long long>(runtime.time().FrameCount()), runtime.time().RealTime(),
-              runtime.time().GameTime());
-  return 0;
+void DeclareOptions(CLI::App& app, Options& options) {
+  app.set_version_flag("--version", std::string(kProductName) + " " + std::string(kProductVersion),
+                       "Print the product name and version, then exit");
+  app.add_flag("--headless", options.headless,
+               "Run without a window, on the manual clock (1/60 s per frame); the only mode "
+               "this build has");
+  app.add_option("--data-dir", options.dataDir,
+                 "Folder for the save file and other data (default: $XDG_DATA_HOME/chainline, "
+                 "else ~/.local/share/chainline; with --autoplay, a fresh temporary folder)");
+  app.add_option("--assets", options.assets,
+                 "Folder of the packaged resources (default: the assets/ found next to the "
+                 "executable or in the source tree)");
+  auto* seconds =
+      app.add_option(
+             "--seconds", options.seconds,
+             "Run this many seconds of manual-clock time, then exit: S x 60 frames of 1/60 s "
+             "whatever the time scale, not wall-clock time")
+          ->check(NonNegative(false));
+  auto* frames = app.add_option("--frames", options.frames, "Run this many frames, then exit")
+                     ->check(NonNegative(true));
+  seconds->excludes(frames);
+  app.add_option("--seed", options.seed, "Seed of the random source")->check(NonNegative(true));
+  app.add_option("--log-file", options.logFile, "Also append the log to this file");
+  auto* autoplay = app.add_flag("--autoplay", options.autoplay,
+                                "Play races with a scripted finger and print one line per race");
+  autoplay->excludes(seconds)->excludes(frames);
+  app.add_option("--races", options.races, "Races to play with --autoplay (default 1)")
+      ->check(RaceCount())
+      ->needs(autoplay);
+  app.add_option("--policy", options.policy,
+                 "Finger of --autoplay: hold (never lifts) or careful (lifts before a solid "
+                 "obstacle; the default)")
+      ->check(Policy())
+      ->needs(autoplay);
 }
 
 }  // namespace
@@ -143,51 +273,18 @@ int Run(const Options& options, const char* argv0) {
 int main(int argc, char** argv) {
   Options options;
   CLI::App app{"Chainline Rush: a bike racing game.", "chainline"};
-  app.add_flag("--headless", options.headless, "Run without a window (the manual clock)");
-  app.add_option("--data-dir", options.dataDir, "Folder for the save file and other data");
-  app.add_option("--assets", options.assets, "Folder of the packaged resources");
-  app.add_option("--seconds", options.seconds, "Run this many seconds of real time, then exit")
-      ->check(NonNegative(false));
-  app.add_option("--frames", options.frames, "Run this many frames, then exit")
-      ->check(NonNegative(true));
-  app.add_option("--seed", options.seed, "Seed of the random source")->check(NonNegative(true));
-  app.add_option("--log-file", options.logFile, "Also append the log to this file");
-  app.add_flag("--autoplay", options.autoplay,
-               "Play races with a scripted finger and print each result");
-  app.add_option("--races", options.races, "Races to play with --autoplay")
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            std::size_t used = 0;
-            long value = 0;
-            try {
-              value = std::stol(text, &used);
-            } catch (const std::exception&) {
-            }
-            return used == text.size() && value >= 1 && value <= 1000000
-                       ? std::string()
-                       : "expected a whole number of 1 or more, got \"" + text + "\"";
-          },
-          "COUNT"));
-  app.add_option("--policy", options.policy, "Finger policy of --autoplay: hold or careful")
-      ->check(CLI::Validator(
-          [](std::string& text) -> std::string {
-            return Varn::GamePlay::Autoplay::ParsePolicy(text)
-                       ? std::string()
-                       : "expected hold or careful, got \"" + text + "\"";
-          },
-          "POLICY"));
+  DeclareOptions(app, options);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
     std::cout << app.help();
     return 0;
+  } catch (const CLI::CallForVersion& version) {
+    std::cout << version.what() << "\n";
+    return 0;
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "chainline: %s\n", e.what());
-    return 2;
-  }
-  if (options.seconds && options.frames) {
-    std::fprintf(stderr, "chainline: --seconds and --frames cannot be used together\n");
-    return 2;
+    return kBadUsage;
   }
   return Run(options, argv[0]);
 }
