@@ -9,11 +9,14 @@
 
 namespace engine {
 
+// Specialise with: static constexpr std::array<std::pair<std::string_view, E>, N> members
 template <class E>
-struct EnumNames;  // specialise: static constexpr std::array<std::pair<std::string_view, E>, N> members
+struct EnumNames;
 
 template <class E>
-concept NamedEnum = requires { EnumNames<E>::members; };
+concept NamedEnum = requires {
+  EnumNames<E>::members;
+};
 
 // The member's exact name; empty for a value that names no member.
 template <NamedEnum E>

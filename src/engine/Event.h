@@ -21,7 +21,8 @@ class Event {
   }
   template <auto Method, class T>
   void Remove(T* obj) {
-    RemoveFirst([&](const Subscriber& s) { return s.object == obj && s.thunk == &Thunk<Method, T>; });
+    RemoveFirst(
+        [&](const Subscriber& s) { return s.object == obj && s.thunk == &Thunk<Method, T>; });
   }
   template <auto Method, class T>
   bool Contains(T* obj) const {

@@ -50,11 +50,14 @@ class ReferenceResolver {
  public:
   virtual ~ReferenceResolver() = default;
   // `path` names an object of the file being loaded; the callback gets nullptr for a null path.
-  virtual void Defer(std::string path, std::string field, std::function<void(GameObject*)> bind) = 0;
+  virtual void Defer(std::string path, std::string field,
+                     std::function<void(GameObject*)> bind) = 0;
 };
 
 template <class T>
-concept Record = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
+concept Record = requires(T& t, FieldVisitor& v) {
+  t.VisitFields(v);
+};
 
 template <class T>
 concept ComponentType = std::is_base_of_v<Component, T>;
@@ -62,12 +65,15 @@ concept ComponentType = std::is_base_of_v<Component, T>;
 class FieldVisitor {
  public:
   enum class Mode { Read, Write, Find };
-  using FoundField = std::variant<std::monostate, float*, double*, int*, bool*, Vec2*, Vec3*, Color*>;
+  using FoundField =
+      std::variant<std::monostate, float*, double*, int*, bool*, Vec2*, Vec3*, Color*>;
 
   static FieldVisitor Reader(const Json& in, ReferenceResolver* refs = nullptr) {
     return FieldVisitor(Mode::Read, &in, nullptr, refs);
   }
-  static FieldVisitor Writer(Json& out) { return FieldVisitor(Mode::Write, nullptr, &out, nullptr); }
+  static FieldVisitor Writer(Json& out) {
+    return FieldVisitor(Mode::Write, nullptr, &out, nullptr);
+  }
   static FieldVisitor Finder(std::string_view name) {
     FieldVisitor v(Mode::Find, nullptr, nullptr, nullptr);
     v.wanted_ = name;
@@ -135,7 +141,7 @@ Json WriteValue(const Ref<GameObject>& v);
 // Enumerations: a number, or a member's name when the type has a name table. A number that names
 // no member is kept as it is: readers of such values decide what it means.
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(const Json& j, E& v, FieldVisitor& ctx) {
   using U = std::underlying_type_t<E>;
   if (j.is_number_integer()) {
@@ -156,8 +162,7 @@ void ReadValue(const Json& j, E& v, FieldVisitor& ctx) {
   ctx.Fail("expected an enumeration member");
 }
 template <class E>
-  requires std::is_enum_v<E>
-Json WriteValue(E v) {
+requires std::is_enum_v<E> Json WriteValue(E v) {
   if constexpr (NamedEnum<E>) {
     auto name = EnumToString(v);
     if (!name.empty()) return std::string(name);

@@ -90,8 +90,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     transform_.SetRotation(rotation);
     Vec3 parentScale = parent ? parent->transform().LossyScale() : Vec3{1, 1, 1};
     auto safe = [](float v) { return std::fabs(v) < 1e-12f ? 1.0f : v; };
-    transform_.SetLocalScale(
-        {scale.x / safe(parentScale.x), scale.y / safe(parentScale.y), scale.z / safe(parentScale.z)});
+    transform_.SetLocalScale({scale.x / safe(parentScale.x), scale.y / safe(parentScale.y),
+                              scale.z / safe(parentScale.z)});
   }
   UpdateHierarchyActive(parent ? parent->active_in_hierarchy_ : scene_ != nullptr);
 }

@@ -14,8 +14,7 @@ class Ref {
   Ref(T* target) : target_(target ? Share(*target) : std::weak_ptr<T>{}) {}
   Ref(T& target) : target_(Share(target)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : target_(other.Weak()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : target_(other.Weak()) {}
 
   T* Get() const {
     auto locked = target_.lock();

@@ -31,7 +31,8 @@ class Resources {
                                             std::string_view extension) const;
   // Parsed JSON of Resources/<path>.json, cached; nullptr with `error` set when absent or invalid.
   std::shared_ptr<const Json> LoadJson(std::string_view resourcePath, std::string* error = nullptr);
-  std::shared_ptr<const Json> LoadSceneJson(std::string_view sceneName, std::string* error = nullptr);
+  std::shared_ptr<const Json> LoadSceneJson(std::string_view sceneName,
+                                            std::string* error = nullptr);
   std::shared_ptr<Texture> LoadTexture(std::string_view resourcePath);
 
   // A record resource: {"type": T::kRecordType, ...fields}.

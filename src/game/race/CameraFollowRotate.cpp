@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/render/ParticleSystem.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
