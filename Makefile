@@ -30,8 +30,8 @@ bench: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
 
-format:
-	@clang-format -i $$(git ls-files '*.h' '*.cpp')
+format: setup
+	@python3 tools/format.py
 
 clean:
 	rm -rf build
