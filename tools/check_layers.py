@@ -5,8 +5,8 @@
 
 The layers (docs/ARCHITECTURE.md): engine <- kits <- game, and present -> engine. Nothing in src/
 includes present; app/ and tests/ are not checked. Inside game, a folder includes only itself and
-the folders below it in GAME_ORDER; the files at the top of src/game (the component list, the
-start-up) may include every folder, and no folder includes them.
+the folders listed before it in GAME_ORDER; the files at the top of src/game (the component list,
+the start-up) may include every folder, and no folder includes them.
 
 Each wrong include is printed as "file:line: ..." and the exit status is 1.
 """
