@@ -10,11 +10,12 @@ namespace TorvelInteractive::Shared {
 
 namespace {
 
-void Write(std::string_view prefix, std::string_view message) {
+// The one log: the prefixed helpers are the runtime log at their own level, behind the switch.
+void Write(engine::LogLevel level, std::string_view prefix, std::string_view message) {
   if (!SharedUtils::Values().EnableLogs) return;
   std::string line(prefix);
   line += message;
-  engine::Log::Info(line);
+  engine::Log::Write(level, line);
 }
 
 std::string Lower(std::string_view text) {
@@ -31,22 +32,22 @@ SharedValues& SharedUtils::Values() {
 }
 
 void SharedUtils::ShowMessage_Varn(std::string_view m) {
-  Write(kVarnPrefix, m);
+  Write(engine::LogLevel::Info, kVarnPrefix, m);
 }
 void SharedUtils::ShowWarning_Varn(std::string_view m) {
-  Write(kVarnPrefix, m);
+  Write(engine::LogLevel::Warning, kVarnPrefix, m);
 }
 void SharedUtils::ShowError_Varn(std::string_view m) {
-  Write(kVarnPrefix, m);
+  Write(engine::LogLevel::Error, kVarnPrefix, m);
 }
 void SharedUtils::ShowMessage_Sylvex(std::string_view m) {
-  Write(kSylvexPrefix, m);
+  Write(engine::LogLevel::Info, kSylvexPrefix, m);
 }
 void SharedUtils::ShowWarning_Sylvex(std::string_view m) {
-  Write(kSylvexPrefix, m);
+  Write(engine::LogLevel::Warning, kSylvexPrefix, m);
 }
 void SharedUtils::ShowError_Sylvex(std::string_view m) {
-  Write(kSylvexPrefix, m);
+  Write(engine::LogLevel::Error, kSylvexPrefix, m);
 }
 
 bool SharedUtils::HasError_Varn(std::string_view text, bool ignore) {

@@ -171,11 +171,17 @@ TEST_F(SettingsTest, LogSwitch) {
   SharedUtils::ShowError_Sylvex("off");
   EXPECT_TRUE(log.Lines().empty());
   SharedUtils::Values().EnableLogs = true;
-  SharedUtils::ShowWarning_Varn("a");
-  SharedUtils::ShowError_Sylvex("b");
-  ASSERT_EQ(log.Lines().size(), 2u);
-  EXPECT_EQ(log.Lines()[0], std::make_pair(engine::LogLevel::Info, std::string("Varn: a")));
-  EXPECT_EQ(log.Lines()[1], std::make_pair(engine::LogLevel::Info, std::string("Pallant: b")));
+  SharedUtils::ShowMessage_Varn("a");
+  SharedUtils::ShowWarning_Varn("b");
+  SharedUtils::ShowError_Varn("c");
+  SharedUtils::ShowMessage_Sylvex("d");
+  SharedUtils::ShowWarning_Sylvex("e");
+  SharedUtils::ShowError_Sylvex("f");
+  using L = engine::LogLevel;
+  const std::vector<std::pair<L, std::string>> expected = {
+      {L::Info, "Varn: a"},    {L::Warning, "Varn: b"},    {L::Error, "Varn: c"},
+      {L::Info, "Pallant: d"}, {L::Warning, "Pallant: e"}, {L::Error, "Pallant: f"}};
+  EXPECT_EQ(log.Lines(), expected);
 }
 
 TEST(JsonHelperTest, ReadsDataLists) {
