@@ -174,19 +174,11 @@ engine::Event<>& VarnSettings::OnSharedDataOverridden() {
   return Slot().sharedDataOverridden;
 }
 
-bool VarnSettings::ValidateSignature(std::optional<std::string_view> signature,
-                                     std::string& errorMessage) {
-  if (!signature || signature->empty()) {
-    errorMessage = "Please provide your user signature !";
-    return false;
-  }
+engine::Status VarnSettings::ValidateSignature(std::optional<std::string_view> signature) {
+  if (!signature || signature->empty()) return engine::Fail("Please provide your user signature !");
   std::size_t length = Instance().UserSignature.size();
-  if (length < 35 || length > 55) {
-    errorMessage = "Please provide a valid user signature !";
-    return false;
-  }
-  errorMessage.clear();
-  return true;
+  if (length < 35 || length > 55) return engine::Fail("Please provide a valid user signature !");
+  return engine::Ok();
 }
 
 }  // namespace TorvelInteractive::Varn::Settings

@@ -10,6 +10,7 @@
 
 #include "engine/Event.h"
 #include "engine/Fields.h"
+#include "engine/Result.h"
 #include "engine/Texture.h"
 #include "game/core/Enums.h"
 
@@ -149,8 +150,8 @@ class VarnSettings {
   // Raised at the end of every OverrideSharedData, for the records outside this folder that keep
   // their own copy of the project values (the mediation settings).
   static engine::Event<>& OnSharedDataOverridden();
-  static bool ValidateSignature(std::optional<std::string_view> signature,
-                                std::string& errorMessage);
+  // A check for the settings editor; the error is the text the editor shows.
+  static engine::Status ValidateSignature(std::optional<std::string_view> signature);
 };
 
 }  // namespace TorvelInteractive::Varn::Settings

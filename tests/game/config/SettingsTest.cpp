@@ -30,8 +30,8 @@ class SettingsTest : public GameTest {
 TEST_F(SettingsTest, PackagedRecordsLoad) {
   const VarnSettings& s = VarnSettings::Instance();
   EXPECT_GT(s.ProjectID, 0);
-  std::string error;
-  EXPECT_TRUE(VarnSettings::ValidateSignature(s.UserSignature, error)) << error;
+  auto signature = VarnSettings::ValidateSignature(s.UserSignature);
+  EXPECT_TRUE(signature.ok()) << signature.message();
   EXPECT_EQ(VarnSettings::GetProjectInfo().Category, ProjectCategory::Racing);
   EXPECT_EQ(s.TotalPlayers, 3);
   EXPECT_TRUE(VarnSettings::GetPlacementByName(PlacementNames::LevelComplete).has_value());
@@ -139,14 +139,15 @@ TEST_F(SettingsTest, SignatureCheck) {
   for (Case c : {Case{34, false}, Case{35, true}, Case{55, true}, Case{56, false}}) {
     SCOPED_TRACE(c.stored);
     VarnSettings::Instance().UserSignature = std::string(c.stored, 's');
-    std::string error;
-    EXPECT_EQ(VarnSettings::ValidateSignature("given", error), c.passes);
-    EXPECT_EQ(error, c.passes ? "" : "Please provide a valid user signature !");
+    auto check = VarnSettings::ValidateSignature("given");
+    EXPECT_EQ(check.ok(), c.passes);
+    if (!c.passes) EXPECT_EQ(check.message(), "Please provide a valid user signature !");
   }
-  std::string error;
-  EXPECT_FALSE(VarnSettings::ValidateSignature(std::nullopt, error));
-  EXPECT_EQ(error, "Please provide your user signature !");
-  EXPECT_FALSE(VarnSettings::ValidateSignature("", error));
+  for (std::optional<std::string_view> absent : {std::optional<std::string_view>{}, {""}}) {
+    auto check = VarnSettings::ValidateSignature(absent);
+    ASSERT_FALSE(check.ok());
+    EXPECT_EQ(check.message(), "Please provide your user signature !");
+  }
 }
 
 TEST_F(SettingsTest, ReplyErrorWords) {
