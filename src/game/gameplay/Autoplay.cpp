@@ -59,7 +59,6 @@ bool Autoplay::Prepare(std::string& error) {
   return true;
 }
 
-// Runs frames, the finger set by the policy each frame, until done or the game-time budget ends.
 bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
   const double end = runtime_.time().GameTime() + gameSeconds;
   const double realEnd = runtime_.time().RealTime() + gameSeconds + 60;  // a paused game still ends

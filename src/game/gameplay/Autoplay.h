@@ -49,11 +49,14 @@ class Autoplay {
   // Plays one race to its result and back to the menu.
   std::optional<RaceOutcome> RunRace(int number, std::string& error);
 
+  // Runs frames, the finger set by the policy each frame, until `done` is true; false when
+  // `gameSeconds` of game time passed first.
+  bool Step(const std::function<bool()>& done, double gameSeconds);
+
   static std::string FormatLine(const RaceOutcome& outcome);
   static std::optional<AutoplayPolicy> ParsePolicy(std::string_view text);
 
  private:
-  bool Step(const std::function<bool()>& done, double gameSeconds);
   bool EnsureTrack(std::string& error);
   void AnswerTutorialHint();
   bool ObstacleAhead(const PathFollower& rider) const;

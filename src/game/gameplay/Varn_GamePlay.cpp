@@ -13,6 +13,7 @@
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
+#include "game/race/LevelAISpawner.h"
 #include "game/race/PathFollower.h"
 #include "kits/analytics/GameAnalytics.h"
 #include "kits/native/ReviewPrompt.h"
@@ -138,6 +139,7 @@ void Varn_GamePlay::OnDisable() {
 
 void Varn_GamePlay::InitializeController() {
   GameManager::Instance().OnGameInitialized.Remove<&Varn_GamePlay::InitializeController>(this);
+  PrepareTrack();
   InitializeVariables();
   InitializeUI();
   ActivatePlayer();
@@ -202,6 +204,13 @@ void Varn_GamePlay::ActivatePlayer() {
   }
   currentPlayerObj = Players[currentPlayer].PlayerObject;
   Show(currentPlayerObj, true);
+  // Whatever happened to the rider since the last race (a crash during the fade, say) ends here.
+  ResetCurrentPlayer();
+}
+
+void Varn_GamePlay::PrepareTrack() {
+  if (auto* track = GameManager::Instance().LevelInst.Get())
+    if (auto* spawner = track->GetComponent<LevelSpawner>()) spawner->PrepareForRace();
 }
 
 void Varn_GamePlay::SpawnPlayer() {

@@ -116,6 +116,7 @@ class Varn_GamePlay : public engine::Component {
 
  private:
   void InitializeController();
+  void PrepareTrack();
   void InitializeVariables();
   void InitializeUI();
   void ActivatePlayer();

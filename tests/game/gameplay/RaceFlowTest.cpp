@@ -1,0 +1,144 @@
+// Races played the way a player plays them: the "GamePlay" scene, its buttons pressed by path,
+// frames run, the save file read back.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/Files.h"
+#include "engine/Log.h"
+#include "engine/ui/Button.h"
+#include "game/GameTest.h"
+#include "game/config/VarnSettings.h"
+#include "game/core/GameManager.h"
+#include "game/gameplay/Autoplay.h"
+#include "game/gameplay/Varn_GamePlay.h"
+#include "game/persistence/SaveData.h"
+#include "game/persistence/Varn_SaveSystem.h"
+#include "kits/mediation/MediationSdk.h"
+
+namespace {
+
+using namespace TorvelInteractive::Varn;
+using chainline_test::GameTest;
+using GamePlay::Autoplay;
+using GamePlay::AutoplayPolicy;
+using GamePlay::Varn_GamePlay;
+using Generic::GameManager;
+using Generic::SaveData;
+using Generic::Varn_SaveSystem;
+
+constexpr const char* kPlay = "Canvas/MainMenu/PlayButton";
+constexpr const char* kWinDialogue = "Canvas/GamePlay/GameWinDialogue";
+constexpr const char* kLossDialogue = "Canvas/GamePlay/GameLooseDialogue";
+constexpr const char* kNext = "Canvas/GamePlay/GameWinDialogue/NextButton";
+constexpr const char* kRetry = "Canvas/GamePlay/GameLooseDialogue/RetryButton";
+constexpr const char* kRevive = "Canvas/GamePlay/GameLooseDialogue/ReviveButton";
+
+struct Progress {
+  int level = 1;
+  int sublevel = 0;
+  int coins = 0;
+  friend bool operator==(const Progress&, const Progress&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Progress& p) {
+  return out << "level " << p.level << " sublevel " << p.sublevel << " coins " << p.coins;
+}
+
+class RaceFlowTest : public GameTest {
+ protected:
+  // Saved progress past the tutorial, then the "GamePlay" scene opens on its main menu.
+  void Open(Progress saved) {
+    Settings::VarnSettings::OverrideSharedData();
+    GameManager::Instance().InitializeGame();
+    SaveData& save = *SaveData::Instance();
+    save.Level = saved.level;
+    save.SubLevel = saved.sublevel;
+    save.Coins = saved.coins;
+    save.PlayTutorial = false;
+    ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
+    autoplay = std::make_unique<Autoplay>(rt(), AutoplayPolicy::Careful);
+    std::string error;
+    ASSERT_TRUE(autoplay->Prepare(error)) << error;
+  }
+  // The track the main menu builds behind itself for the saved level.
+  void BuildTrack() {
+    auto* track = rt().Instantiate("Race/LevelAndAISpawner");
+    ASSERT_NE(track, nullptr);
+    GameManager::Instance().LevelInst = track;
+  }
+  void Press(const std::string& path) { ASSERT_TRUE(engine::PressButton(rt(), path)) << path; }
+  bool Shown(const std::string& path) {
+    auto* object = rt().Find(path);
+    return object && object->ActiveInHierarchy();
+  }
+  Varn_GamePlay& Race() { return *rt().Find("Canvas/GamePlay")->GetComponent<Varn_GamePlay>(); }
+
+  // From a button press to the end of the countdown of the race it opens.
+  bool RunToStart() {
+    return autoplay->Step([&] { return Race().IsActiveAndEnabled() && Race().GameStart; }, 30);
+  }
+  // From the start to the result dialogue: ridden with care, or never touched (the AI wins).
+  bool RunToDialogue(bool ride) {
+    auto dialogue = [&] { return Shown(kWinDialogue) || Shown(kLossDialogue); };
+    if (ride) return autoplay->Step(dialogue, 200);
+    rt().input().SetPointerHeld(false);
+    return rt().RunUntil(dialogue, 200 * 60);
+  }
+  Progress Saved() {
+    auto file = engine::Json::parse(*engine::files::ReadText(Varn_SaveSystem::GetSavePath()));
+    return {file["Level"].get<int>(), file["SubLevel"].get<int>(), file["Coins"].get<int>()};
+  }
+  std::string TrackName() {
+    auto* level = GameManager::Instance().LevelPrefabRef.Get();
+    return level ? level->Name() : "none";
+  }
+  static std::string LevelTrack(int level) { return "Level_0" + std::to_string(level) + "(Clone)"; }
+
+  std::unique_ptr<Autoplay> autoplay;
+};
+
+// Every replay through the dialogue buttons starts as a first race does, reaches its result and
+// pays; "Next" after the last sub-level plays the next level's track.
+TEST_F(RaceFlowTest, RetryNextAndReviveReplayFreshRacesThatPay) {
+  rt().random().Seed(5);
+  Open({1, 1, 0});
+  BuildTrack();
+  Press(kPlay);
+  Progress expected{1, 1, 0};
+  struct Round {
+    bool ride;
+    bool videoReady;  // the loss dialogue then offers the revive button
+  };
+  const Round rounds[] = {{true, false}, {false, false}, {true, false},
+                          {true, false}, {false, true},  {true, false}};
+  int advances = 0;
+  int round = 0;
+  for (const Round& r : rounds) {
+    SCOPED_TRACE("race " + std::to_string(++round));
+    kits::mediation::MediationSdk::Instance().SetRewardedVideoAvailable(r.videoReady);
+    ASSERT_TRUE(RunToStart());
+    EXPECT_EQ(TrackName(), LevelTrack(expected.level));
+    ASSERT_TRUE(RunToDialogue(r.ride)) << "the race found no result";
+    const bool won = Shown(kWinDialogue);
+    if (won) {
+      expected.coins += 50 * expected.level;
+      if (++expected.sublevel == 3) {
+        expected = {expected.level + 1, 0, expected.coins};
+        ++advances;
+      }
+    } else {
+      expected.coins += 50;
+    }
+    rt().RunFrames(10);
+    EXPECT_EQ(Saved(), expected);
+    if (won)
+      Press(kNext);
+    else
+      Press(r.videoReady ? kRevive : kRetry);
+  }
+  EXPECT_GE(advances, 1) << "no race advanced the level, so Next never met a new track";
+}
+
+}  // namespace
