@@ -502,6 +502,7 @@ void PathFollower::ResetPlayer() {
   AIEnterTrigger = false;
   RandomStopAI = true;
   RampStarted = false;
+  SlowCameraLerp = false;  // the camera drops its slow follow as the race opens
   BikeTyreStopHandle();
   SetRideAnimation(false);
   SetShown(SkidMark, false);

@@ -15,6 +15,7 @@
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
+#include "game/race/PathFollower.h"
 #include "kits/mediation/MediationSdk.h"
 
 namespace {
@@ -34,6 +35,8 @@ constexpr const char* kLossDialogue = "Canvas/GamePlay/GameLooseDialogue";
 constexpr const char* kNext = "Canvas/GamePlay/GameWinDialogue/NextButton";
 constexpr const char* kRetry = "Canvas/GamePlay/GameLooseDialogue/RetryButton";
 constexpr const char* kRevive = "Canvas/GamePlay/GameLooseDialogue/ReviveButton";
+constexpr const char* kPause = "Canvas/GamePlay/PauseButton";
+constexpr const char* kPauseMenu = "Canvas/GamePlay/PauseDialogue/MenuButton";
 
 struct Progress {
   int level = 1;
@@ -74,12 +77,27 @@ class RaceFlowTest : public GameTest {
     return object && object->ActiveInHierarchy();
   }
   Varn_GamePlay& Race() { return *rt().Find("Canvas/GamePlay")->GetComponent<Varn_GamePlay>(); }
+  GamePlay::PathFollower& Rider() {
+    return *Race().currentPlayerObj->GetComponent<GamePlay::PathFollower>();
+  }
 
   // From a button press to the end of the countdown of the race it opens.
   bool RunToStart() {
     return autoplay->Step([&] { return Race().IsActiveAndEnabled() && Race().GameStart; }, 30);
   }
   // From the start to the result dialogue: ridden with care, or never touched (the AI wins).
+  // Holds the finger down until the rider hits an obstacle.
+  bool RunToCrash() {
+    rt().input().SetPointerHeld(true);
+    return rt().RunUntil([&] { return Rider().IsDead; }, 120 * 60);
+  }
+  // Leaves the race through the pause dialogue, back to the menu, once the track has gone.
+  bool LeaveThroughPause() {
+    Press(kPause);
+    Press(kPauseMenu);
+    return rt().RunUntil(
+        [&] { return Shown("Canvas/MainMenu") && !GameManager::Instance().LevelInst; }, 10 * 60);
+  }
   bool RunToDialogue(bool ride) {
     auto dialogue = [&] { return Shown(kWinDialogue) || Shown(kLossDialogue); };
     if (ride) return autoplay->Step(dialogue, 200);
@@ -139,6 +157,24 @@ TEST_F(RaceFlowTest, RetryNextAndReviveReplayFreshRacesThatPay) {
       Press(r.videoReady ? kRevive : kRetry);
   }
   EXPECT_GE(advances, 1) << "no race advanced the level, so Next never met a new track";
+}
+
+// Leaving while crashed used to leave the camera without its rider for the next race.
+TEST_F(RaceFlowTest, TheCameraHasItsRiderFromTheFirstFrameOfTheNextRace) {
+  Open({1, 0, 0});
+  BuildTrack();
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  ASSERT_TRUE(RunToCrash());
+  ASSERT_TRUE(LeaveThroughPause());
+  BuildTrack();
+  engine::LogCapture log;
+  Press(kPlay);
+  rt().input().SetPointerHeld(false);
+  ASSERT_TRUE(RunToStart());
+  rt().RunRealSeconds(1);
+  EXPECT_FALSE(log.Contains("Missing target ref !"));
+  EXPECT_FALSE(Rider().IsDead);
 }
 
 }  // namespace
