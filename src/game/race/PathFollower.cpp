@@ -502,7 +502,15 @@ void PathFollower::ResetPlayer() {
   AIEnterTrigger = false;
   RandomStopAI = true;
   RampStarted = false;
+  LoopStarted = false;
   SlowCameraLerp = false;  // the camera drops its slow follow as the race opens
+  // Loop and ramp modes leave the body dynamic or differently constrained.
+  if (auto* body = PlayerRigidBody.Get(); body && fresh_) {
+    body->SetKinematic(fresh_->kinematic);
+    body->SetConstraints(fresh_->constraints);
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
+  }
   BikeTyreStopHandle();
   SetRideAnimation(false);
   SetShown(SkidMark, false);

@@ -7,6 +7,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "game/GameTest.h"
 #include "game/config/VarnSettings.h"
@@ -175,6 +176,21 @@ TEST_F(RaceFlowTest, TheCameraHasItsRiderFromTheFirstFrameOfTheNextRace) {
   rt().RunRealSeconds(1);
   EXPECT_FALSE(log.Contains("Missing target ref !"));
   EXPECT_FALSE(Rider().IsDead);
+}
+
+TEST_F(RaceFlowTest, LoopModeEndsWithItsRace) {
+  Open({1, 0, 0});
+  BuildTrack();
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  auto* body = Rider().gameObject().GetComponent<engine::Rigidbody>();
+  ASSERT_TRUE(body->IsKinematic());  // as the scene sets it up
+  ASSERT_TRUE(RunToDialogue(/*ride=*/true));
+  ASSERT_TRUE(Rider().LoopStarted) << "every track has a loop";
+  Press(Shown(kWinDialogue) ? kNext : kRetry);
+  ASSERT_TRUE(RunToStart());
+  EXPECT_FALSE(Rider().LoopStarted);
+  EXPECT_TRUE(body->IsKinematic());
 }
 
 }  // namespace
