@@ -11,6 +11,7 @@
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_InterfaceController.h"
+#include "game/gameplay/ProgressRules.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/LevelAISpawner.h"
@@ -139,11 +140,25 @@ void Varn_GamePlay::OnDisable() {
 
 void Varn_GamePlay::InitializeController() {
   GameManager::Instance().OnGameInitialized.Remove<&Varn_GamePlay::InitializeController>(this);
+  NormaliseSavedProgress();
   PrepareTrack();
   InitializeVariables();
   InitializeUI();
   ActivatePlayer();
   SpawnPlayer();
+}
+
+// A sub-level count that fills its level (a lost advance, or a lowered TotalSubLevels) would make
+// every later win on that level pay nothing; it stands for the next level, and the track follows.
+void Varn_GamePlay::NormaliseSavedProgress() {
+  SaveData& save = Save();
+  if (save.PlayTutorial) return;
+  const LevelProgress saved{save.Level, save.SubLevel};
+  const LevelProgress progress = NormaliseProgress(saved, TotalSubLevels);
+  if (progress == saved) return;
+  save.Level = progress.level;
+  save.SubLevel = progress.sublevel;
+  (void)Varn_SaveSystem::SaveProgress();
 }
 
 void Varn_GamePlay::InitializeVariables() {
@@ -267,9 +282,10 @@ void Varn_GamePlay::RatePromptCheck() {
 void Varn_GamePlay::GameWin() {
   if (GameEnded) return;
   GameEnded = true;
-  if (EnableSublevelSystem && !AdvanceSubLevel()) return;
+  const bool tutorial = Save().PlayTutorial;
+  CommitWinProgress(tutorial);
   RatePromptCheck();
-  if (Save().PlayTutorial) {
+  if (tutorial) {
     StartRoutine(TutorialWinLogic());
     return;
   }
@@ -283,14 +299,10 @@ engine::Routine Varn_GamePlay::GameWinLogic() {
   co_await engine::WaitSeconds(GameWinDelay);
   if (AdsManager::IsRewardVideoAvailable()) Show(RewardedVideoButton, true);
   Show(GameWinDialogue, true);
-  if (IsSublevelCompleted()) {
-    Show(SubLevelWinTitleObject, true);
-  } else {
-    Save().Level += 1;
-    Show(GameWinTitleObject, true);
-  }
+  // The level itself advanced with the win.
+  Show(IsSublevelCompleted() ? SubLevelWinTitleObject : GameWinTitleObject, true);
   if (EnableRewardSystem) CalculateRewards(true);
-  Varn_SaveSystem::SaveProgress();
+  (void)Varn_SaveSystem::SaveProgress();
   if (LevelWinCounter > 0 && currentWinCounter % LevelWinCounter == 0)
     AdsManager::ShowAds(PlacementNames::LevelComplete);
   currentWinCounter += 1;
@@ -301,8 +313,7 @@ engine::Routine Varn_GamePlay::TutorialWinLogic() {
   Show(GameWinDialogue, true);
   Show(IsSublevelCompleted() ? SubLevelWinTitleObject : GameWinTitleObject, true);
   if (EnableRewardSystem) CalculateRewards(true);
-  Save().PlayTutorial = false;
-  Varn_SaveSystem::SaveProgress();
+  (void)Varn_SaveSystem::SaveProgress();
 }
 
 void Varn_GamePlay::GameLoose() {
@@ -332,13 +343,18 @@ engine::Routine Varn_GamePlay::GameLooseLogic() {
 
 // ---- sub-levels and rewards ----
 
-bool Varn_GamePlay::AdvanceSubLevel() {
-  int next = currentSublevel + 1;
-  if (next > TotalSubLevels) return false;
-  currentSublevel = next;
-  Save().SubLevel = next;
-  UpdateSubLevelUI();
-  return true;
+// The progress a win earns is saved with the win itself: leaving during the delay before the
+// dialogue (pause, menu) stops the win routine and would otherwise lose it.
+void Varn_GamePlay::CommitWinProgress(bool tutorial) {
+  if (EnableSublevelSystem) {
+    const WinAdvance win = AdvanceOnWin({currentLevel, currentSublevel}, TotalSubLevels);
+    currentSublevel = win.wonSublevels;
+    UpdateSubLevelUI();  // still on the race's level: the next race shows the new one
+    Save().Level = win.after.level;
+    Save().SubLevel = win.after.sublevel;
+  }
+  if (tutorial) Save().PlayTutorial = false;
+  (void)Varn_SaveSystem::SaveProgress();
 }
 
 void Varn_GamePlay::UpdateSubLevelUI() {
@@ -350,7 +366,7 @@ void Varn_GamePlay::UpdateSubLevelUI() {
 }
 
 bool Varn_GamePlay::IsSublevelCompleted() {
-  if (currentSublevel != TotalSubLevels) return true;
+  if (!LevelCompleted(currentSublevel, TotalSubLevels)) return true;
   Save().SubLevel = 0;
   return false;
 }
@@ -365,7 +381,7 @@ void Varn_GamePlay::CalculateRewards(bool win) {
     rewardAmount = GameReward.BaseAmount;
   }
   Save().Coins += rewardAmount;
-  Varn_SaveSystem::SaveProgress();
+  (void)Varn_SaveSystem::SaveProgress();
   SetText(RewardText, std::to_string(rewardAmount));
   Show(RewardPanel, true);
 }
@@ -395,7 +411,7 @@ void Varn_GamePlay::RewardedVideoCompleted() {
   Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_GamePlay::RewardedVideoCompleted>(this);
   Save().Coins += rewardAmount;
   SetText(RewardText, std::to_string(2 * rewardAmount));
-  Varn_SaveSystem::SaveProgress();
+  (void)Varn_SaveSystem::SaveProgress();
   StartRoutine(StartLoadMenu());
 }
 

@@ -116,12 +116,13 @@ class Varn_GamePlay : public engine::Component {
 
  private:
   void InitializeController();
+  void NormaliseSavedProgress();
   void PrepareTrack();
   void InitializeVariables();
   void InitializeUI();
   void ActivatePlayer();
   void SpawnPlayer();
-  bool AdvanceSubLevel();
+  void CommitWinProgress(bool tutorial);
   void RatePromptCheck();
   void SendProgression(int status, std::optional<int> score = std::nullopt);
   void ResetCurrentPlayer();

@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/GameTest.h"
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
@@ -98,6 +99,11 @@ class RaceFlowTest : public GameTest {
     Press(kPauseMenu);
     return rt().RunUntil(
         [&] { return Shown("Canvas/MainMenu") && !GameManager::Instance().LevelInst; }, 10 * 60);
+  }
+  // Rides until the race has taken its result; true for a win.
+  bool RideToResult() {
+    EXPECT_TRUE(autoplay->Step([&] { return Race().GameEnded; }, 200));
+    return Rider().PositionText->GetComponent<engine::Text>()->text == "1";
   }
   bool RunToDialogue(bool ride) {
     auto dialogue = [&] { return Shown(kWinDialogue) || Shown(kLossDialogue); };
@@ -191,6 +197,44 @@ TEST_F(RaceFlowTest, LoopModeEndsWithItsRace) {
   ASSERT_TRUE(RunToStart());
   EXPECT_FALSE(Rider().LoopStarted);
   EXPECT_TRUE(body->IsKinematic());
+}
+
+// Leaving through the pause menu in the delay between the win and its dialogue keeps the level
+// that the win completed, and the next level's wins show their dialogue and pay.
+TEST_F(RaceFlowTest, LeavingDuringTheWinDelayKeepsTheLevelAdvance) {
+  rt().random().Seed(2);
+  Open({2, 2, 0});
+  BuildTrack();
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  ASSERT_TRUE(RideToResult()) << "the careful finger wins this race";
+  ASSERT_FALSE(Shown(kWinDialogue));
+  ASSERT_TRUE(LeaveThroughPause());
+  EXPECT_EQ(Saved(), (Progress{3, 0, 0}));  // the reward comes with the dialogue, not shown
+
+  BuildTrack();
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  EXPECT_EQ(TrackName(), LevelTrack(3));
+  ASSERT_TRUE(RideToResult());
+  ASSERT_TRUE(RunToDialogue(/*ride=*/true));
+  EXPECT_TRUE(Shown(kWinDialogue));
+  rt().RunFrames(10);
+  EXPECT_EQ(Saved(), (Progress{3, 1, 150}));
+}
+
+// A saved sub-level count that fills its level stands for the next level.
+TEST_F(RaceFlowTest, AFilledSavedSubLevelOpensTheNextLevel) {
+  Open({4, 3, 10});
+  BuildTrack();
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  EXPECT_EQ(TrackName(), LevelTrack(5));
+  EXPECT_EQ(Saved(), (Progress{5, 0, 10}));
+  EXPECT_EQ(rt().Find("Canvas/GamePlay/SubLevelPanel/SubCurrentLevel")
+                ->GetComponent<engine::Text>()
+                ->text,
+            "5");
 }
 
 }  // namespace

@@ -1,0 +1,36 @@
+#include "game/gameplay/ProgressRules.h"
+
+#include <algorithm>
+
+namespace TorvelInteractive::Varn::GamePlay {
+
+namespace {
+
+// A level of no sub-levels would never advance; one race is the least a level takes.
+int Total(int totalSubLevels) {
+  return std::max(totalSubLevels, 1);
+}
+
+}  // namespace
+
+bool LevelCompleted(int wonSublevels, int totalSubLevels) {
+  return wonSublevels >= Total(totalSubLevels);
+}
+
+LevelProgress NormaliseProgress(LevelProgress saved, int totalSubLevels) {
+  LevelProgress progress{std::max(saved.level, 1), std::max(saved.sublevel, 0)};
+  if (LevelCompleted(progress.sublevel, totalSubLevels)) progress = {progress.level + 1, 0};
+  return progress;
+}
+
+WinAdvance AdvanceOnWin(LevelProgress before, int totalSubLevels) {
+  const int total = Total(totalSubLevels);
+  WinAdvance win;
+  win.wonSublevels = std::clamp(before.sublevel, 0, total - 1) + 1;
+  win.levelCompleted = LevelCompleted(win.wonSublevels, total);
+  win.after = win.levelCompleted ? LevelProgress{before.level + 1, 0}
+                                 : LevelProgress{before.level, win.wonSublevels};
+  return win;
+}
+
+}  // namespace TorvelInteractive::Varn::GamePlay
