@@ -1,6 +1,8 @@
 #include "game/gameplay/ProgressRules.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -9,6 +11,11 @@ namespace {
 // A level of no sub-levels would never advance; one race is the least a level takes.
 int Total(int totalSubLevels) {
   return std::max(totalSubLevels, 1);
+}
+
+int Held(std::int64_t value) {
+  using Limits = std::numeric_limits<int>;
+  return static_cast<int>(std::clamp<std::int64_t>(value, Limits::min(), Limits::max()));
 }
 
 }  // namespace
@@ -31,6 +38,17 @@ WinAdvance AdvanceOnWin(LevelProgress before, int totalSubLevels) {
   win.after = win.levelCompleted ? LevelProgress{before.level + 1, 0}
                                  : LevelProgress{before.level, win.wonSublevels};
   return win;
+}
+
+int RewardAmount(bool win, Shared::RewardMultipliers condition, int startLevel, int score,
+                 int baseAmount) {
+  if (!win) return baseAmount;
+  const int multiplier = condition == Shared::RewardMultipliers::Score ? score : startLevel;
+  return Held(std::int64_t{multiplier} * baseAmount);
+}
+
+int AddCoins(int balance, int amount) {
+  return Held(std::int64_t{balance} + amount);
 }
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -1,6 +1,9 @@
-// The progress rules of a race as plain functions: how a win advances the sub-levels and the
-// level, and what a saved progress means when its sub-level count does not fit the level.
+// The progress and payout rules of a race as plain functions: how a win advances the
+// sub-levels and the level, what a saved progress means when its sub-level count does not fit
+// the level, and what a race pays.
 #pragma once
+
+#include "game/core/Enums.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -26,5 +29,13 @@ WinAdvance AdvanceOnWin(LevelProgress before, int totalSubLevels);
 
 // True when `wonSublevels` fills the level.
 bool LevelCompleted(int wonSublevels, int totalSubLevels);
+
+// Coins for a race: a win pays `baseAmount` times the level the race started on, or times the
+// score; a loss pays `baseAmount`. Products beyond 32 bits stop at the 32-bit limits.
+int RewardAmount(bool win, Shared::RewardMultipliers condition, int startLevel, int score,
+                 int baseAmount);
+
+// The balance after a payment, held within 32 bits.
+int AddCoins(int balance, int amount);
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -372,15 +372,9 @@ bool Varn_GamePlay::IsSublevelCompleted() {
 }
 
 void Varn_GamePlay::CalculateRewards(bool win) {
-  if (win) {
-    int multiplier = GameReward.MultiplierCondition == Shared::RewardMultipliers::Score
-                         ? GameManager::Instance().Score
-                         : currentLevel;
-    rewardAmount = multiplier * GameReward.BaseAmount;
-  } else {
-    rewardAmount = GameReward.BaseAmount;
-  }
-  Save().Coins += rewardAmount;
+  rewardAmount = RewardAmount(win, GameReward.MultiplierCondition, currentLevel,
+                              GameManager::Instance().Score, GameReward.BaseAmount);
+  Save().Coins = AddCoins(Save().Coins, rewardAmount);
   (void)Varn_SaveSystem::SaveProgress();
   SetText(RewardText, std::to_string(rewardAmount));
   Show(RewardPanel, true);
@@ -409,8 +403,8 @@ void Varn_GamePlay::WatchVideo() {
 
 void Varn_GamePlay::RewardedVideoCompleted() {
   Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_GamePlay::RewardedVideoCompleted>(this);
-  Save().Coins += rewardAmount;
-  SetText(RewardText, std::to_string(2 * rewardAmount));
+  Save().Coins = AddCoins(Save().Coins, rewardAmount);
+  SetText(RewardText, std::to_string(AddCoins(rewardAmount, rewardAmount)));
   (void)Varn_SaveSystem::SaveProgress();
   StartRoutine(StartLoadMenu());
 }
