@@ -136,6 +136,8 @@ void Varn_GamePlay::Start() {
 void Varn_GamePlay::OnDisable() {
   Show(UICamera, true);
   Show(GameplayCamera, false);
+  // A bonus belongs to its race: a reward arriving after the player left pays no later race.
+  Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_GamePlay::RewardedVideoCompleted>(this);
 }
 
 void Varn_GamePlay::InitializeController() {
@@ -165,6 +167,7 @@ void Varn_GamePlay::InitializeVariables() {
   GameManager::Instance().Score = 0;
   startCounter = 3;
   rewardAmount = 0;
+  videoBonusPaid_ = false;
   GameEnded = false;
   currentSublevel = Save().SubLevel;
   currentLevel = Save().Level;
@@ -396,13 +399,20 @@ engine::Routine Varn_GamePlay::StartReviveCountdown() {
   if (auto* revive = ReviveButton.Get()) revive->gameObject().SetActive(false);
 }
 
+// However often the button is pressed, one subscription waits for the reward, and a race pays
+// its bonus once.
 void Varn_GamePlay::WatchVideo() {
-  Sylvex::Sylvex::OnRewardedVideoCompleted().Add<&Varn_GamePlay::RewardedVideoCompleted>(this);
+  if (videoBonusPaid_) return;
+  auto& completed = Sylvex::Sylvex::OnRewardedVideoCompleted();
+  if (!completed.Contains<&Varn_GamePlay::RewardedVideoCompleted>(this))
+    completed.Add<&Varn_GamePlay::RewardedVideoCompleted>(this);
   if (auto* wrapper = Sylvex::Sylvex::Instance()) wrapper->ShowRewardedVideo();
 }
 
 void Varn_GamePlay::RewardedVideoCompleted() {
   Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_GamePlay::RewardedVideoCompleted>(this);
+  if (videoBonusPaid_) return;
+  videoBonusPaid_ = true;
   Save().Coins = AddCoins(Save().Coins, rewardAmount);
   SetText(RewardText, std::to_string(AddCoins(rewardAmount, rewardAmount)));
   (void)Varn_SaveSystem::SaveProgress();

@@ -133,6 +133,8 @@ class Varn_GamePlay : public engine::Component {
   engine::Routine GameLooseLogic();
   engine::Routine StartReviveCountdown();
   engine::Routine StartLoadMenu();
+
+  bool videoBonusPaid_ = false;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

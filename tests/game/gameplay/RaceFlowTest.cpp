@@ -37,6 +37,7 @@ constexpr const char* kLossDialogue = "Canvas/GamePlay/GameLooseDialogue";
 constexpr const char* kNext = "Canvas/GamePlay/GameWinDialogue/NextButton";
 constexpr const char* kRetry = "Canvas/GamePlay/GameLooseDialogue/RetryButton";
 constexpr const char* kRevive = "Canvas/GamePlay/GameLooseDialogue/ReviveButton";
+constexpr const char* kWatchVideo = "Canvas/GamePlay/GameWinDialogue/RewardedVideoButton";
 constexpr const char* kPause = "Canvas/GamePlay/PauseButton";
 constexpr const char* kPauseMenu = "Canvas/GamePlay/PauseDialogue/MenuButton";
 
@@ -235,6 +236,30 @@ TEST_F(RaceFlowTest, AFilledSavedSubLevelOpensTheNextLevel) {
                 ->GetComponent<engine::Text>()
                 ->text,
             "5");
+}
+
+// The bonus pays the race's reward once more, however often its button is pressed before the
+// reward arrives and whatever video comes after it.
+TEST_F(RaceFlowTest, TheRewardedVideoBonusPaysOncePerRace) {
+  auto& sdk = kits::mediation::MediationSdk::Instance();
+  Open({2, 0, 0});
+  BuildTrack();
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  sdk.SetRewardedVideoAvailable(true);
+  ASSERT_TRUE(RunToDialogue(/*ride=*/true));
+  ASSERT_TRUE(Shown(kWinDialogue)) << "the careful finger wins this race";
+  EXPECT_EQ(Saved().coins, 100);
+  for (int press = 0; press < 3; ++press) Press(kWatchVideo);
+  sdk.GrantReward();
+  EXPECT_EQ(Saved().coins, 200);
+  sdk.SetRewardedVideoAvailable(true);
+  Press(kWatchVideo);
+  sdk.GrantReward();
+  EXPECT_EQ(Saved().coins, 200);
+  EXPECT_EQ(rt().Find("Canvas/GamePlay/RewardPanel/RewardText")->GetComponent<engine::Text>()->text,
+            "200");
+  EXPECT_TRUE(rt().RunUntil([&] { return Shown("Canvas/MainMenu"); }, 3 * 60));
 }
 
 }  // namespace
