@@ -262,4 +262,19 @@ TEST_F(RaceFlowTest, TheRewardedVideoBonusPaysOncePerRace) {
   EXPECT_TRUE(rt().RunUntil([&] { return Shown("Canvas/MainMenu"); }, 3 * 60));
 }
 
+// The game state's reload request opens the scene on the race, once.
+TEST_F(RaceFlowTest, AReloadRequestOpensTheSceneOnTheRace) {
+  GameManager::Instance().ReloadGame = true;
+  Open({1, 0, 0});
+  EXPECT_FALSE(GameManager::Instance().ReloadGame);
+  EXPECT_TRUE(Shown("Canvas/GamePlay"));
+  EXPECT_FALSE(Shown("Canvas/MainMenu"));
+  EXPECT_TRUE(Shown("Canvas/GamePlay/StartCounter"));
+
+  rt().LoadScene("GamePlay");
+  rt().Frame();
+  EXPECT_TRUE(Shown("Canvas/MainMenu"));
+  EXPECT_FALSE(Shown("Canvas/GamePlay"));
+}
+
 }  // namespace
