@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Actions.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,6 +14,7 @@
 #include "game/GameTest.h"
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
+#include "game/core/Varn_Demo.h"
 #include "game/gameplay/Autoplay.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
@@ -275,6 +277,35 @@ TEST_F(RaceFlowTest, AReloadRequestOpensTheSceneOnTheRace) {
   rt().Frame();
   EXPECT_TRUE(Shown("Canvas/MainMenu"));
   EXPECT_FALSE(Shown("Canvas/GamePlay"));
+}
+
+// The sample integration component, made by its registered name, drives the race in progress.
+TEST_F(RaceFlowTest, TheDemoComponentForwardsToTheRace) {
+  Open({2, 0, 0});
+  BuildTrack();
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  auto& object = rt().CreateObject("Demo");
+  object.AttachComponent(rt().registry().Create("Varn_Demo"));
+  auto* demo = object.GetComponent<Generic::Varn_Demo>();
+  ASSERT_NE(demo, nullptr);
+  demo->UpdateScore(5);
+  demo->UpdateScore(5);
+  EXPECT_EQ(GameManager::Instance().Score, 10);
+
+  engine::LogCapture log;
+  engine::ActionVisitor openStore("OpenStore");
+  demo->VisitActions(openStore);
+  ASSERT_TRUE(openStore.Found());
+  openStore.Found()();
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "StoreManager Instace not found !"));
+
+  demo->GameLoose();
+  demo->GameWin();  // the first result counts
+  rt().RunRealSeconds(2.5);
+  EXPECT_TRUE(Shown(kLossDialogue));
+  EXPECT_FALSE(Shown(kWinDialogue));
+  EXPECT_EQ(Saved(), (Progress{2, 0, 50}));
 }
 
 }  // namespace
