@@ -1,5 +1,7 @@
 #include "game/persistence/Varn_SaveSystem.h"
 
+#include <optional>
+
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -21,10 +23,19 @@ void CreateFresh(const std::string& path) {
   SharedUtils::ShowMessage_Varn("Game save file successfully created at: " + path);
 }
 
+// "SavedGame.json.corrupt", then "SavedGame.json.corrupt.1", ".2", ...: the first free one, so
+// a copy kept from an earlier start is never replaced.
+std::string FreeCorruptSuffix(const std::string& path) {
+  std::string suffix(Varn_SaveSystem::kCorruptSuffix);
+  for (int n = 1; files::Exists(path + suffix); ++n)
+    suffix = std::string(Varn_SaveSystem::kCorruptSuffix) + "." + std::to_string(n);
+  return suffix;
+}
+
 // Not JSON or unreadable: keep the file for inspection instead of losing it, start afresh.
 void SetAsideCorrupt(const std::string& path) {
   std::string message = "Save file " + path + " cannot be read or is not valid JSON";
-  if (auto aside = files::MoveAside(path, Varn_SaveSystem::kCorruptSuffix)) {
+  if (auto aside = files::MoveAside(path, FreeCorruptSuffix(path))) {
     engine::Log::Warning(message + "; moved it to " + aside->string() +
                          " and started from the default progress");
   } else {
@@ -34,12 +45,28 @@ void SetAsideCorrupt(const std::string& path) {
   SaveData::Instance() = std::make_shared<SaveData>();
 }
 
+// The file's JSON; none when it cannot be read or parsed (a bad number such as 1e999
+// included): every parse failure is a corrupt file, never an exception.
+std::optional<engine::Json> ParseSaveFile(const std::string& path) {
+  auto text = files::ReadText(path);
+  if (!text) return std::nullopt;
+  try {
+    engine::Json file = engine::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (file.is_discarded()) return std::nullopt;
+    return file;
+  } catch (const engine::Json::exception&) {
+    return std::nullopt;
+  }
+}
+
 // Overlays the file onto the live record; false when it does not have the record's shape.
 bool Overlay(const engine::Json& file, SaveData& record) {
   try {
     engine::ReadRecord(file, record);
     return true;
   } catch (const engine::LoadError&) {
+    return false;
+  } catch (const engine::Json::exception&) {
     return false;
   }
 }
@@ -84,15 +111,14 @@ void Varn_SaveSystem::LoadProgress() {
     CreateFresh(path);
     return;
   }
-  auto text = files::ReadText(path);
-  engine::Json file = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
-  if (!text || file.is_discarded()) {
+  const auto file = ParseSaveFile(path);
+  if (!file) {
     SetAsideCorrupt(path);
     CreateFresh(path);
     return;
   }
   SaveData& record = *SaveData::Instance();
-  bool intact = Overlay(file, record) && HashGenerator(SaveObjectJSON()) == record.hashOfSaveData;
+  bool intact = Overlay(*file, record) && HashGenerator(SaveObjectJSON()) == record.hashOfSaveData;
   if (!intact) {
     SaveData::Instance() = std::make_shared<SaveData>();
     DeleteProgress();

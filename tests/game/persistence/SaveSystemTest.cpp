@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -174,20 +176,26 @@ TEST_F(SaveSystemTest, ReindentedFileIsNoTampering) {
   EXPECT_EQ(Load(), saved);
 }
 
-TEST_F(SaveSystemTest, CorruptFileIsMovedAsideAndProgressStartsAfresh) {
-  for (std::string garbage :
-       {std::string("{\"Level\": 3, "), std::string("\x01\x02 not json"), std::string()}) {
-    SCOPED_TRACE(garbage);
-    WriteText(garbage);
+// Each unreadable file is kept under a name of its own: a later one never replaces the copy of
+// an earlier one.
+TEST_F(SaveSystemTest, CorruptFilesAreMovedAsideAndProgressStartsAfresh) {
+  const std::vector<std::string> garbage = {"{\"Level\": 3, ", "\x01\x02 not json", "",
+                                            "{\"Coins\": 1e999}", "[1e999]"};
+  const std::vector<std::string> asides = {".corrupt", ".corrupt.1", ".corrupt.2", ".corrupt.3",
+                                           ".corrupt.4"};
+  for (std::size_t i = 0; i < garbage.size(); ++i) {
+    SCOPED_TRACE(garbage[i]);
+    WriteText(garbage[i]);
     engine::LogCapture log;
     SaveData loaded = Load();
     EXPECT_TRUE(IsDefaults(loaded));
-    std::string aside = Path() + ".corrupt";
-    EXPECT_EQ(files::ReadText(aside), garbage);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, Path()));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, aside));
+    const std::string aside = Path() + asides[i];
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Save file " + Path()));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "moved it to " + aside));
     EXPECT_EQ(Load(), loaded);  // the new file is sound
   }
+  for (std::size_t i = 0; i < garbage.size(); ++i)
+    EXPECT_EQ(files::ReadText(Path() + asides[i]), garbage[i]) << asides[i];
 }
 
 TEST_F(SaveSystemTest, CrashBeforeRenameLeavesTheOldFileLoadable) {
