@@ -18,9 +18,30 @@ namespace {
 
 constexpr int kIndent = 4;
 
-void CreateFresh(const std::string& path) {
-  Varn_SaveSystem::SaveProgress();
-  SharedUtils::ShowMessage_Varn("Game save file successfully created at: " + path);
+struct SaveStatusSlot {
+  engine::Status last;
+};
+
+engine::Status& LastStatus() {
+  return engine::Runtime::Current().Singleton<SaveStatusSlot>().last;
+}
+
+engine::Status WriteSaveFile() {
+  const std::string path = Varn_SaveSystem::GetSavePath();
+  auto& record = SaveData::Instance();
+  if (!record)
+    return engine::Fail("Cannot save progress to " + path + ": the save record does not exist yet");
+  record->hashOfSaveData = Varn_SaveSystem::HashGenerator(Varn_SaveSystem::SaveObjectJSON());
+  std::string error;
+  if (!files::WriteAtomically(path, engine::WriteRecord(*record).dump(kIndent), &error))
+    return engine::Fail("Cannot save progress: " + error);
+  return engine::Ok();
+}
+
+engine::Status CreateFresh(const std::string& path) {
+  engine::Status saved = Varn_SaveSystem::SaveProgress();
+  if (saved) SharedUtils::ShowMessage_Varn("Game save file successfully created at: " + path);
+  return saved;
 }
 
 // "SavedGame.json.corrupt", then "SavedGame.json.corrupt.1", ".2", ...: the first free one, so
@@ -86,46 +107,42 @@ std::string Varn_SaveSystem::HashGenerator(std::string_view saveContent) {
   return kits::crypto::Sha256Hex(saveContent);
 }
 
-bool Varn_SaveSystem::SaveProgress() {
-  auto& record = SaveData::Instance();
-  if (!record) {
-    engine::Log::Error("Cannot save progress: the save record does not exist yet");
-    return false;
-  }
-  record->hashOfSaveData = HashGenerator(SaveObjectJSON());
-  std::string error;
-  if (!files::WriteAtomically(GetSavePath(), engine::WriteRecord(*record).dump(kIndent), &error)) {
-    engine::Log::Error("Cannot save progress: " + error);
-    return false;
-  }
-  return true;
+engine::Status Varn_SaveSystem::SaveProgress() {
+  engine::Status saved = WriteSaveFile();
+  if (!saved) engine::Log::Error(saved.message());
+  LastStatus() = saved;
+  return saved;
 }
 
-void Varn_SaveSystem::LoadProgress() {
-  if (!SaveData::Instance()) {
-    engine::Log::Error("Cannot load progress: the save record does not exist yet");
-    return;
-  }
+const engine::Status& Varn_SaveSystem::LastSaveStatus() {
+  return LastStatus();
+}
+
+engine::Status Varn_SaveSystem::LoadProgress() {
   const std::string path = GetSavePath();
-  if (!files::Exists(path)) {
-    CreateFresh(path);
-    return;
+  if (!SaveData::Instance()) {
+    engine::Status missing =
+        engine::Fail("Cannot load progress from " + path + ": the save record does not exist yet");
+    engine::Log::Error(missing.message());
+    return missing;
   }
+  if (!files::Exists(path)) return CreateFresh(path);
   const auto file = ParseSaveFile(path);
   if (!file) {
     SetAsideCorrupt(path);
-    CreateFresh(path);
-    return;
+    return CreateFresh(path);
   }
   SaveData& record = *SaveData::Instance();
   bool intact = Overlay(*file, record) && HashGenerator(SaveObjectJSON()) == record.hashOfSaveData;
+  engine::Status saved;
   if (!intact) {
     SaveData::Instance() = std::make_shared<SaveData>();
     DeleteProgress();
-    SaveProgress();
+    saved = SaveProgress();
     engine::Log::Warning(kTamperWarning);
   }
   SharedUtils::ShowMessage_Varn("Game save file successfully loaded from: " + path);
+  return saved;
 }
 
 void Varn_SaveSystem::DeleteProgress() {
