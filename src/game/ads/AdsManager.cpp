@@ -102,7 +102,7 @@ void AdsManager::ShowHouseAdvertisementConditional(PlacementNames placement) {
   else
     ShowAdvertisement(placement);
   record->TorvelAdsConditionalCounter = counter >= 6 ? 1 : counter + 1;
-  Generic::Varn_SaveSystem::SaveProgress();
+  (void)Generic::Varn_SaveSystem::SaveProgress();
 }
 
 void AdsManager::HideBanner() {

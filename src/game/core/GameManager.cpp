@@ -38,7 +38,8 @@ void GameManager::InitializeGame() {
   auto& record = SaveData::Instance();
   if (!record) {
     record = std::make_shared<SaveData>();
-    Varn_SaveSystem::LoadProgress();
+    // A failed first save is logged and kept as the save system's last outcome.
+    (void)Varn_SaveSystem::LoadProgress();
   }
   if (OnGameInitialized.HasSubscribers()) OnGameInitialized.Raise();
 }

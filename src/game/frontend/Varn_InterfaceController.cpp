@@ -1,5 +1,7 @@
 #include "game/frontend/Varn_InterfaceController.h"
 
+#include <utility>
+
 #include "engine/Actions.h"
 #include "engine/Fields.h"
 #include "engine/Runtime.h"
@@ -48,10 +50,12 @@ void Varn_InterfaceController::OnEnable() {
 }
 
 void Varn_InterfaceController::InitializeController() {
+  // A reload request opens this scene once directly on the race.
+  const bool race = std::exchange(GameManager::Instance().ReloadGame, false);
   if (DontOverrideActivation) return;
-  if (auto* o = MainMenu.Get()) o->SetActive(true);
+  if (auto* o = MainMenu.Get()) o->SetActive(!race);
   if (auto* o = PlayerSelection.Get()) o->SetActive(false);
-  if (auto* o = GamePlay.Get()) o->SetActive(false);
+  if (auto* o = GamePlay.Get()) o->SetActive(race);
 }
 
 void Varn_InterfaceController::ToggleObjects(engine::GameObject* objToHide,

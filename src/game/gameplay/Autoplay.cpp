@@ -10,6 +10,7 @@
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
+#include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/PathFollower.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
@@ -59,7 +60,6 @@ bool Autoplay::Prepare(std::string& error) {
   return true;
 }
 
-// Runs frames, the finger set by the policy each frame, until done or the game-time budget ends.
 bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
   const double end = runtime_.time().GameTime() + gameSeconds;
   const double realEnd = runtime_.time().RealTime() + gameSeconds + 60;  // a paused game still ends
@@ -130,7 +130,16 @@ int Autoplay::PositionOf(const PathFollower& player) const {
   return 1 + ahead;
 }
 
+// A line is printed only for progress that is on the disk.
+bool Autoplay::ProgressSaved(int number, std::string& error) const {
+  const engine::Status& saved = Generic::Varn_SaveSystem::LastSaveStatus();
+  if (saved) return true;
+  error = "race " + std::to_string(number) + ": the progress is not saved: " + saved.message();
+  return false;
+}
+
 std::optional<RaceOutcome> Autoplay::RunRace(int number, std::string& error) {
+  if (!ProgressSaved(number, error)) return std::nullopt;
   auto* ui = Varn_InterfaceController::Instance();
   if (!ui || !EnsureTrack(error)) {
     if (error.empty()) error = "no interface controller";
@@ -170,6 +179,7 @@ std::optional<RaceOutcome> Autoplay::RunRace(int number, std::string& error) {
   outcome.level = save.Level;
   outcome.sublevel = save.SubLevel;
   outcome.coins = save.Coins;
+  if (!ProgressSaved(number, error)) return std::nullopt;
 
   gc.LoadMainMenu();
   GameManager& game = GameManager::Instance();

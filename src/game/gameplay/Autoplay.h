@@ -46,18 +46,23 @@ class Autoplay {
 
   // Loads the settings and the race scene; false with `error` set when either is missing.
   bool Prepare(std::string& error);
-  // Plays one race to its result and back to the menu.
+  // Plays one race to its result and back to the menu; no outcome (and `error` set, naming the
+  // save file) when the progress it starts from or ends with is not saved.
   std::optional<RaceOutcome> RunRace(int number, std::string& error);
+
+  // Runs frames, the finger set by the policy each frame, until `done` is true; false when
+  // `gameSeconds` of game time passed first.
+  bool Step(const std::function<bool()>& done, double gameSeconds);
 
   static std::string FormatLine(const RaceOutcome& outcome);
   static std::optional<AutoplayPolicy> ParsePolicy(std::string_view text);
 
  private:
-  bool Step(const std::function<bool()>& done, double gameSeconds);
   bool EnsureTrack(std::string& error);
   void AnswerTutorialHint();
   bool ObstacleAhead(const PathFollower& rider) const;
   int PositionOf(const PathFollower& player) const;
+  bool ProgressSaved(int number, std::string& error) const;
   Varn_GamePlay* Controller() const;
 
   engine::Runtime& runtime_;

@@ -11,8 +11,10 @@
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_InterfaceController.h"
+#include "game/gameplay/ProgressRules.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
+#include "game/race/LevelAISpawner.h"
 #include "game/race/PathFollower.h"
 #include "kits/analytics/GameAnalytics.h"
 #include "kits/native/ReviewPrompt.h"
@@ -134,20 +136,38 @@ void Varn_GamePlay::Start() {
 void Varn_GamePlay::OnDisable() {
   Show(UICamera, true);
   Show(GameplayCamera, false);
+  // A bonus belongs to its race: a reward arriving after the player left pays no later race.
+  Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_GamePlay::RewardedVideoCompleted>(this);
 }
 
 void Varn_GamePlay::InitializeController() {
   GameManager::Instance().OnGameInitialized.Remove<&Varn_GamePlay::InitializeController>(this);
+  NormaliseSavedProgress();
+  PrepareTrack();
   InitializeVariables();
   InitializeUI();
   ActivatePlayer();
   SpawnPlayer();
 }
 
+// A sub-level count that fills its level (a lost advance, or a lowered TotalSubLevels) would make
+// every later win on that level pay nothing; it stands for the next level, and the track follows.
+void Varn_GamePlay::NormaliseSavedProgress() {
+  SaveData& save = Save();
+  if (save.PlayTutorial) return;
+  const LevelProgress saved{save.Level, save.SubLevel};
+  const LevelProgress progress = NormaliseProgress(saved, TotalSubLevels);
+  if (progress == saved) return;
+  save.Level = progress.level;
+  save.SubLevel = progress.sublevel;
+  (void)Varn_SaveSystem::SaveProgress();
+}
+
 void Varn_GamePlay::InitializeVariables() {
   GameManager::Instance().Score = 0;
   startCounter = 3;
   rewardAmount = 0;
+  videoBonusPaid_ = false;
   GameEnded = false;
   currentSublevel = Save().SubLevel;
   currentLevel = Save().Level;
@@ -202,6 +222,13 @@ void Varn_GamePlay::ActivatePlayer() {
   }
   currentPlayerObj = Players[currentPlayer].PlayerObject;
   Show(currentPlayerObj, true);
+  // Whatever happened to the rider since the last race (a crash during the fade, say) ends here.
+  ResetCurrentPlayer();
+}
+
+void Varn_GamePlay::PrepareTrack() {
+  if (auto* track = GameManager::Instance().LevelInst.Get())
+    if (auto* spawner = track->GetComponent<LevelSpawner>()) spawner->PrepareForRace();
 }
 
 void Varn_GamePlay::SpawnPlayer() {
@@ -258,9 +285,10 @@ void Varn_GamePlay::RatePromptCheck() {
 void Varn_GamePlay::GameWin() {
   if (GameEnded) return;
   GameEnded = true;
-  if (EnableSublevelSystem && !AdvanceSubLevel()) return;
+  const bool tutorial = Save().PlayTutorial;
+  CommitWinProgress(tutorial);
   RatePromptCheck();
-  if (Save().PlayTutorial) {
+  if (tutorial) {
     StartRoutine(TutorialWinLogic());
     return;
   }
@@ -274,14 +302,10 @@ engine::Routine Varn_GamePlay::GameWinLogic() {
   co_await engine::WaitSeconds(GameWinDelay);
   if (AdsManager::IsRewardVideoAvailable()) Show(RewardedVideoButton, true);
   Show(GameWinDialogue, true);
-  if (IsSublevelCompleted()) {
-    Show(SubLevelWinTitleObject, true);
-  } else {
-    Save().Level += 1;
-    Show(GameWinTitleObject, true);
-  }
+  // The level itself advanced with the win.
+  Show(IsSublevelCompleted() ? SubLevelWinTitleObject : GameWinTitleObject, true);
   if (EnableRewardSystem) CalculateRewards(true);
-  Varn_SaveSystem::SaveProgress();
+  (void)Varn_SaveSystem::SaveProgress();
   if (LevelWinCounter > 0 && currentWinCounter % LevelWinCounter == 0)
     AdsManager::ShowAds(PlacementNames::LevelComplete);
   currentWinCounter += 1;
@@ -292,8 +316,7 @@ engine::Routine Varn_GamePlay::TutorialWinLogic() {
   Show(GameWinDialogue, true);
   Show(IsSublevelCompleted() ? SubLevelWinTitleObject : GameWinTitleObject, true);
   if (EnableRewardSystem) CalculateRewards(true);
-  Save().PlayTutorial = false;
-  Varn_SaveSystem::SaveProgress();
+  (void)Varn_SaveSystem::SaveProgress();
 }
 
 void Varn_GamePlay::GameLoose() {
@@ -323,13 +346,18 @@ engine::Routine Varn_GamePlay::GameLooseLogic() {
 
 // ---- sub-levels and rewards ----
 
-bool Varn_GamePlay::AdvanceSubLevel() {
-  int next = currentSublevel + 1;
-  if (next > TotalSubLevels) return false;
-  currentSublevel = next;
-  Save().SubLevel = next;
-  UpdateSubLevelUI();
-  return true;
+// The progress a win earns is saved with the win itself: leaving during the delay before the
+// dialogue (pause, menu) stops the win routine and would otherwise lose it.
+void Varn_GamePlay::CommitWinProgress(bool tutorial) {
+  if (EnableSublevelSystem) {
+    const WinAdvance win = AdvanceOnWin({currentLevel, currentSublevel}, TotalSubLevels);
+    currentSublevel = win.wonSublevels;
+    UpdateSubLevelUI();  // still on the race's level: the next race shows the new one
+    Save().Level = win.after.level;
+    Save().SubLevel = win.after.sublevel;
+  }
+  if (tutorial) Save().PlayTutorial = false;
+  (void)Varn_SaveSystem::SaveProgress();
 }
 
 void Varn_GamePlay::UpdateSubLevelUI() {
@@ -341,22 +369,16 @@ void Varn_GamePlay::UpdateSubLevelUI() {
 }
 
 bool Varn_GamePlay::IsSublevelCompleted() {
-  if (currentSublevel != TotalSubLevels) return true;
+  if (!LevelCompleted(currentSublevel, TotalSubLevels)) return true;
   Save().SubLevel = 0;
   return false;
 }
 
 void Varn_GamePlay::CalculateRewards(bool win) {
-  if (win) {
-    int multiplier = GameReward.MultiplierCondition == Shared::RewardMultipliers::Score
-                         ? GameManager::Instance().Score
-                         : currentLevel;
-    rewardAmount = multiplier * GameReward.BaseAmount;
-  } else {
-    rewardAmount = GameReward.BaseAmount;
-  }
-  Save().Coins += rewardAmount;
-  Varn_SaveSystem::SaveProgress();
+  rewardAmount = RewardAmount(win, GameReward.MultiplierCondition, currentLevel,
+                              GameManager::Instance().Score, GameReward.BaseAmount);
+  Save().Coins = AddCoins(Save().Coins, rewardAmount);
+  (void)Varn_SaveSystem::SaveProgress();
   SetText(RewardText, std::to_string(rewardAmount));
   Show(RewardPanel, true);
 }
@@ -377,16 +399,23 @@ engine::Routine Varn_GamePlay::StartReviveCountdown() {
   if (auto* revive = ReviveButton.Get()) revive->gameObject().SetActive(false);
 }
 
+// However often the button is pressed, one subscription waits for the reward, and a race pays
+// its bonus once.
 void Varn_GamePlay::WatchVideo() {
-  Sylvex::Sylvex::OnRewardedVideoCompleted().Add<&Varn_GamePlay::RewardedVideoCompleted>(this);
+  if (videoBonusPaid_) return;
+  auto& completed = Sylvex::Sylvex::OnRewardedVideoCompleted();
+  if (!completed.Contains<&Varn_GamePlay::RewardedVideoCompleted>(this))
+    completed.Add<&Varn_GamePlay::RewardedVideoCompleted>(this);
   if (auto* wrapper = Sylvex::Sylvex::Instance()) wrapper->ShowRewardedVideo();
 }
 
 void Varn_GamePlay::RewardedVideoCompleted() {
   Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_GamePlay::RewardedVideoCompleted>(this);
-  Save().Coins += rewardAmount;
-  SetText(RewardText, std::to_string(2 * rewardAmount));
-  Varn_SaveSystem::SaveProgress();
+  if (videoBonusPaid_) return;
+  videoBonusPaid_ = true;
+  Save().Coins = AddCoins(Save().Coins, rewardAmount);
+  SetText(RewardText, std::to_string(AddCoins(rewardAmount, rewardAmount)));
+  (void)Varn_SaveSystem::SaveProgress();
   StartRoutine(StartLoadMenu());
 }
 

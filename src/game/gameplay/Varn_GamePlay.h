@@ -115,11 +115,13 @@ class Varn_GamePlay : public Generic::RaceController {
 
  private:
   void InitializeController();
+  void NormaliseSavedProgress();
+  void PrepareTrack();
   void InitializeVariables();
   void InitializeUI();
   void ActivatePlayer();
   void SpawnPlayer();
-  bool AdvanceSubLevel();
+  void CommitWinProgress(bool tutorial);
   void RatePromptCheck();
   void SendProgression(int status, std::optional<int> score = std::nullopt);
   void ResetCurrentPlayer();
@@ -130,6 +132,8 @@ class Varn_GamePlay : public Generic::RaceController {
   engine::Routine GameLooseLogic();
   engine::Routine StartReviveCountdown();
   engine::Routine StartLoadMenu();
+
+  bool videoBonusPaid_ = false;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -1,5 +1,7 @@
 #include "game/persistence/Varn_SaveSystem.h"
 
+#include <optional>
+
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -16,15 +18,45 @@ namespace {
 
 constexpr int kIndent = 4;
 
-void CreateFresh(const std::string& path) {
-  Varn_SaveSystem::SaveProgress();
-  SharedUtils::ShowMessage_Varn("Game save file successfully created at: " + path);
+struct SaveStatusSlot {
+  engine::Status last;
+};
+
+engine::Status& LastStatus() {
+  return engine::Runtime::Current().Singleton<SaveStatusSlot>().last;
+}
+
+engine::Status WriteSaveFile() {
+  const std::string path = Varn_SaveSystem::GetSavePath();
+  auto& record = SaveData::Instance();
+  if (!record)
+    return engine::Fail("Cannot save progress to " + path + ": the save record does not exist yet");
+  record->hashOfSaveData = Varn_SaveSystem::HashGenerator(Varn_SaveSystem::SaveObjectJSON());
+  std::string error;
+  if (!files::WriteAtomically(path, engine::WriteRecord(*record).dump(kIndent), &error))
+    return engine::Fail("Cannot save progress: " + error);
+  return engine::Ok();
+}
+
+engine::Status CreateFresh(const std::string& path) {
+  engine::Status saved = Varn_SaveSystem::SaveProgress();
+  if (saved) SharedUtils::ShowMessage_Varn("Game save file successfully created at: " + path);
+  return saved;
+}
+
+// "SavedGame.json.corrupt", then "SavedGame.json.corrupt.1", ".2", ...: the first free one, so
+// a copy kept from an earlier start is never replaced.
+std::string FreeCorruptSuffix(const std::string& path) {
+  std::string suffix(Varn_SaveSystem::kCorruptSuffix);
+  for (int n = 1; files::Exists(path + suffix); ++n)
+    suffix = std::string(Varn_SaveSystem::kCorruptSuffix) + "." + std::to_string(n);
+  return suffix;
 }
 
 // Not JSON or unreadable: keep the file for inspection instead of losing it, start afresh.
 void SetAsideCorrupt(const std::string& path) {
   std::string message = "Save file " + path + " cannot be read or is not valid JSON";
-  if (auto aside = files::MoveAside(path, Varn_SaveSystem::kCorruptSuffix)) {
+  if (auto aside = files::MoveAside(path, FreeCorruptSuffix(path))) {
     engine::Log::Warning(message + "; moved it to " + aside->string() +
                          " and started from the default progress");
   } else {
@@ -34,12 +66,28 @@ void SetAsideCorrupt(const std::string& path) {
   SaveData::Instance() = std::make_shared<SaveData>();
 }
 
+// The file's JSON; none when it cannot be read or parsed (a bad number such as 1e999
+// included): every parse failure is a corrupt file, never an exception.
+std::optional<engine::Json> ParseSaveFile(const std::string& path) {
+  auto text = files::ReadText(path);
+  if (!text) return std::nullopt;
+  try {
+    engine::Json file = engine::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (file.is_discarded()) return std::nullopt;
+    return file;
+  } catch (const engine::Json::exception&) {
+    return std::nullopt;
+  }
+}
+
 // Overlays the file onto the live record; false when it does not have the record's shape.
 bool Overlay(const engine::Json& file, SaveData& record) {
   try {
     engine::ReadRecord(file, record);
     return true;
   } catch (const engine::LoadError&) {
+    return false;
+  } catch (const engine::Json::exception&) {
     return false;
   }
 }
@@ -59,47 +107,42 @@ std::string Varn_SaveSystem::HashGenerator(std::string_view saveContent) {
   return kits::crypto::Sha256Hex(saveContent);
 }
 
-bool Varn_SaveSystem::SaveProgress() {
-  auto& record = SaveData::Instance();
-  if (!record) {
-    engine::Log::Error("Cannot save progress: the save record does not exist yet");
-    return false;
-  }
-  record->hashOfSaveData = HashGenerator(SaveObjectJSON());
-  std::string error;
-  if (!files::WriteAtomically(GetSavePath(), engine::WriteRecord(*record).dump(kIndent), &error)) {
-    engine::Log::Error("Cannot save progress: " + error);
-    return false;
-  }
-  return true;
+engine::Status Varn_SaveSystem::SaveProgress() {
+  engine::Status saved = WriteSaveFile();
+  if (!saved) engine::Log::Error(saved.message());
+  LastStatus() = saved;
+  return saved;
 }
 
-void Varn_SaveSystem::LoadProgress() {
-  if (!SaveData::Instance()) {
-    engine::Log::Error("Cannot load progress: the save record does not exist yet");
-    return;
-  }
+const engine::Status& Varn_SaveSystem::LastSaveStatus() {
+  return LastStatus();
+}
+
+engine::Status Varn_SaveSystem::LoadProgress() {
   const std::string path = GetSavePath();
-  if (!files::Exists(path)) {
-    CreateFresh(path);
-    return;
+  if (!SaveData::Instance()) {
+    engine::Status missing =
+        engine::Fail("Cannot load progress from " + path + ": the save record does not exist yet");
+    engine::Log::Error(missing.message());
+    return missing;
   }
-  auto text = files::ReadText(path);
-  engine::Json file = text ? engine::Json::parse(*text, nullptr, false) : engine::Json();
-  if (!text || file.is_discarded()) {
+  if (!files::Exists(path)) return CreateFresh(path);
+  const auto file = ParseSaveFile(path);
+  if (!file) {
     SetAsideCorrupt(path);
-    CreateFresh(path);
-    return;
+    return CreateFresh(path);
   }
   SaveData& record = *SaveData::Instance();
-  bool intact = Overlay(file, record) && HashGenerator(SaveObjectJSON()) == record.hashOfSaveData;
+  bool intact = Overlay(*file, record) && HashGenerator(SaveObjectJSON()) == record.hashOfSaveData;
+  engine::Status saved;
   if (!intact) {
     SaveData::Instance() = std::make_shared<SaveData>();
     DeleteProgress();
-    SaveProgress();
+    saved = SaveProgress();
     engine::Log::Warning(kTamperWarning);
   }
   SharedUtils::ShowMessage_Varn("Game save file successfully loaded from: " + path);
+  return saved;
 }
 
 void Varn_SaveSystem::DeleteProgress() {

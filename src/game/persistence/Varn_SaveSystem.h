@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Result.h"
+
 namespace TorvelInteractive::Varn::Generic {
 
 class Varn_SaveSystem {
@@ -19,12 +21,16 @@ class Varn_SaveSystem {
   static std::string SaveObjectJSON();
   // SHA-256 of the UTF-8 bytes, 64 lowercase hexadecimal characters.
   static std::string HashGenerator(std::string_view saveContent);
-  // Stores the digest in the live record and replaces the file atomically; false (and an error
-  // in the log) when the file could not be written.
-  static bool SaveProgress();
+  // Stores the digest in the live record and replaces the file atomically. A failure names the
+  // file and the system error; it is logged here, once, and kept as LastSaveStatus().
+  static engine::Status SaveProgress();
   // Loads the file over SaveData::Instance(), which must exist; resets on a digest mismatch.
-  static void LoadProgress();
+  // Fails when the save it makes of a fresh or reset record could not be written.
+  static engine::Status LoadProgress();
   static void DeleteProgress();
+  // The outcome of the last SaveProgress of this runtime (success before the first), for
+  // those that rely on a save made elsewhere.
+  static const engine::Status& LastSaveStatus();
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

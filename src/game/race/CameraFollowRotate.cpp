@@ -101,7 +101,22 @@ void CameraFollowRotate::SlowCameraPosLerp() {
 
 // ---- runtime hooks ----
 
+// The camera is switched on as each race opens: it starts that race as it started the first,
+// with the rider in view at once, whatever the last race left (a crash's dropped target and
+// shake, the obstacle or finish framing, the slow follow).
 void CameraFollowRotate::OnEnable() {
+  auto& self = gameObject().transform();
+  if (!startPose_) startPose_ = {self.LocalPosition(), self.LocalRotation()};
+  self.SetLocalPosition(startPose_->position);
+  self.SetLocalRotation(startPose_->rotation);
+  HurdleDetected = false;
+  RaceEndPosition = false;
+  ShakeCamera = false;
+  ShakeTimeRemaining = 0;
+  ShakePower = 0;
+  if (LerpSpeedSlowDown) SlowCameraPosLerp();
+  SetCamTarget = true;
+  TakePlayerAsTarget();
   StartRoutine(EndStartFraming());
 }
 

@@ -2,6 +2,8 @@
 // framings for obstacle zones, the start and the finish, a crash shake and the win celebration.
 #pragma once
 
+#include <optional>
+
 #include "engine/Component.h"
 #include "engine/EnumNames.h"
 #include "engine/GameObject.h"
@@ -81,6 +83,12 @@ class CameraFollowRotate : public engine::Component {
   void FollowNormally(float dt);
   void Shake(float dt);
   engine::Quat LookFromCamera(const engine::Vec3& lookOffset) const;
+
+  struct Pose {
+    engine::Vec3 position;
+    engine::Quat rotation;
+  };
+  std::optional<Pose> startPose_;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

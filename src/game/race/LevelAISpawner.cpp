@@ -47,20 +47,46 @@ void LevelSpawner::VisitFields(engine::FieldVisitor& v) {
 }
 
 void LevelSpawner::Start() {
+  if (!built_) Build();
+}
+
+void LevelSpawner::Build() {
   auto& save = SaveData::Instance();
   if (!save) {
     engine::Log::Error("LevelSpawner: no save record, the track is not built");
     return;
   }
-  if (save->Level == 1 && save->PlayTutorial) {
-    Tutoriallevelcheck = true;
-    GenerateLevelPrefab();
-    return;
-  }
+  built_ = true;
+  Tutoriallevelcheck = save->Level == 1 && save->PlayTutorial;
   GenerateLevelPrefab();
+  builtLevel_ = save->Level;
+  builtTutorial_ = Tutoriallevelcheck;
   // No track, no race: riders would have no paths to take.
-  if (!level_) return;
+  if (Tutoriallevelcheck || !level_) return;
   InstAIPrefabs();
+}
+
+void LevelSpawner::PrepareForRace() {
+  if (built_ && (raced_ || !BuiltForSavedProgress())) Rebuild();
+  raced_ = true;
+}
+
+bool LevelSpawner::BuiltForSavedProgress() const {
+  const auto& save = SaveData::Instance();
+  return save && save->Level == builtLevel_ &&
+         (save->Level == 1 && save->PlayTutorial) == builtTutorial_;
+}
+
+// The old pieces go at the end of this frame; until then every search here skips them.
+void LevelSpawner::Rebuild() {
+  if (auto* level = level_.Get()) runtime().Destroy(level);
+  for (const auto& rider : riders_)
+    if (auto* object = rider.Get()) runtime().Destroy(object);
+  level_.Reset();
+  riders_.clear();
+  AIPaths.clear();
+  AvailablePathRef.Reset();
+  Build();
 }
 
 void LevelSpawner::GenerateLevelPrefab() {
@@ -99,12 +125,15 @@ void LevelSpawner::InstAIPrefabs() {
   const int drawFrom = early ? std::min(kEarlyAITemplates, count) : count;
   for (int i = 0; i < kAIRiders; ++i) {
     GameObject* rider = Spawn(AIPrefabs[runtime().random().Range(0, drawFrom)]);
-    if (rider) SearchAIPaths(*rider);
+    if (!rider) continue;
+    riders_.emplace_back(rider);
+    SearchAIPaths(*rider);
   }
 }
 
 void LevelSpawner::SearchAIPaths(GameObject& AIRef) {
   auto found = runtime().FindObjectsWithTag("AIpath");
+  std::erase_if(found, [](const GameObject* path) { return path->Destroyed(); });
   if (found.empty()) {
     engine::Log::Warning("LevelSpawner: the level has no AI path; " + AIRef.Name() +
                          " stays where it was made");

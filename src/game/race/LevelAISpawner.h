@@ -36,15 +36,28 @@ class LevelSpawner : public engine::Component {
   // 1 when one draw among AIPaths met a free path (kept in AvailablePathRef), else 0.
   int CheckAvailablePath();
 
+  // Called as a race opens on this track: a track that a race has already used (its finish
+  // counter, AI riders and obstacles carry that race), or one built for other progress than the
+  // saved one, is built anew, so every race starts as the first one did.
+  void PrepareForRace();
+
  protected:
   void Start() override;
 
  private:
+  void Build();
+  void Rebuild();
+  bool BuiltForSavedProgress() const;
   // Instantiates at the spawner's pose, as its child.
   engine::GameObject* Spawn(const engine::TemplateRef& templateRef);
   bool AnyFreePath() const;
 
   engine::Ref<engine::GameObject> level_;
+  std::vector<engine::Ref<engine::GameObject>> riders_;
+  bool built_ = false;
+  bool raced_ = false;
+  int builtLevel_ = 0;
+  bool builtTutorial_ = false;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -104,6 +104,13 @@ void PathFollower::OnEnable() {
 void PathFollower::Start() {
   if (!PlayerRigidBody) PlayerRigidBody = gameObject().GetComponent<engine::Rigidbody>();
   TempBikeSpeed = MaxBikeSpeed;
+  FreshState fresh;
+  fresh.topSpeed = MaxBikeSpeed;
+  if (auto* body = PlayerRigidBody.Get()) {
+    fresh.kinematic = body->IsKinematic();
+    fresh.constraints = body->Constraints();
+  }
+  fresh_ = fresh;
 }
 
 void PathFollower::Update() {
@@ -120,6 +127,8 @@ void PathFollower::OnDestroy() {
 // ---- path taking ----
 
 void PathFollower::TakePath() {
+  // A rebuilt track's old path lingers until the end of the frame; it is no path to ride.
+  if (followedPath && followedPath->Destroyed()) followedPath.Reset();
   if (followedPath && SearchForPath) {
     followedPath->PathOccupied = true;
     SearchForPath = false;
@@ -135,7 +144,7 @@ void PathFollower::TakePath() {
   AIPaths.assign(paths.begin(), paths.end());
   for (GameObject* candidate : paths) {
     auto* path = candidate->GetComponent<kits::spline::SplinePath>();
-    if (path && !path->PathOccupied) {
+    if (path && !path->PathOccupied && !path->Destroyed()) {
       followedPath = path;
       break;
     }
@@ -386,7 +395,7 @@ void PathFollower::Crash() {
   ResetPathData = true;
   SpawnRagdoll();
   SetShown(PlayerCharacter, false);
-  respawn_ = StartRoutine(RestartAIAfterDeath());
+  StartRoutine(RestartAIAfterDeath());
   if (auto* capsule = gameObject().GetComponentInChildren<engine::CapsuleCollider>(true))
     capsule->SetEnabled(false);
 }
@@ -474,13 +483,37 @@ void PathFollower::ResetPlayer() {
     CameraHandle->HurdleDetected = false;
   }
   SetShown(PositionText, false);
-  // A crash still waiting for its respawn would otherwise leave the rider dead for good once
-  // the panel hides it, or put it back on the old track later.
+  // The next race starts with a rider as fresh as the first: no stop, boost, respawn or
+  // position routine of the race before may act on it, and no crash, stop or mode carries over.
+  StopAllRoutines();
   if (IsCollided || IsDead) {
-    StopRoutine(respawn_);
     StandUp();
     IsDead = false;
   }
+  if (fresh_) {
+    TempBikeSpeed = fresh_->topSpeed;
+    SetBoostInActive();  // back to the designer's top speed
+  }
+  StartBoost = false;
+  ActualSpeed = 0;
+  IsTakingInput = false;
+  CallCoroutine = false;
+  ToStopAI = false;
+  AIEnterTrigger = false;
+  RandomStopAI = true;
+  RampStarted = false;
+  LoopStarted = false;
+  SlowCameraLerp = false;  // the camera drops its slow follow as the race opens
+  // Loop and ramp modes leave the body dynamic or differently constrained.
+  if (auto* body = PlayerRigidBody.Get(); body && fresh_) {
+    body->SetKinematic(fresh_->kinematic);
+    body->SetConstraints(fresh_->constraints);
+    body->SetVelocity({});
+    body->SetAngularVelocity({});
+  }
+  BikeTyreStopHandle();
+  SetRideAnimation(false);
+  SetShown(SkidMark, false);
   // Left where it stopped, the rider would stand in the finish volume of the next track built
   // there (or of this one, when re-enabled) and be counted across the line before the start.
   if (auto* path = followedPath.Get()) PlaceAtPathStart(*path);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Component.h"
@@ -121,8 +122,15 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
   void ReachFinish(engine::GameObject& finish);
   void SetRideAnimation(bool riding);
 
+  // What the rider starts its first race with, so later races can start the same way.
+  struct FreshState {
+    float topSpeed = 0;
+    bool kinematic = false;
+    engine::RigidbodyConstraints constraints{};
+  };
+
   engine::Ref<kits::spline::SplinePath> subscribedPath_;
-  engine::RoutineHandle respawn_;
+  std::optional<FreshState> fresh_;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -113,4 +113,18 @@ TEST_F(WholeRaceTest, SameSeedSameRaces) {
   EXPECT_EQ(lines[0], lines[1]);
 }
 
+// A race whose result could not be saved gives no outcome, and the error names the file.
+TEST_F(WholeRaceTest, AnUnsavedRaceIsNoOutcome) {
+  rt().random().Seed(3);
+  StartUp(AutoplayPolicy::Hold);
+  Race(1);
+  // The data folder becomes a plain file: every later write fails, whoever runs the test.
+  std::filesystem::remove_all(data());
+  ASSERT_TRUE(engine::files::WriteAtomically(data(), ""));
+  std::string error;
+  EXPECT_FALSE(autoplay->RunRace(2, error));
+  EXPECT_NE(error.find(Generic::Varn_SaveSystem::GetSavePath()), std::string::npos) << error;
+  std::filesystem::remove(data());
+}
+
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -45,7 +49,7 @@ class SaveSystemTest : public GameTest {
   // Loads the file into a fresh default record, as start-up does.
   SaveData Load() {
     SaveData::Instance() = std::make_shared<SaveData>();
-    Varn_SaveSystem::LoadProgress();
+    EXPECT_TRUE(Varn_SaveSystem::LoadProgress());
     return *SaveData::Instance();
   }
   static bool IsDefaults(const SaveData& r) {
@@ -174,20 +178,26 @@ TEST_F(SaveSystemTest, ReindentedFileIsNoTampering) {
   EXPECT_EQ(Load(), saved);
 }
 
-TEST_F(SaveSystemTest, CorruptFileIsMovedAsideAndProgressStartsAfresh) {
-  for (std::string garbage :
-       {std::string("{\"Level\": 3, "), std::string("\x01\x02 not json"), std::string()}) {
-    SCOPED_TRACE(garbage);
-    WriteText(garbage);
+// Each unreadable file is kept under a name of its own: a later one never replaces the copy of
+// an earlier one.
+TEST_F(SaveSystemTest, CorruptFilesAreMovedAsideAndProgressStartsAfresh) {
+  const std::vector<std::string> garbage = {"{\"Level\": 3, ", "\x01\x02 not json", "",
+                                            "{\"Coins\": 1e999}", "[1e999]"};
+  const std::vector<std::string> asides = {".corrupt", ".corrupt.1", ".corrupt.2", ".corrupt.3",
+                                           ".corrupt.4"};
+  for (std::size_t i = 0; i < garbage.size(); ++i) {
+    SCOPED_TRACE(garbage[i]);
+    WriteText(garbage[i]);
     engine::LogCapture log;
     SaveData loaded = Load();
     EXPECT_TRUE(IsDefaults(loaded));
-    std::string aside = Path() + ".corrupt";
-    EXPECT_EQ(files::ReadText(aside), garbage);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, Path()));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, aside));
+    const std::string aside = Path() + asides[i];
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Save file " + Path()));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "moved it to " + aside));
     EXPECT_EQ(Load(), loaded);  // the new file is sound
   }
+  for (std::size_t i = 0; i < garbage.size(); ++i)
+    EXPECT_EQ(files::ReadText(Path() + asides[i]), garbage[i]) << asides[i];
 }
 
 TEST_F(SaveSystemTest, CrashBeforeRenameLeavesTheOldFileLoadable) {
@@ -197,13 +207,33 @@ TEST_F(SaveSystemTest, CrashBeforeRenameLeavesTheOldFileLoadable) {
   EXPECT_EQ(Load(), saved);
 }
 
+// A save that cannot be written is a failure everywhere: in its result, in the last outcome the
+// save system keeps, in the log (once, naming the file), and for the first save of a fresh
+// record, which is then not reported as created.
 TEST_F(SaveSystemTest, SaveIntoAMissingFolderFailsLoudly) {
   SaveProgressed();
+  EXPECT_TRUE(Varn_SaveSystem::LastSaveStatus());
   std::filesystem::remove_all(data());
+  SharedUtils::Values().EnableLogs = true;
   engine::LogCapture log;
-  EXPECT_FALSE(Varn_SaveSystem::SaveProgress());
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot save progress"));
+  engine::Status saved = Varn_SaveSystem::SaveProgress();
+  ASSERT_FALSE(saved);
+  EXPECT_NE(saved.message().find(Path()), std::string::npos) << saved.message();
+  EXPECT_NE(saved.message().find(std::strerror(ENOENT)), std::string::npos) << saved.message();
+  EXPECT_FALSE(Varn_SaveSystem::LastSaveStatus());
+  EXPECT_EQ(Varn_SaveSystem::LastSaveStatus().message(), saved.message());
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], std::make_pair(engine::LogLevel::Error, saved.message()));
+
+  log.Clear();
+  SaveData::Instance() = std::make_shared<SaveData>();
+  EXPECT_FALSE(Varn_SaveSystem::LoadProgress());
+  EXPECT_FALSE(log.Contains("successfully created"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, Path()));
+
   std::filesystem::create_directories(data());
+  EXPECT_TRUE(Varn_SaveSystem::SaveProgress());
+  EXPECT_TRUE(Varn_SaveSystem::LastSaveStatus());
 }
 
 TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
@@ -214,7 +244,7 @@ TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
   Varn_SaveSystem::DeleteProgress();
   EXPECT_FALSE(files::Exists(Path()));
   SaveData::Instance() = std::make_shared<SaveData>();
-  Varn_SaveSystem::LoadProgress();
+  EXPECT_TRUE(Varn_SaveSystem::LoadProgress());
   EXPECT_TRUE(IsDefaults(*SaveData::Instance()));
   EXPECT_TRUE(ReadFile()["PlayersData"].empty());
   EXPECT_TRUE(log.Contains("Game save file successfully created at: "));
@@ -224,7 +254,7 @@ TEST_F(SaveSystemTest, NoRecordNoCrash) {
   SaveData::Instance().reset();
   engine::LogCapture log;
   EXPECT_FALSE(Varn_SaveSystem::SaveProgress());
-  Varn_SaveSystem::LoadProgress();
+  EXPECT_FALSE(Varn_SaveSystem::LoadProgress());
   EXPECT_FALSE(files::Exists(Path()));
   EXPECT_EQ(log.Lines().size(), 2u);
 }

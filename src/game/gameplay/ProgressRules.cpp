@@ -1,0 +1,54 @@
+#include "game/gameplay/ProgressRules.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace TorvelInteractive::Varn::GamePlay {
+
+namespace {
+
+// A level of no sub-levels would never advance; one race is the least a level takes.
+int Total(int totalSubLevels) {
+  return std::max(totalSubLevels, 1);
+}
+
+int Held(std::int64_t value) {
+  using Limits = std::numeric_limits<int>;
+  return static_cast<int>(std::clamp<std::int64_t>(value, Limits::min(), Limits::max()));
+}
+
+}  // namespace
+
+bool LevelCompleted(int wonSublevels, int totalSubLevels) {
+  return wonSublevels >= Total(totalSubLevels);
+}
+
+LevelProgress NormaliseProgress(LevelProgress saved, int totalSubLevels) {
+  LevelProgress progress{std::max(saved.level, 1), std::max(saved.sublevel, 0)};
+  if (LevelCompleted(progress.sublevel, totalSubLevels)) progress = {progress.level + 1, 0};
+  return progress;
+}
+
+WinAdvance AdvanceOnWin(LevelProgress before, int totalSubLevels) {
+  const int total = Total(totalSubLevels);
+  WinAdvance win;
+  win.wonSublevels = std::clamp(before.sublevel, 0, total - 1) + 1;
+  win.levelCompleted = LevelCompleted(win.wonSublevels, total);
+  win.after = win.levelCompleted ? LevelProgress{before.level + 1, 0}
+                                 : LevelProgress{before.level, win.wonSublevels};
+  return win;
+}
+
+int RewardAmount(bool win, Shared::RewardMultipliers condition, int startLevel, int score,
+                 int baseAmount) {
+  if (!win) return baseAmount;
+  const int multiplier = condition == Shared::RewardMultipliers::Score ? score : startLevel;
+  return Held(std::int64_t{multiplier} * baseAmount);
+}
+
+int AddCoins(int balance, int amount) {
+  return Held(std::int64_t{balance} + amount);
+}
+
+}  // namespace TorvelInteractive::Varn::GamePlay
