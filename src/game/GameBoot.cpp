@@ -46,10 +46,9 @@ engine::Result<GameBootReport> StartGameState(engine::Runtime&) {
   report.savePath = Varn_SaveSystem::GetSavePath();
   report.saveCreated = !engine::files::Exists(report.savePath);
   GameManager::Instance().InitializeGame();
-  // The save system logs why a write failed; start-up only has to refuse to go on without it.
-  if (!engine::files::Exists(report.savePath))
-    return engine::Fail("cannot write the save file " + report.savePath +
-                        " (see the log for the reason)");
+  // A first save that could not be written: progress would live on no disk, so start-up stops.
+  if (const engine::Status& saved = Varn_SaveSystem::LastSaveStatus(); !saved.ok())
+    return engine::Fail("the progress cannot be saved: " + saved.message());
 
   const VarnSettings& settings = VarnSettings::Instance();
   report.projectId = settings.ProjectID;

@@ -45,8 +45,8 @@ engine::Result<GameBootReport> BootGame(engine::Runtime& runtime);
 void RegisterGame(engine::Runtime& runtime);
 // The project settings copied into the shared values, and the default time scale set.
 void ApplyProjectSettings(engine::Runtime& runtime);
-// The game state and the save record. Fails, naming the file, when no save file exists
-// afterwards: a first save that could not be written.
+// The game state and the save record. Fails, naming the file and the reason, when the first save
+// of a fresh or reset record could not be written.
 engine::Result<GameBootReport> StartGameState(engine::Runtime& runtime);
 
 }  // namespace TorvelInteractive
