@@ -48,7 +48,7 @@ engine::Result<GameBootReport> StartGameState(engine::Runtime&) {
   GameManager::Instance().InitializeGame();
   // A first save that could not be written: progress would live on no disk, so start-up stops.
   if (const engine::Status& saved = Varn_SaveSystem::LastSaveStatus(); !saved.ok())
-    return engine::Fail("the progress cannot be saved: " + saved.message());
+    return saved.error();
 
   const VarnSettings& settings = VarnSettings::Instance();
   report.projectId = settings.ProjectID;

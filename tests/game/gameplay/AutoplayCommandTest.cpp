@@ -44,8 +44,7 @@ TEST(AutoplayCommandTest, ASaveThatCannotBeWrittenEndsAutoplayWithAnError) {
       RunChainline("--headless --autoplay --races 2 --data-dir " + data.string(), scratch);
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(run.out.find("race "), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("chainline: the progress cannot be saved: "), std::string::npos)
-      << run.err;
+  EXPECT_NE(run.err.find("chainline: Cannot save progress: "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find((data / "SavedGame.json").string()), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("successfully created"), std::string::npos) << run.err;
   fs::remove_all(scratch);
