@@ -147,15 +147,14 @@ void Report(const GameBootReport& boot) {
 int RunAutoplay(engine::Runtime& runtime, const Options& options) {
   using namespace Varn::GamePlay;
   Autoplay autoplay(runtime, *Autoplay::ParsePolicy(options.policy));
-  std::string error;
-  if (!autoplay.Prepare(error)) {
-    std::fprintf(stderr, "chainline: autoplay: %s\n", error.c_str());
+  if (auto prepared = autoplay.Prepare(); !prepared) {
+    std::fprintf(stderr, "chainline: autoplay: %s\n", prepared.message().c_str());
     return kFailed;
   }
   for (int race = 1; race <= options.races; ++race) {
-    auto outcome = autoplay.RunRace(race, error);
+    auto outcome = autoplay.RunRace(race);
     if (!outcome) {
-      std::fprintf(stderr, "chainline: autoplay: %s\n", error.c_str());
+      std::fprintf(stderr, "chainline: autoplay: %s\n", outcome.message().c_str());
       return kFailed;
     }
     std::printf("%s\n", Autoplay::FormatLine(*outcome).c_str());

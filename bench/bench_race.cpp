@@ -44,26 +44,25 @@ void RaceOnLevel(benchmark::State& state, bool warm) {
       break;
     }
     Autoplay autoplay(runtime, Varn::GamePlay::AutoplayPolicy::Hold);
-    std::string error;
-    if (!autoplay.Prepare(error)) {
-      state.SkipWithError(error.c_str());
+    if (auto prepared = autoplay.Prepare(); !prepared) {
+      state.SkipWithError(prepared.message().c_str());
       break;
     }
     if (warm) {
       ChooseLevel(level);
-      if (!autoplay.RunRace(1, error)) {
-        state.SkipWithError(error.c_str());
+      if (auto first = autoplay.RunRace(1); !first) {
+        state.SkipWithError(first.message().c_str());
         break;
       }
     }
     ChooseLevel(level);
     const double gameStart = runtime.time().GameTime();
     const auto wallStart = std::chrono::steady_clock::now();
-    auto outcome = autoplay.RunRace(1, error);
+    auto outcome = autoplay.RunRace(1);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     simulated += runtime.time().GameTime() - gameStart;
     if (!outcome) {
-      state.SkipWithError(error.c_str());
+      state.SkipWithError(outcome.message().c_str());
       break;
     }
   }

@@ -44,20 +44,16 @@ std::string Autoplay::FormatLine(const RaceOutcome& o) {
   return line;
 }
 
-bool Autoplay::Prepare(std::string& error) {
+engine::Status Autoplay::Prepare() {
   auto loaded = runtime_.resources().LoadRecord<AutoplaySettings>(AutoplaySettings::kResourcePath);
-  if (!loaded.record) {
-    error = "autoplay settings: " + loaded.error;
-    return false;
-  }
+  if (!loaded.record) return engine::Fail("autoplay settings: " + loaded.error);
   settings_ = std::move(*loaded.record);
   runtime_.LoadScene(settings_.Scene);
   runtime_.Frame();
-  if (runtime_.ActiveSceneName() != settings_.Scene || !Varn_InterfaceController::Instance()) {
-    error = "the scene \"" + settings_.Scene + "\" did not load with an interface controller";
-    return false;
-  }
-  return true;
+  if (runtime_.ActiveSceneName() != settings_.Scene || !Varn_InterfaceController::Instance())
+    return engine::Fail("the scene \"" + settings_.Scene +
+                        "\" did not load with an interface controller");
+  return engine::Ok();
 }
 
 bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
@@ -97,16 +93,14 @@ Varn_GamePlay* Autoplay::Controller() const {
   return panel ? panel->GetComponent<Varn_GamePlay>() : nullptr;
 }
 
-bool Autoplay::EnsureTrack(std::string& error) {
+engine::Status Autoplay::EnsureTrack() {
   GameManager& game = GameManager::Instance();
-  if (game.LevelInst) return true;
+  if (game.LevelInst) return engine::Ok();
   engine::GameObject* track = runtime_.Instantiate(settings_.LevelAndAISpawner);
-  if (!track) {
-    error = "cannot build the track from \"" + settings_.LevelAndAISpawner.path + "\"";
-    return false;
-  }
+  if (!track)
+    return engine::Fail("cannot build the track from \"" + settings_.LevelAndAISpawner.path + "\"");
   game.LevelInst = engine::Ref<engine::GameObject>(track);
-  return true;
+  return engine::Ok();
 }
 
 bool Autoplay::ObstacleAhead(const PathFollower& rider) const {
@@ -131,35 +125,29 @@ int Autoplay::PositionOf(const PathFollower& player) const {
 }
 
 // A line is printed only for progress that is on the disk.
-bool Autoplay::ProgressSaved(int number, std::string& error) const {
+engine::Status Autoplay::ProgressSaved(int number) const {
   const engine::Status& saved = Generic::Varn_SaveSystem::LastSaveStatus();
-  if (saved) return true;
-  error = "race " + std::to_string(number) + ": the progress is not saved: " + saved.message();
-  return false;
+  if (saved) return engine::Ok();
+  return RaceFailed(number, "the progress is not saved: " + saved.message());
 }
 
-std::optional<RaceOutcome> Autoplay::RunRace(int number, std::string& error) {
-  if (!ProgressSaved(number, error)) return std::nullopt;
+engine::Error Autoplay::RaceFailed(int number, std::string_view what) {
+  return engine::Fail("race " + std::to_string(number) + ": " + std::string(what));
+}
+
+engine::Result<RaceOutcome> Autoplay::RunRace(int number) {
+  if (auto saved = ProgressSaved(number); !saved) return saved.error();
   auto* ui = Varn_InterfaceController::Instance();
-  if (!ui || !EnsureTrack(error)) {
-    if (error.empty()) error = "no interface controller";
-    return std::nullopt;
-  }
+  if (!ui) return RaceFailed(number, "no interface controller");
+  if (auto track = EnsureTrack(); !track) return RaceFailed(number, track.message());
   ui->StartGamePlay();
-  if (!Step([&] { return Controller() && Controller()->IsActiveAndEnabled(); }, 10)) {
-    error = "the race panel did not open";
-    return std::nullopt;
-  }
+  if (!Step([&] { return Controller() && Controller()->IsActiveAndEnabled(); }, 10))
+    return RaceFailed(number, "the race panel did not open");
   Varn_GamePlay& gc = *Controller();
-  if (!Step([&] { return gc.GameStart; }, 30)) {
-    error = "the race did not start";
-    return std::nullopt;
-  }
+  if (!Step([&] { return gc.GameStart; }, 30)) return RaceFailed(number, "the race did not start");
   const double go = runtime_.time().GameTime();
-  if (!Step([&] { return gc.GameEnded; }, settings_.RaceTimeout)) {
-    error = "race " + std::to_string(number) + " found no result";
-    return std::nullopt;
-  }
+  if (!Step([&] { return gc.GameEnded; }, settings_.RaceTimeout))
+    return RaceFailed(number, "found no result");
   RaceOutcome outcome;
   outcome.race = number;
   outcome.seconds = runtime_.time().GameTime() - go;
@@ -169,25 +157,20 @@ std::optional<RaceOutcome> Autoplay::RunRace(int number, std::string& error) {
     return (gc.GameWinDialogue && gc.GameWinDialogue->ActiveSelf()) ||
            (gc.GameLooseDialogue && gc.GameLooseDialogue->ActiveSelf());
   };
-  if (!Step(dialogueShown, 30)) {
-    error = "race " + std::to_string(number) + " showed no result dialogue";
-    return std::nullopt;
-  }
+  if (!Step(dialogueShown, 30)) return RaceFailed(number, "showed no result dialogue");
   outcome.win = gc.GameWinDialogue && gc.GameWinDialogue->ActiveSelf();
   outcome.position = outcome.win ? 1 : position;
   const SaveData& save = *SaveData::Instance();
   outcome.level = save.Level;
   outcome.sublevel = save.SubLevel;
   outcome.coins = save.Coins;
-  if (!ProgressSaved(number, error)) return std::nullopt;
+  if (auto saved = ProgressSaved(number); !saved) return saved.error();
 
   gc.LoadMainMenu();
   GameManager& game = GameManager::Instance();
   auto* menu = ui->MainMenu.Get();
-  if (!Step([&] { return (!menu || menu->ActiveInHierarchy()) && !game.LevelInst; }, 10)) {
-    error = "race " + std::to_string(number) + " did not return to the menu";
-    return std::nullopt;
-  }
+  if (!Step([&] { return (!menu || menu->ActiveInHierarchy()) && !game.LevelInst; }, 10))
+    return RaceFailed(number, "did not return to the menu");
   return outcome;
 }
 

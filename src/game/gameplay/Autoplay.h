@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Fields.h"
+#include "engine/Result.h"
 #include "engine/Runtime.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
@@ -44,11 +45,11 @@ class Autoplay {
  public:
   Autoplay(engine::Runtime& runtime, AutoplayPolicy policy);
 
-  // Loads the settings and the race scene; false with `error` set when either is missing.
-  bool Prepare(std::string& error);
-  // Plays one race to its result and back to the menu; no outcome (and `error` set, naming the
-  // save file) when the progress it starts from or ends with is not saved.
-  std::optional<RaceOutcome> RunRace(int number, std::string& error);
+  // Loads the settings and the race scene; fails when either is missing.
+  engine::Status Prepare();
+  // Plays one race to its result and back to the menu; fails (naming the save file) when the
+  // progress it starts from or ends with is not saved.
+  engine::Result<RaceOutcome> RunRace(int number);
 
   // Runs frames, the finger set by the policy each frame, until `done` is true; false when
   // `gameSeconds` of game time passed first.
@@ -58,11 +59,12 @@ class Autoplay {
   static std::optional<AutoplayPolicy> ParsePolicy(std::string_view text);
 
  private:
-  bool EnsureTrack(std::string& error);
+  engine::Status EnsureTrack();
   void AnswerTutorialHint();
   bool ObstacleAhead(const PathFollower& rider) const;
   int PositionOf(const PathFollower& player) const;
-  bool ProgressSaved(int number, std::string& error) const;
+  engine::Status ProgressSaved(int number) const;
+  static engine::Error RaceFailed(int number, std::string_view what);
   Varn_GamePlay* Controller() const;
 
   engine::Runtime& runtime_;

@@ -67,8 +67,8 @@ class RaceFlowTest : public GameTest {
     save.PlayTutorial = false;
     ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
     autoplay = std::make_unique<Autoplay>(rt(), AutoplayPolicy::Careful);
-    std::string error;
-    ASSERT_TRUE(autoplay->Prepare(error)) << error;
+    auto prepared = autoplay->Prepare();
+    ASSERT_TRUE(prepared) << prepared.message();
   }
   // The track the main menu builds behind itself for the saved level.
   void BuildTrack() {

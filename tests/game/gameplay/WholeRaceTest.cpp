@@ -23,14 +23,13 @@ class WholeRaceTest : public GameTest {
   void StartUp(AutoplayPolicy policy) {
     CompleteBoot();
     autoplay = std::make_unique<Autoplay>(rt(), policy);
-    std::string error;
-    ASSERT_TRUE(autoplay->Prepare(error)) << error;
+    auto prepared = autoplay->Prepare();
+    ASSERT_TRUE(prepared) << prepared.message();
   }
   RaceOutcome Race(int n) {
-    std::string error;
-    auto outcome = autoplay->RunRace(n, error);
-    EXPECT_TRUE(outcome) << error;
-    return outcome.value_or(RaceOutcome{});
+    auto outcome = autoplay->RunRace(n);
+    EXPECT_TRUE(outcome) << (outcome ? "" : outcome.message());
+    return outcome ? *outcome : RaceOutcome{};
   }
   engine::Json SavedFile() {
     return engine::Json::parse(*engine::files::ReadText(Generic::Varn_SaveSystem::GetSavePath()));
@@ -121,9 +120,10 @@ TEST_F(WholeRaceTest, AnUnsavedRaceIsNoOutcome) {
   // The data folder becomes a plain file: every later write fails, whoever runs the test.
   std::filesystem::remove_all(data());
   ASSERT_TRUE(engine::files::WriteAtomically(data(), ""));
-  std::string error;
-  EXPECT_FALSE(autoplay->RunRace(2, error));
-  EXPECT_NE(error.find(Generic::Varn_SaveSystem::GetSavePath()), std::string::npos) << error;
+  auto outcome = autoplay->RunRace(2);
+  ASSERT_FALSE(outcome);
+  EXPECT_NE(outcome.message().find(Generic::Varn_SaveSystem::GetSavePath()), std::string::npos)
+      << outcome.message();
   std::filesystem::remove(data());
 }
 
