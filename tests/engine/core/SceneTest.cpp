@@ -51,7 +51,7 @@ class SceneTest : public chainline_test::RuntimeTest {
     RuntimeTest::SetUp();
     rt().registry().Register<Marker>("Marker");
     rt().registry().Register<Other>("Other");
-    rt().ActiveSceneChanged.Add([this](const std::string& from, const std::string& to) {
+    watch_ = rt().ActiveSceneChanged.Add([this](const std::string& from, const std::string& to) {
       changes_.push_back(from + "->" + to);
     });
     WriteScene("One", R"({"objects": [
@@ -73,6 +73,7 @@ class SceneTest : public chainline_test::RuntimeTest {
   std::vector<std::string>& journal() { return rt().Singleton<Journal>().lines; }
 
   std::vector<std::string> changes_;
+  Connection watch_;
 };
 
 TEST_F(SceneTest, LoadingReplacesTheScenesButKeepsSurvivors) {
@@ -160,7 +161,7 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
 TEST_F(SceneTest, ASceneMayAskForTheNextWhileItIsActivated) {
   WriteScene("Boot", R"({"objects": [{"name": "Loader",
       "components": [{"type": "Marker", "Label": "loader", "LoadOnStart": "Two"}]}]})");
-  rt().ActiveSceneChanged.Add([this](const std::string&, const std::string& to) {
+  Connection chain = rt().ActiveSceneChanged.Add([this](const std::string&, const std::string& to) {
     if (to == "Boot") rt().LoadSceneAsync("One")->SetAllowSceneActivation(false);
   });
   auto boot = rt().LoadSceneAsync("Boot");
