@@ -23,13 +23,15 @@ std::filesystem::path PreparedDataDir(std::filesystem::path dir) {
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
-    : clock_(options.clock ? std::move(options.clock) : std::make_unique<ManualClock>()),
+    : services_(std::move(options.services)),
       random_(options.seed),
       application_(PreparedDataDir(OrDefault(options.dataDir, files::DefaultDataFolder()))),
       resources_(OrDefault(options.assets, CHAINLINE_SOURCE_ASSETS)),
       prefs_(application_.PersistentDataPath() / "prefs.json") {
   assert(!g_current && "one runtime at a time");
   g_current = this;
+  services_.runtime_ = this;
+  if (options.clock) services_.Provide<Clock>(std::move(options.clock));
   RegisterEngineComponents(registry_);
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
@@ -41,6 +43,7 @@ Runtime::~Runtime() {
   DestroySceneObjects(0);
   routines_.Clear();
   while (!singletons_.empty()) singletons_.pop_back();
+  services_.Clear();
   g_current = nullptr;
 }
 
@@ -52,10 +55,14 @@ bool Runtime::HasCurrent() {
   return g_current != nullptr;
 }
 
+Services& CurrentServices() {
+  return Runtime::Current().services();
+}
+
 // ---- frames ----
 
 void Runtime::Frame() {
-  time_.BeginFrame(clock_->Tick());
+  time_.BeginFrame(clock().Tick());
   RunHooks(Phase::Web);
   StartPending();
   PhysicsSteps();

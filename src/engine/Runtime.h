@@ -33,6 +33,7 @@
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -42,6 +43,7 @@ struct RuntimeOptions {
   std::filesystem::path dataDir;  // persistent data folder; empty: DefaultDataFolder()
   std::unique_ptr<Clock> clock;   // empty: a manual clock at 60 frames per second
   std::uint64_t seed = 0;
+  Services services;  // platform services given at start; the rest are their defaults
 };
 
 class Runtime {
@@ -63,7 +65,8 @@ class Runtime {
   ComponentRegistry& registry() { return registry_; }
   KeyValueStore& prefs() { return prefs_; }
   RoutineScheduler& routines() { return routines_; }
-  Clock& clock() { return *clock_; }
+  Services& services() { return services_; }
+  Clock& clock() { return services_.Get<Clock>(); }
 
   // ---- frames ----
   void Frame();
@@ -186,7 +189,7 @@ class Runtime {
   Scene& ActiveScene();
   void AddRoot(std::shared_ptr<GameObject> object, Scene& scene);
 
-  std::unique_ptr<Clock> clock_;
+  Services services_;  // first made, last gone: everything below may use them
   Time time_;
   Input input_;
   RandomGenerator random_;

@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/TempRuntime.h"
 #include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
 
 namespace engine {
@@ -200,6 +203,71 @@ TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.string() + ": Broken: "));
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.problem));
   }
+}
+
+// Keeps a copy of what it is handed each frame.
+class RecordingOutput final : public AudioOutput {
+ public:
+  struct Heard {
+    std::uint64_t source;
+    const AudioClip* clip;
+    double time;
+    float volume;
+    bool mute;
+    std::uint64_t playCount;
+    std::string group;
+  };
+  void Present(std::span<const PlayingSound> sounds) override {
+    frames.emplace_back();
+    for (const auto& s : sounds)
+      frames.back().push_back(
+          {s.source, s.clip, s.time, s.volume, s.mute, s.playCount, std::string(s.outputGroup)});
+  }
+  std::vector<std::vector<Heard>> frames;
+};
+
+TEST_F(AudioTest, TheAudioOutputIsHandedThePlayingSourcesEachFrame) {
+  auto& output = rt().services().Provide<AudioOutput>(std::make_unique<RecordingOutput>());
+  AudioSource& music = SourceWith(1.0);
+  AudioSource& click = SourceWith(10);
+  music.SetVolume(0.5f);
+  music.outputGroup = "Music";
+  click.mute = true;
+  music.Play();
+  click.Play();
+  rt().RunFrames(2);
+  ASSERT_EQ(output.frames.size(), 2u);
+  ASSERT_EQ(output.frames[0].size(), 2u);
+  const auto& first = output.frames[0][0];
+  EXPECT_EQ(first.clip, music.Clip().get());
+  EXPECT_DOUBLE_EQ(first.time, kFrame);
+  EXPECT_FLOAT_EQ(first.volume, 0.5f);
+  EXPECT_EQ(first.group, "Music");
+  EXPECT_FALSE(first.mute);
+  EXPECT_TRUE(output.frames[0][1].mute);  // muted sources still run, for the output to skip
+  EXPECT_NE(first.source, output.frames[0][1].source);
+  EXPECT_EQ(output.frames[1][0].source, first.source);
+  EXPECT_DOUBLE_EQ(output.frames[1][0].time, 2 * kFrame);
+
+  music.Play();  // a restart shows in the play count
+  rt().Frame();
+  EXPECT_EQ(output.frames[2][0].playCount, first.playCount + 1);
+  EXPECT_DOUBLE_EQ(output.frames[2][0].time, kFrame);
+  rt().RunFrames(3);  // the one-second clip ended
+  ASSERT_EQ(output.frames[5].size(), 1u);
+  EXPECT_EQ(output.frames[5][0].source, output.frames[0][1].source);
+  click.gameObject().SetActive(false);
+  rt().Frame();
+  EXPECT_TRUE(output.frames[6].empty());
+}
+
+TEST_F(AudioTest, HeadlessTheDefaultOutputHearsNothingButIsHandedEachFrame) {
+  SourceWith(1).Play();
+  rt().RunFrames(3);
+  auto* silent = dynamic_cast<SilentAudioOutput*>(&rt().services().Get<AudioOutput>());
+  ASSERT_NE(silent, nullptr);
+  EXPECT_EQ(silent->Frames(), 3);
+  EXPECT_EQ(silent->LastSoundCount(), 1u);
 }
 
 }  // namespace

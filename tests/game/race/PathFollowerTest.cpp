@@ -553,7 +553,9 @@ TEST_F(RiderTest, CrashAndRespawnFollowTheTimeline) {
   const float crashDistance = rider.distanceTravelled;
   EXPECT_TRUE(rider.IsDead);
   EXPECT_FALSE(rider.IsTakingInput);
-  EXPECT_EQ(kits::native::Vibration::Instance().Count(), 1);
+  EXPECT_EQ(
+      dynamic_cast<kits::native::CountingVibration&>(kits::native::Vibration::Instance()).Count(),
+      1);
   EXPECT_FALSE(cam.target);
   EXPECT_TRUE(cam.ShakeCamera);
   EXPECT_FLOAT_EQ(cam.ShakePower, 0.5f);
