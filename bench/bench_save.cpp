@@ -23,11 +23,10 @@ struct SaveFixture {
     engine::RuntimeOptions options;
     options.dataDir = dir;
     runtime = std::make_unique<engine::Runtime>(std::move(options));
-    auto record = std::make_shared<SaveData>();
-    record->Coins = 12345;
-    record->Level = 7;
-    for (int i = 0; i < riders; ++i) record->PlayersData.emplace_back(i % 2 == 0);
-    SaveData::Instance() = record;
+    SaveData& record = SaveData::CreateInstance();
+    record.Coins = 12345;
+    record.Level = 7;
+    for (int i = 0; i < riders; ++i) record.PlayersData.emplace_back(i % 2 == 0);
   }
   ~SaveFixture() {
     runtime.reset();

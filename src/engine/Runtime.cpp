@@ -39,10 +39,10 @@ Runtime::Runtime(RuntimeOptions options)
 
 Runtime::~Runtime() {
   shutting_down_ = true;
-  // Objects first, while the singletons they may call are still there.
+  // Objects first, while the single instances they may call are still there.
   DestroySceneObjects(0);
   routines_.Clear();
-  while (!singletons_.empty()) singletons_.pop_back();
+  instances_.Clear();
   services_.Clear();
   g_current = nullptr;
 }
@@ -57,6 +57,10 @@ bool Runtime::HasCurrent() {
 
 Services& CurrentServices() {
   return Runtime::Current().services();
+}
+
+InstanceStore& CurrentInstances() {
+  return Runtime::Current().instances_;
 }
 
 // ---- frames ----

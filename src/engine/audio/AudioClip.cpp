@@ -67,7 +67,7 @@ void ReadValue(const Json& j, std::shared_ptr<AudioClip>& v, FieldVisitor& ctx) 
   if (!j.is_string()) ctx.Fail("expected a sound's resource path");
   if (!Runtime::HasCurrent()) ctx.Fail("sounds can only be loaded while a runtime runs");
   std::string error;
-  auto clip = Runtime::Current().Singleton<AudioLibrary>().LoadClip(j.get<std::string>(), &error);
+  auto clip = AudioLibrary::Instance().LoadClip(j.get<std::string>(), &error);
   if (!clip) ctx.Fail(error);
   v = std::move(clip);
 }

@@ -96,7 +96,7 @@ void ReadValue(const Json& j, std::shared_ptr<AudioMixer>& v, FieldVisitor& ctx)
   if (!j.is_string()) ctx.Fail("expected a mixer's resource path");
   if (!Runtime::HasCurrent()) ctx.Fail("mixers can only be loaded while a runtime runs");
   std::string error;
-  auto mixer = Runtime::Current().Singleton<AudioLibrary>().LoadMixer(j.get<std::string>(), &error);
+  auto mixer = AudioLibrary::Instance().LoadMixer(j.get<std::string>(), &error);
   if (!mixer) ctx.Fail(error);
   v = std::move(mixer);
 }

@@ -11,16 +11,9 @@ AudioPlayback::~AudioPlayback() {
   if (runtime_) runtime_->RemoveFrameHook(hook_);
 }
 
-AudioPlayback& AudioPlayback::Of(Runtime& runtime) {
-  AudioPlayback& playback = runtime.Singleton<AudioPlayback>();
-  playback.Install(runtime);
-  return playback;
-}
-
-void AudioPlayback::Install(Runtime& runtime) {
-  if (runtime_) return;
-  runtime_ = &runtime;
-  hook_ = runtime.AddFrameHook(Runtime::Phase::Present, [this] { Present(); });
+void AudioPlayback::OnInstanceCreated() {
+  runtime_ = &Runtime::Current();
+  hook_ = runtime_->AddFrameHook(Runtime::Phase::Present, [this] { Present(); });
 }
 
 void AudioPlayback::Join(AudioSource& source) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Instance.h"
 #include "engine/Ref.h"
 #include "engine/audio/AudioOutput.h"
 
@@ -14,21 +15,20 @@ namespace engine {
 class AudioSource;
 class Runtime;
 
-class AudioPlayback {
+class AudioPlayback : public SingleInstance<AudioPlayback> {
  public:
   AudioPlayback() = default;
   ~AudioPlayback();
   AudioPlayback(const AudioPlayback&) = delete;
   AudioPlayback& operator=(const AudioPlayback&) = delete;
 
-  static AudioPlayback& Of(Runtime& runtime);
-
   void Join(AudioSource& source);
   void Leave(AudioSource& source);
   std::size_t SourceCount() const { return sources_.size(); }
 
  private:
-  void Install(Runtime& runtime);
+  friend class SingleInstance<AudioPlayback>;
+  void OnInstanceCreated();  // hooks the hand-over into the runtime
   void Present();
 
   Runtime* runtime_ = nullptr;

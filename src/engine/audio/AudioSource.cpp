@@ -55,13 +55,13 @@ void AudioSource::SetTime(double seconds) {
 }
 
 void AudioSource::OnEnable() {
-  AudioPlayback::Of(runtime()).Join(*this);
+  AudioPlayback::Instance().Join(*this);
   if (playOnAwake) Play();
 }
 
 void AudioSource::OnDisable() {
   Stop();
-  AudioPlayback::Of(runtime()).Leave(*this);
+  AudioPlayback::Instance().Leave(*this);
 }
 
 void AudioSource::LateUpdate() {

@@ -7,10 +7,6 @@ namespace TorvelInteractive::Sylvex {
 
 namespace {
 
-struct SylvexSettingsSlot {
-  std::unique_ptr<SylvexSettings> record;
-};
-
 SylvexSettings Load() {
   auto& resources = engine::Runtime::Current().resources();
   auto loaded = resources.LoadRecord<SylvexSettings>(SylvexSettings::kResourcePath);
@@ -58,10 +54,8 @@ void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("Validation", Validation);
 }
 
-SylvexSettings& SylvexSettings::Instance() {
-  auto& slot = engine::Runtime::Current().Singleton<SylvexSettingsSlot>();
-  if (!slot.record) slot.record = std::make_unique<SylvexSettings>(Load());
-  return *slot.record;
+void SylvexSettings::OnInstanceCreated() {
+  *this = Load();
 }
 
 }  // namespace TorvelInteractive::Sylvex

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Fields.h"
+#include "engine/Instance.h"
 #include "game/core/Enums.h"
 
 namespace TorvelInteractive::Sylvex {
@@ -79,7 +80,9 @@ struct BannerData {
   }
 };
 
-class SylvexSettings {
+// SylvexSettings::Instance() is the record of this runtime, loaded on first use; missing or
+// malformed: a new record.
+class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
  public:
   static constexpr std::string_view kRecordType = "SylvexSettings";
   static constexpr std::string_view kResourcePath = "TorvelInteractive/Sylvex/SylvexSettings";
@@ -110,9 +113,6 @@ class SylvexSettings {
 
   void VisitFields(engine::FieldVisitor& v);
 
-  // The record of this runtime, loaded on first use; missing or malformed: a new record.
-  static SylvexSettings& Instance();
-
   static const std::string& GetSignature() { return Instance().UserSignature; }
   static Platforms GetPlatform() { return Instance().Platform; }
   static bool IsAdTimerEnabled() { return Instance().EnableTimer; }
@@ -125,6 +125,10 @@ class SylvexSettings {
   static bool EnableVideoAd() { return Instance().enableVideoAd; }
   static bool EnableNativeAd() { return Instance().enableNativeAd; }
   static bool EnableNativeVideoAd() { return Instance().enableNativeVideoAd; }
+
+ private:
+  friend class engine::SingleInstance<SylvexSettings>;
+  void OnInstanceCreated();  // loads the packaged record
 };
 
 }  // namespace TorvelInteractive::Sylvex

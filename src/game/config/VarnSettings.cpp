@@ -9,10 +9,6 @@ namespace TorvelInteractive::Varn::Settings {
 
 namespace {
 
-struct VarnSettingsSlot {
-  std::unique_ptr<VarnSettings> record;
-};
-
 VarnSettings Load() {
   auto& resources = engine::Runtime::Current().resources();
   auto loaded = resources.LoadRecord<VarnSettings>(VarnSettings::kResourcePath);
@@ -66,10 +62,8 @@ void VarnSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("FadeSpeed", FadeSpeed);
 }
 
-VarnSettings& VarnSettings::Instance() {
-  auto& slot = engine::Runtime::Current().Singleton<VarnSettingsSlot>();
-  if (!slot.record) slot.record = std::make_unique<VarnSettings>(Load());
-  return *slot.record;
+void VarnSettings::OnInstanceCreated() {
+  *this = Load();
 }
 
 ProjectInfo VarnSettings::GetProjectInfoExplicit(Platforms platform) {

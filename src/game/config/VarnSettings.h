@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Fields.h"
+#include "engine/Instance.h"
 #include "engine/Texture.h"
 #include "game/core/Enums.h"
 
@@ -60,7 +61,9 @@ struct AdPlacements {
   friend bool operator==(const AdPlacements&, const AdPlacements&) = default;
 };
 
-class VarnSettings {
+// VarnSettings::Instance() is the record of this runtime, loaded on first use; a missing or
+// malformed resource gives the values of a new record (with a warning naming the file and field).
+class VarnSettings : public engine::SingleInstance<VarnSettings> {
  public:
   static constexpr std::string_view kRecordType = "VarnSettings";
   static constexpr std::string_view kResourcePath = "TorvelInteractive/Varn/VarnSettings";
@@ -109,10 +112,6 @@ class VarnSettings {
 
   void VisitFields(engine::FieldVisitor& v);
 
-  // The record of this runtime, loaded on first use; a missing or malformed resource gives the
-  // values of a new record (with a warning naming the file and field).
-  static VarnSettings& Instance();
-
   static const std::string& GetSignature() { return Instance().UserSignature; }
   static int GetProjectID() { return Instance().ProjectID; }
   static Platforms GetPlatform() { return Instance().Platform; }
@@ -147,6 +146,10 @@ class VarnSettings {
   static void OverrideSharedData();
   static bool ValidateSignature(std::optional<std::string_view> signature,
                                 std::string& errorMessage);
+
+ private:
+  friend class engine::SingleInstance<VarnSettings>;
+  void OnInstanceCreated();  // loads the packaged record
 };
 
 }  // namespace TorvelInteractive::Varn::Settings

@@ -14,16 +14,7 @@ namespace TorvelInteractive::Varn::Generic {
 using GamePlay::Varn_GamePlay;
 using Shared::SharedUtils;
 
-GameManager& GameManager::Instance() {
-  auto& runtime = engine::Runtime::Current();
-  if (auto* existing = runtime.FindSingleton<GameManager>()) return *existing;
-  // Stored before the services are made, so a service reading Instance() finds this one.
-  GameManager& made = runtime.Singleton<GameManager>();
-  made.CreateServices();
-  return made;
-}
-
-void GameManager::CreateServices() {
+void GameManager::OnInstanceCreated() {
   auto& runtime = engine::Runtime::Current();
   runtime.CreateObject("FadeSystem").AddComponent<FadeSystem>();
   if (!runtime.FindObjectOfType<Sylvex::Sylvex>(/*includeInactive=*/true))
@@ -31,9 +22,8 @@ void GameManager::CreateServices() {
 }
 
 void GameManager::InitializeGame() {
-  auto& record = SaveData::Instance();
-  if (!record) {
-    record = std::make_shared<SaveData>();
+  if (!SaveData::Instance()) {
+    SaveData::CreateInstance();
     Varn_SaveSystem::LoadProgress();
   }
   if (OnGameInitialized.HasSubscribers()) OnGameInitialized.Raise();

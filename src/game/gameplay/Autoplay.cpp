@@ -112,7 +112,7 @@ bool Autoplay::EnsureTrack(std::string& error) {
 bool Autoplay::ObstacleAhead(const PathFollower& rider) const {
   const auto& t = rider.gameObject().transform();
   const engine::Vec3 forward = t.Rotation() * engine::Vec3{0, 0, 1};
-  auto& physics = engine::PhysicsWorld::Of(runtime_);
+  auto& physics = engine::PhysicsWorld::Instance();
   for (float height : settings_.RayHeights) {
     auto hit =
         physics.Raycast(t.Position() + engine::Vec3{0, height, 0}, forward, settings_.LookAhead);

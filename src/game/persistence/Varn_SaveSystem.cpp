@@ -31,7 +31,7 @@ void SetAsideCorrupt(const std::string& path) {
     engine::Log::Warning(message +
                          " and cannot be moved aside; starting from the default progress");
   }
-  SaveData::Instance() = std::make_shared<SaveData>();
+  SaveData::CreateInstance();
 }
 
 // Overlays the file onto the live record; false when it does not have the record's shape.
@@ -60,7 +60,7 @@ std::string Varn_SaveSystem::HashGenerator(std::string_view saveContent) {
 }
 
 bool Varn_SaveSystem::SaveProgress() {
-  auto& record = SaveData::Instance();
+  SaveData* record = SaveData::Instance();
   if (!record) {
     engine::Log::Error("Cannot save progress: the save record does not exist yet");
     return false;
@@ -94,7 +94,7 @@ void Varn_SaveSystem::LoadProgress() {
   SaveData& record = *SaveData::Instance();
   bool intact = Overlay(file, record) && HashGenerator(SaveObjectJSON()) == record.hashOfSaveData;
   if (!intact) {
-    SaveData::Instance() = std::make_shared<SaveData>();
+    SaveData::CreateInstance();
     DeleteProgress();
     SaveProgress();
     engine::Log::Warning(kTamperWarning);

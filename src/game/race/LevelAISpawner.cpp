@@ -47,7 +47,7 @@ void LevelSpawner::VisitFields(engine::FieldVisitor& v) {
 }
 
 void LevelSpawner::Start() {
-  auto& save = SaveData::Instance();
+  SaveData* save = SaveData::Instance();
   if (!save) {
     engine::Log::Error("LevelSpawner: no save record, the track is not built");
     return;

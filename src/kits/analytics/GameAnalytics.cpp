@@ -5,10 +5,6 @@
 
 namespace kits::analytics {
 
-GameAnalytics& GameAnalytics::Instance() {
-  return engine::Runtime::Current().Singleton<GameAnalytics>();
-}
-
 void GameAnalytics::Initialize() {
   initialized_ = true;
 }

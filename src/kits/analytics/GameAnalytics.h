@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Instance.h"
 #include "kits/analytics/AnalyticsSink.h"
 
 namespace kits::analytics {
@@ -14,11 +15,9 @@ enum class ProgressionStatus { Start, Complete, Fail };
 enum class AdAction { Show, Clicked };
 enum class AdType { Video, Interstitial, OfferWall, Banner };
 
-class GameAnalytics {
+// The client of the live runtime is GameAnalytics::Instance(); events go to its analytics sink.
+class GameAnalytics : public engine::SingleInstance<GameAnalytics> {
  public:
-  // The client of the live runtime; events go to its analytics sink.
-  static GameAnalytics& Instance();
-
   void Initialize();
   bool IsInitialized() const { return initialized_; }
   // One to three progression texts; events sent before Initialize are still recorded.

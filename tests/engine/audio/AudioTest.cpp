@@ -25,7 +25,7 @@ constexpr double kFrame = 0.25;  // exact in binary, so positions compare exactl
 class AudioTest : public chainline_test::RuntimeTest {
  protected:
   void SetUp() override { MakeRuntime(kFrame); }
-  AudioLibrary& library() { return rt().Singleton<AudioLibrary>(); }
+  AudioLibrary& library() { return AudioLibrary::Instance(); }
   AudioSource& SourceWith(double clipLength) {
     auto clip = std::make_shared<AudioClip>();
     clip->length = clipLength;

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Journal {
+struct Journal : SingleInstance<Journal> {
   std::vector<std::string> lines;
 };
 
@@ -38,7 +38,7 @@ class Marker : public Component {
     if (!loadOnStart.empty()) runtime().LoadSceneAsync(loadOnStart);
   }
   void OnDestroy() override {
-    runtime().Singleton<Journal>().lines.push_back(label + " destroyed");
+    Journal::Instance().lines.push_back(label + " destroyed");
     if (spawnOnDestroy) runtime().CreateObject("Debris").AddComponent<Marker>().label = "debris";
   }
 };
@@ -70,7 +70,7 @@ class SceneTest : public chainline_test::RuntimeTest {
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(files::WriteAtomically(file, text));
   }
-  std::vector<std::string>& journal() { return rt().Singleton<Journal>().lines; }
+  std::vector<std::string>& journal() { return Journal::Instance().lines; }
 
   std::vector<std::string> changes_;
   Connection watch_;

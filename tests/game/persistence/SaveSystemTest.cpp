@@ -28,23 +28,22 @@ class SaveSystemTest : public GameTest {
 
   // Saves a record with progress in every guarded field.
   SaveData SaveProgressed() {
-    auto record = std::make_shared<SaveData>();
-    record->MusicVolume = 0.25f;
-    record->SFXVolume = 0.75f;
-    record->Level = 3;
-    record->SubLevel = 1;
-    record->Coins = 250;
-    record->PlayTutorial = false;
-    record->PlayersData = {PlayerData(true), PlayerData(false), PlayerData(true)};
-    record->TorvelAdsCounter = 0;
-    record->TorvelAdsConditionalCounter = 2;
-    SaveData::Instance() = record;
+    SaveData& record = SaveData::CreateInstance();
+    record.MusicVolume = 0.25f;
+    record.SFXVolume = 0.75f;
+    record.Level = 3;
+    record.SubLevel = 1;
+    record.Coins = 250;
+    record.PlayTutorial = false;
+    record.PlayersData = {PlayerData(true), PlayerData(false), PlayerData(true)};
+    record.TorvelAdsCounter = 0;
+    record.TorvelAdsConditionalCounter = 2;
     EXPECT_TRUE(Varn_SaveSystem::SaveProgress());
-    return *record;
+    return record;
   }
   // Loads the file into a fresh default record, as start-up does.
   SaveData Load() {
-    SaveData::Instance() = std::make_shared<SaveData>();
+    SaveData::CreateInstance();
     Varn_SaveSystem::LoadProgress();
     return *SaveData::Instance();
   }
@@ -210,10 +209,10 @@ TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
   SaveProgressed();
   SharedUtils::Values().EnableLogs = true;
   engine::LogCapture log;
-  SaveData::Instance().reset();
+  SaveData::DestroyInstance();
   Varn_SaveSystem::DeleteProgress();
   EXPECT_FALSE(files::Exists(Path()));
-  SaveData::Instance() = std::make_shared<SaveData>();
+  SaveData::CreateInstance();
   Varn_SaveSystem::LoadProgress();
   EXPECT_TRUE(IsDefaults(*SaveData::Instance()));
   EXPECT_TRUE(ReadFile()["PlayersData"].empty());
@@ -221,7 +220,7 @@ TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
 }
 
 TEST_F(SaveSystemTest, NoRecordNoCrash) {
-  SaveData::Instance().reset();
+  SaveData::DestroyInstance();
   engine::LogCapture log;
   EXPECT_FALSE(Varn_SaveSystem::SaveProgress());
   Varn_SaveSystem::LoadProgress();
