@@ -55,9 +55,16 @@ double ReadNumber(const Json& j, FieldVisitor& ctx) {
   return d;
 }
 
+// A number that fits a float; anything larger would be undefined to convert.
+float ReadFloatNumber(const Json& j, FieldVisitor& ctx) {
+  double d = ReadNumber(j, ctx);
+  if (std::fabs(d) > std::numeric_limits<float>::max()) ctx.Fail("number out of range");
+  return static_cast<float>(d);
+}
+
 float ReadElement(const Json& j, std::size_t i, FieldVisitor& ctx) {
   if (!j[i].is_number()) ctx.Fail("expected a list of numbers");
-  return static_cast<float>(j[i].get<double>());
+  return ReadFloatNumber(j[i], ctx);
 }
 
 // [x, y, ...] with exactly n numbers, or {"x":..} with the named members.
@@ -78,7 +85,7 @@ std::array<float, N> ReadFloats(const Json& j, const std::array<const char*, N>&
         continue;
       }
       if (!it->is_number()) ctx.Fail("expected a number");
-      out[i] = static_cast<float>(it->template get<double>());
+      out[i] = ReadFloatNumber(*it, ctx);
     }
     return out;
   }
@@ -91,16 +98,18 @@ void ReadValue(const Json& j, bool& v, FieldVisitor& ctx) {
   if (!j.is_boolean()) ctx.Fail("expected true or false");
   v = j.get<bool>();
 }
-void ReadValue(const Json& j, int& v, FieldVisitor& ctx) { v = ReadInteger<int>(j, ctx); }
+void ReadValue(const Json& j, int& v, FieldVisitor& ctx) {
+  v = ReadInteger<int>(j, ctx);
+}
 void ReadValue(const Json& j, std::int64_t& v, FieldVisitor& ctx) {
   v = ReadInteger<std::int64_t>(j, ctx);
 }
 void ReadValue(const Json& j, float& v, FieldVisitor& ctx) {
-  double d = ReadNumber(j, ctx);
-  if (std::fabs(d) > std::numeric_limits<float>::max()) ctx.Fail("number out of range");
-  v = static_cast<float>(d);
+  v = ReadFloatNumber(j, ctx);
 }
-void ReadValue(const Json& j, double& v, FieldVisitor& ctx) { v = ReadNumber(j, ctx); }
+void ReadValue(const Json& j, double& v, FieldVisitor& ctx) {
+  v = ReadNumber(j, ctx);
+}
 void ReadValue(const Json& j, std::string& v, FieldVisitor& ctx) {
   if (!j.is_string()) ctx.Fail("expected a text");
   v = j.get<std::string>();
@@ -157,9 +166,15 @@ void ReadValue(const Json& j, Ref<GameObject>& v, FieldVisitor& ctx) {
                           [&v](GameObject* o) { v = Ref<GameObject>(o); });
 }
 
-Json WriteValue(bool v) { return v; }
-Json WriteValue(int v) { return v; }
-Json WriteValue(std::int64_t v) { return v; }
+Json WriteValue(bool v) {
+  return v;
+}
+Json WriteValue(int v) {
+  return v;
+}
+Json WriteValue(std::int64_t v) {
+  return v;
+}
 Json WriteValue(float v) {
   // The shortest decimal form of the float, so 0.8f is written 0.8 and reads back unchanged.
   char buf[32];
@@ -169,17 +184,27 @@ Json WriteValue(float v) {
   if (ec != std::errc() || !std::isfinite(v)) return 0.0;
   return d;
 }
-Json WriteValue(double v) { return std::isfinite(v) ? v : 0.0; }
-Json WriteValue(const std::string& v) { return v; }
-Json WriteValue(const Vec2& v) { return Json::array({WriteValue(v.x), WriteValue(v.y)}); }
+Json WriteValue(double v) {
+  return std::isfinite(v) ? v : 0.0;
+}
+Json WriteValue(const std::string& v) {
+  return v;
+}
+Json WriteValue(const Vec2& v) {
+  return Json::array({WriteValue(v.x), WriteValue(v.y)});
+}
 Json WriteValue(const Vec3& v) {
   return Json::array({WriteValue(v.x), WriteValue(v.y), WriteValue(v.z)});
 }
-Json WriteValue(const Quat& v) { return WriteValue(v.ToEuler()); }
+Json WriteValue(const Quat& v) {
+  return WriteValue(v.ToEuler());
+}
 Json WriteValue(const Color& v) {
   return Json::array({WriteValue(v.r), WriteValue(v.g), WriteValue(v.b), WriteValue(v.a)});
 }
-Json WriteValue(const TemplateRef& v) { return v.path.empty() ? Json() : Json(v.path); }
+Json WriteValue(const TemplateRef& v) {
+  return v.path.empty() ? Json() : Json(v.path);
+}
 Json WriteValue(const Ref<GameObject>& v) {
   GameObject* o = v.Get();
   return o ? Json(o->Path()) : Json();

@@ -23,6 +23,7 @@
 #include "engine/EnumNames.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -32,7 +33,8 @@ class Component;
 class GameObject;
 class FieldVisitor;
 
-// A load failure; the message names the file, the object path and the field.
+// A load failure inside the loaders; the message names the file, the object path and the field.
+// It never leaves them: their public operations turn it into a Result.
 class LoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -50,11 +52,14 @@ class ReferenceResolver {
  public:
   virtual ~ReferenceResolver() = default;
   // `path` names an object of the file being loaded; the callback gets nullptr for a null path.
-  virtual void Defer(std::string path, std::string field, std::function<void(GameObject*)> bind) = 0;
+  virtual void Defer(std::string path, std::string field,
+                     std::function<void(GameObject*)> bind) = 0;
 };
 
 template <class T>
-concept Record = requires(T& t, FieldVisitor& v) { t.VisitFields(v); };
+concept Record = requires(T& t, FieldVisitor& v) {
+  t.VisitFields(v);
+};
 
 template <class T>
 concept ComponentType = std::is_base_of_v<Component, T>;
@@ -62,12 +67,15 @@ concept ComponentType = std::is_base_of_v<Component, T>;
 class FieldVisitor {
  public:
   enum class Mode { Read, Write, Find };
-  using FoundField = std::variant<std::monostate, float*, double*, int*, bool*, Vec2*, Vec3*, Color*>;
+  using FoundField =
+      std::variant<std::monostate, float*, double*, int*, bool*, Vec2*, Vec3*, Color*>;
 
   static FieldVisitor Reader(const Json& in, ReferenceResolver* refs = nullptr) {
     return FieldVisitor(Mode::Read, &in, nullptr, refs);
   }
-  static FieldVisitor Writer(Json& out) { return FieldVisitor(Mode::Write, nullptr, &out, nullptr); }
+  static FieldVisitor Writer(Json& out) {
+    return FieldVisitor(Mode::Write, nullptr, &out, nullptr);
+  }
   static FieldVisitor Finder(std::string_view name) {
     FieldVisitor v(Mode::Find, nullptr, nullptr, nullptr);
     v.wanted_ = name;
@@ -135,10 +143,15 @@ Json WriteValue(const Ref<GameObject>& v);
 // Enumerations: a number, or a member's name when the type has a name table. A number that names
 // no member is kept as it is: readers of such values decide what it means.
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(const Json& j, E& v, FieldVisitor& ctx) {
   using U = std::underlying_type_t<E>;
   if (j.is_number_integer()) {
+    // Past the int64 range the number would wrap; it is out of range for any enumeration here.
+    if (j.is_number_unsigned() &&
+        j.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      ctx.Fail("number out of range");
     auto n = j.get<std::int64_t>();
     if (n < std::numeric_limits<U>::min() || n > std::numeric_limits<U>::max())
       ctx.Fail("number out of range");
@@ -156,8 +169,7 @@ void ReadValue(const Json& j, E& v, FieldVisitor& ctx) {
   ctx.Fail("expected an enumeration member");
 }
 template <class E>
-  requires std::is_enum_v<E>
-Json WriteValue(E v) {
+requires std::is_enum_v<E> Json WriteValue(E v) {
   if constexpr (NamedEnum<E>) {
     auto name = EnumToString(v);
     if (!name.empty()) return std::string(name);
@@ -231,7 +243,12 @@ void FieldVisitor::Field(std::string_view name, T& value) {
       auto it = in_->find(name);
       if (it == in_->end()) return;
       path_.emplace_back(name);
-      ReadValue(*it, value, *this);
+      try {
+        ReadValue(*it, value, *this);
+      } catch (const Json::exception& e) {
+        // A value reader that asked the JSON for the wrong type: the field's load error.
+        Fail(std::string("unreadable value (") + e.what() + ")");
+      }
       path_.pop_back();
       return;
     }
@@ -260,12 +277,20 @@ Json WriteValue(const R& v) {
   return out;
 }
 
-// Reads a whole record; throws LoadError("<field>: <problem>").
+// Reads a whole record over its current values; the error is "<field>: <problem>". Fields read
+// before a bad one keep what they read.
 template <Record R>
-void ReadRecord(const Json& j, R& record, ReferenceResolver* refs = nullptr) {
-  if (!j.is_object()) throw LoadError("expected a JSON object");
-  FieldVisitor r = FieldVisitor::Reader(j, refs);
-  record.VisitFields(r);
+Status ReadRecord(const Json& j, R& record) {
+  if (!j.is_object()) return Fail("expected a JSON object");
+  try {
+    FieldVisitor r = FieldVisitor::Reader(j);
+    record.VisitFields(r);
+  } catch (const LoadError& e) {
+    return Fail(e.what());
+  } catch (const Json::exception& e) {
+    return Fail(std::string("unreadable value (") + e.what() + ")");
+  }
+  return Ok();
 }
 template <Record R>
 Json WriteRecord(const R& record) {

@@ -242,21 +242,18 @@ GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject* Runtime::Instantiate(std::string_view templatePath, GameObject* parent) {
-  std::string error;
-  auto json = resources_.LoadJson(templatePath, &error);
+  auto json = resources_.LoadJson(templatePath);
   if (!json) {
-    Log::Error("Cannot instantiate \"" + std::string(templatePath) + "\": " + error);
+    Log::Error("Cannot instantiate \"" + std::string(templatePath) + "\": " + json.message());
     return nullptr;
   }
-  auto file = resources_.File(templatePath, ".json");
-  std::shared_ptr<GameObject> root;
-  try {
-    ContentLoader loader(*this, file ? file->string() : std::string(templatePath));
-    root = loader.BuildTemplate(*json);
-  } catch (const LoadError& e) {
-    Log::Error(std::string("Cannot instantiate: ") + e.what());
+  ContentLoader loader(*this, resources_.File(templatePath, ".json")->string());
+  auto built = loader.BuildTemplate(**json);
+  if (!built) {
+    Log::Error("Cannot instantiate: " + built.message());
     return nullptr;
   }
+  std::shared_ptr<GameObject> root = std::move(*built);
   root->SetName(root->Name() + "(Clone)");
   GameObject& ref = *root;
   if (parent) {
@@ -360,13 +357,13 @@ void Runtime::EndOfFrame() {
     std::shared_ptr<AsyncSceneLoad> load = async_loads_[i];
     std::shared_ptr<const Json> description = async_descriptions_[i];
     if (!description) {
-      std::string error;
-      async_descriptions_[i] = resources_.LoadSceneJson(load->scene_, &error);
-      if (!async_descriptions_[i]) {
-        Log::Error("Cannot load scene \"" + load->scene_ + "\": " + error);
+      auto read = resources_.LoadSceneJson(load->scene_);
+      if (!read) {
+        Log::Error("Cannot load scene \"" + load->scene_ + "\": " + read.message());
         load->failed_ = load->done_ = true;
         continue;
       }
+      async_descriptions_[i] = std::move(*read);
       load->progress_ = 0.9f;
     } else if (load->allow_activation_ && pending_scene_.empty()) {
       load->failed_ = !PerformSceneLoad(load->scene_, description);
@@ -384,12 +381,11 @@ void Runtime::EndOfFrame() {
   if (!pending_scene_.empty()) {
     std::string name = std::move(pending_scene_);
     pending_scene_.clear();
-    std::string error;
-    auto description = resources_.LoadSceneJson(name, &error);
+    auto description = resources_.LoadSceneJson(name);
     if (description)
-      PerformSceneLoad(name, description);
+      PerformSceneLoad(name, *description);
     else
-      Log::Error("Cannot load scene \"" + name + "\": " + error);
+      Log::Error("Cannot load scene \"" + name + "\": " + description.message());
   }
 }
 
@@ -412,15 +408,14 @@ const std::string& Runtime::ActiveSceneName() const {
 
 bool Runtime::PerformSceneLoad(const std::string& name,
                                const std::shared_ptr<const Json>& description) {
-  std::vector<std::shared_ptr<GameObject>> roots;
-  try {
-    ContentLoader loader(*this, (resources_.Root() / "Scenes" / (name + ".json")).string());
-    roots = loader.BuildScene(*description);
-  } catch (const LoadError& e) {
+  ContentLoader loader(*this, (resources_.Root() / "Scenes" / (name + ".json")).string());
+  auto built = loader.BuildScene(*description);
+  if (!built) {
     // A broken scene leaves the current one in place.
-    Log::Error(std::string("Cannot load scene: ") + e.what());
+    Log::Error("Cannot load scene: " + built.message());
     return false;
   }
+  std::vector<std::shared_ptr<GameObject>> roots = std::move(*built);
   std::string previous = ActiveSceneName();
   DestroySceneObjects(1);
   scenes_.resize(1);

@@ -79,7 +79,7 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     KeyValueStore store(file_);
     EXPECT_FALSE(store.HasKey("coins"));
     const fs::path aside = folder() / "prefs.json.corrupt";
-    EXPECT_EQ(files::ReadText(aside), content);
+    EXPECT_EQ(files::ReadText(aside).value(), content);
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, file_.string()));
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, aside.string()));
 

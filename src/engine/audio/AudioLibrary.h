@@ -15,11 +15,10 @@ namespace engine {
 
 class AudioLibrary : public SingleInstance<AudioLibrary> {
  public:
-  // nullptr with `error` naming the file and the field when absent or malformed; failures are not
-  // cached, so a fixed file loads on the next try.
-  std::shared_ptr<AudioClip> LoadClip(std::string_view resourcePath, std::string* error = nullptr);
-  std::shared_ptr<AudioMixer> LoadMixer(std::string_view resourcePath,
-                                        std::string* error = nullptr);
+  // An error naming the file and the field when absent or malformed; failures are not cached, so
+  // a fixed file loads on the next try.
+  Result<std::shared_ptr<AudioClip>> LoadClip(std::string_view resourcePath);
+  Result<std::shared_ptr<AudioMixer>> LoadMixer(std::string_view resourcePath);
 
  private:
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;

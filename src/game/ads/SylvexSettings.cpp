@@ -10,8 +10,8 @@ namespace {
 SylvexSettings Load() {
   auto& resources = engine::Runtime::Current().resources();
   auto loaded = resources.LoadRecord<SylvexSettings>(SylvexSettings::kResourcePath);
-  if (loaded.record) return std::move(*loaded.record);
-  engine::Log::Warning("Mediation settings not loaded, using the defaults: " + loaded.error);
+  if (loaded) return std::move(*loaded);
+  engine::Log::Warning("Mediation settings not loaded, using the defaults: " + loaded.message());
   return SylvexSettings{};
 }
 

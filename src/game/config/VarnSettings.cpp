@@ -12,8 +12,8 @@ namespace {
 VarnSettings Load() {
   auto& resources = engine::Runtime::Current().resources();
   auto loaded = resources.LoadRecord<VarnSettings>(VarnSettings::kResourcePath);
-  if (loaded.record) return std::move(*loaded.record);
-  engine::Log::Warning("Project settings not loaded, using the defaults: " + loaded.error);
+  if (loaded) return std::move(*loaded);
+  engine::Log::Warning("Project settings not loaded, using the defaults: " + loaded.message());
   return VarnSettings{};
 }
 
@@ -89,7 +89,12 @@ Brands VarnSettings::GetBrand() {
 std::shared_ptr<engine::Texture> VarnSettings::GetBrandLogo() {
   std::string path = "TorvelInteractive/BrandLogo/";
   path += engine::EnumToString(GetBrand());
-  return engine::Runtime::Current().resources().LoadTexture(path);
+  auto logo = engine::Runtime::Current().resources().LoadTexture(path);
+  if (!logo) {
+    engine::Log::Warning(logo.message());
+    return nullptr;
+  }
+  return *logo;
 }
 
 std::optional<std::string> VarnSettings::GetRateUsURL() {

@@ -45,11 +45,11 @@ std::string Autoplay::FormatLine(const RaceOutcome& o) {
 
 bool Autoplay::Prepare(std::string& error) {
   auto loaded = runtime_.resources().LoadRecord<AutoplaySettings>(AutoplaySettings::kResourcePath);
-  if (!loaded.record) {
-    error = "autoplay settings: " + loaded.error;
+  if (!loaded) {
+    error = "autoplay settings: " + loaded.message();
     return false;
   }
-  settings_ = std::move(*loaded.record);
+  settings_ = std::move(*loaded);
   runtime_.LoadScene(settings_.Scene);
   runtime_.Frame();
   if (runtime_.ActiveSceneName() != settings_.Scene || !Varn_InterfaceController::Instance()) {

@@ -36,12 +36,7 @@ void SetAsideCorrupt(const std::string& path) {
 
 // Overlays the file onto the live record; false when it does not have the record's shape.
 bool Overlay(const engine::Json& file, SaveData& record) {
-  try {
-    engine::ReadRecord(file, record);
-    return true;
-  } catch (const engine::LoadError&) {
-    return false;
-  }
+  return engine::ReadRecord(file, record).ok();
 }
 
 }  // namespace
@@ -66,9 +61,10 @@ bool Varn_SaveSystem::SaveProgress() {
     return false;
   }
   record->hashOfSaveData = HashGenerator(SaveObjectJSON());
-  std::string error;
-  if (!files::WriteAtomically(GetSavePath(), engine::WriteRecord(*record).dump(kIndent), &error)) {
-    engine::Log::Error("Cannot save progress: " + error);
+  engine::Status written =
+      files::WriteAtomically(GetSavePath(), engine::WriteRecord(*record).dump(kIndent));
+  if (!written) {
+    engine::Log::Error("Cannot save progress: " + written.message());
     return false;
   }
   return true;

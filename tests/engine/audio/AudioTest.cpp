@@ -64,23 +64,27 @@ TEST_F(AudioTest, ClipsLoadFromRecordsOrWaveHeadersOncePerPath) {
   WriteWav(ResourceFile("Audio/Beep", ".wav"), 8000, 2, 8000 * 2 * 2 / 4);
 
   auto jingle = library().LoadClip("Audio/Jingle");
-  ASSERT_NE(jingle, nullptr);
-  EXPECT_EQ(jingle->name, "Jingle");
-  EXPECT_DOUBLE_EQ(jingle->length, 2.5);
-  EXPECT_EQ(library().LoadClip("Audio/Jingle"), jingle);
+  ASSERT_TRUE(jingle) << jingle.message();
+  EXPECT_EQ((*jingle)->name, "Jingle");
+  EXPECT_DOUBLE_EQ((*jingle)->length, 2.5);
+  EXPECT_EQ(*library().LoadClip("Audio/Jingle"), *jingle);
 
   auto beep = library().LoadClip("Audio/Beep");
-  ASSERT_NE(beep, nullptr);
-  EXPECT_DOUBLE_EQ(beep->length, 0.25);
-  EXPECT_EQ(beep->channels, 2);
-  EXPECT_EQ(beep->frequency, 8000);
+  ASSERT_TRUE(beep) << beep.message();
+  EXPECT_DOUBLE_EQ((*beep)->length, 0.25);
+  EXPECT_EQ((*beep)->channels, 2);
+  EXPECT_EQ((*beep)->frequency, 8000);
 
-  std::string error;
-  EXPECT_EQ(library().LoadClip("Audio/Missing", &error), nullptr);
-  EXPECT_NE(error.find("Audio/Missing"), std::string::npos);
+  auto missing = library().LoadClip("Audio/Missing");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().missing);
+  EXPECT_NE(missing.message().find("Audio/Missing"), std::string::npos);
   const fs::path bad = PutResource("Audio/Bad", R"({"type": "AudioClip", "length": "long"})");
-  EXPECT_EQ(library().LoadClip("Audio/Bad", &error), nullptr);
-  EXPECT_NE(error.find(bad.string() + ": length"), std::string::npos) << error;
+  auto malformed = library().LoadClip("Audio/Bad");
+  ASSERT_FALSE(malformed);
+  EXPECT_FALSE(malformed.error().missing);
+  EXPECT_NE(malformed.message().find(bad.string() + ": length"), std::string::npos)
+      << malformed.message();
 }
 
 TEST_F(AudioTest, PositionAdvancesInRealTimeAndStopsAtTheEnd) {
@@ -136,9 +140,10 @@ TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
   PutResource("Audio/Mixer",
               R"({"type": "AudioMixer", "parameters": {"MusicVolume": 0, "SFXVolume": -5},
                          "groups": ["Master", "Music", "SFX"]})");
-  auto mixer = library().LoadMixer("Audio/Mixer");
-  ASSERT_NE(mixer, nullptr);
-  EXPECT_EQ(library().LoadMixer("Audio/Mixer"), mixer);
+  auto loaded = library().LoadMixer("Audio/Mixer");
+  ASSERT_TRUE(loaded) << loaded.message();
+  std::shared_ptr<AudioMixer> mixer = *loaded;
+  EXPECT_EQ(*library().LoadMixer("Audio/Mixer"), mixer);
 
   float value = 42;
   EXPECT_FALSE(mixer->SetFloat("Volume", 1));
@@ -147,7 +152,7 @@ TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
   EXPECT_TRUE(mixer->GetFloat("SFXVolume", value));
   EXPECT_EQ(value, -5);
   EXPECT_TRUE(mixer->SetFloat("MusicVolume", 1));
-  EXPECT_TRUE(library().LoadMixer("Audio/Mixer")->GetFloat("MusicVolume", value));
+  EXPECT_TRUE((*library().LoadMixer("Audio/Mixer"))->GetFloat("MusicVolume", value));
   EXPECT_EQ(value, 1);
   EXPECT_TRUE(mixer->ClearFloat("MusicVolume"));
   EXPECT_TRUE(mixer->GetFloat("MusicVolume", value));
@@ -157,9 +162,9 @@ TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
 
   const fs::path bad =
       PutResource("Audio/BadMixer", R"({"type": "AudioMixer", "parameters": {"A": "x"}})");
-  std::string error;
-  EXPECT_EQ(library().LoadMixer("Audio/BadMixer", &error), nullptr);
-  EXPECT_EQ(error, bad.string() + ": parameters.A: expected a number");
+  auto malformed = library().LoadMixer("Audio/BadMixer");
+  ASSERT_FALSE(malformed);
+  EXPECT_EQ(malformed.message(), bad.string() + ": parameters.A: expected a number");
 }
 
 TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
@@ -178,7 +183,7 @@ TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
   EXPECT_FALSE(sources[1]->IsPlaying());
   EXPECT_FLOAT_EQ(sources[0]->Volume(), 1);
   EXPECT_EQ(sources[0]->mixer, sources[1]->mixer);
-  EXPECT_EQ(sources[0]->Clip(), library().LoadClip("Audio/Menu"));
+  EXPECT_EQ(sources[0]->Clip(), *library().LoadClip("Audio/Menu"));
 
   player->SetActive(false);  // disabling silences it
   EXPECT_FALSE(sources[0]->IsPlaying());

@@ -230,18 +230,19 @@ TEST_F(ContentTest, RecordsLoadByTypeAndReportTheirProblems) {
   PutResource("Test/Garbled", R"({"type": "Tuning",)");
 
   auto good = rt().resources().LoadRecord<Tuning>("Test/Tuning");
-  ASSERT_TRUE(good.record) << good.error;
-  EXPECT_FLOAT_EQ(good.record->gravity, 0.8f);
-  EXPECT_EQ(good.record->lives, 3);
-  ASSERT_EQ(good.record->slots.size(), 1u);
-  EXPECT_EQ(good.record->slots[0].name, "x");
+  ASSERT_TRUE(good) << good.message();
+  EXPECT_FLOAT_EQ(good->gravity, 0.8f);
+  EXPECT_EQ(good->lives, 3);
+  ASSERT_EQ(good->slots.size(), 1u);
+  EXPECT_EQ(good->slots[0].name, "x");
   // The same field declaration dumps it, in declaration order, floats in their shortest form.
-  EXPECT_EQ(WriteRecord(*good.record).dump(),
+  EXPECT_EQ(WriteRecord(*good).dump(),
             R"({"Gravity":0.8,"Lives":3,"Slots":[{"Name":"x","Weight":1}]})");
 
   auto missing = rt().resources().LoadRecord<Tuning>("Test/Nothing");
-  EXPECT_FALSE(missing.record);
-  EXPECT_TRUE(missing.missing);
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().missing);
+  EXPECT_NE(missing.message().find("Nothing.json"), std::string::npos) << missing.message();
 
   struct Case {
     const char* resource;
@@ -257,11 +258,11 @@ TEST_F(ContentTest, RecordsLoadByTypeAndReportTheirProblems) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resource);
     auto load = rt().resources().LoadRecord<Tuning>(c.resource);
-    EXPECT_FALSE(load.record);
-    EXPECT_FALSE(load.missing);
+    ASSERT_FALSE(load);
+    EXPECT_FALSE(load.error().missing);
     for (const std::string& mention : c.mentions)
-      EXPECT_NE(load.error.find(mention), std::string::npos)
-          << load.error << "\nlacks: " << mention;
+      EXPECT_NE(load.message().find(mention), std::string::npos)
+          << load.message() << "\nlacks: " << mention;
   }
 }
 

@@ -182,7 +182,7 @@ TEST_F(SaveSystemTest, CorruptFileIsMovedAsideAndProgressStartsAfresh) {
     SaveData loaded = Load();
     EXPECT_TRUE(IsDefaults(loaded));
     std::string aside = Path() + ".corrupt";
-    EXPECT_EQ(files::ReadText(aside), garbage);
+    EXPECT_EQ(files::ReadText(aside).value(), garbage);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, Path()));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, aside));
     EXPECT_EQ(Load(), loaded);  // the new file is sound

@@ -99,7 +99,7 @@ class RiderTest : public chainline_test::GameTest {
     ride.name = "ride";
     ride.type = engine::AnimatorParameterType::Bool;
     controller.parameters.push_back(ride);
-    animator.SetController(controller);
+    EXPECT_TRUE(animator.SetController(controller));
     return animator;
   }
 
