@@ -71,7 +71,8 @@ TEST_F(KeyValueStoreTest, WritesCreateTheFolder) {
 }
 
 TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
-  const char* cases[] = {"", "{\"coins\": 12", "not json", "[1, 2]", "42", "\"text\""};
+  const char* cases[] = {"",   "{\"coins\": 12", "not json",           "[1, 2]",
+                         "42", "\"text\"",       "{\"coins\": 1e999}", "{\"coins\": -1e999}"};
   for (const char* content : cases) {
     SCOPED_TRACE(content);
     Put(content);

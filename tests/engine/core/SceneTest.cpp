@@ -109,9 +109,11 @@ TEST_F(SceneTest, LoadingReplacesTheScenesButKeepsSurvivors) {
 
 TEST_F(SceneTest, AMissingOrBrokenSceneLeavesTheCurrentOne) {
   WriteScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+  WriteScene("Garbled", R"({"objects": [{"name": "X",)");
+  WriteScene("Overflowing", R"({"objects": [{"name": "X", "position": [1e999, 0, 0]}]})");
   rt().LoadScene("One");
   rt().Frame();
-  for (const char* name : {"Nowhere", "Broken", "../One"}) {
+  for (const char* name : {"Nowhere", "Broken", "../One", "Garbled", "Overflowing"}) {
     SCOPED_TRACE(name);
     LogCapture log;
     rt().LoadScene(name);
@@ -120,6 +122,11 @@ TEST_F(SceneTest, AMissingOrBrokenSceneLeavesTheCurrentOne) {
     EXPECT_NE(rt().Find("Stage/Lamp"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, name));
   }
+  LogCapture log;
+  rt().LoadScene("Overflowing");
+  rt().Frame();
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           (folder() / "assets" / "Scenes" / "Overflowing.json").string()));
   EXPECT_TRUE(journal().empty());
   EXPECT_EQ(changes_.size(), 1u);
 }
@@ -150,12 +157,18 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Nowhere"));
 
   WriteScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
-  auto broken = rt().LoadSceneAsync("Broken");
-  rt().RunFrames(2);
-  EXPECT_TRUE(broken->IsDone());
-  EXPECT_TRUE(broken->Failed());
-  EXPECT_LT(broken->Progress(), 1.0f);
-  EXPECT_EQ(rt().ActiveSceneName(), "One");
+  WriteScene("Overflowing", R"({"objects": [{"name": "X", "scale": [1, 1e999, 1]}]})");
+  for (const char* name : {"Broken", "Overflowing"}) {
+    SCOPED_TRACE(name);
+    LogCapture failures;
+    auto broken = rt().LoadSceneAsync(name);
+    rt().RunFrames(2);
+    EXPECT_TRUE(broken->IsDone());
+    EXPECT_TRUE(broken->Failed());
+    EXPECT_LT(broken->Progress(), 1.0f);
+    EXPECT_EQ(rt().ActiveSceneName(), "One");
+    EXPECT_TRUE(failures.Contains(LogLevel::Error, std::string(name) + ".json"));
+  }
 }
 
 TEST_F(SceneTest, ASceneMayAskForTheNextWhileItIsActivated) {
