@@ -23,7 +23,8 @@ class NativeDialogs : public engine::Service<NativeDialogs> {
  public:
   using Answer = std::function<void(int button)>;
   virtual ~NativeDialogs() = default;
-  // Shows the alert; `answer` is called once, on the main thread, when a button is pressed.
+  // Shows the alert; `answer` is called once, on the main thread, when a button is pressed,
+  // which may be frames later: a component captures a Ref to itself, not `this`.
   virtual void ShowAlert(Alert alert, Answer answer) = 0;
 
   static std::unique_ptr<NativeDialogs> CreateDefault(engine::Runtime& runtime);

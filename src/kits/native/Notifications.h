@@ -26,6 +26,7 @@ struct LocalNotification {
   bool repeats = false;     // again every delaySeconds
 };
 
+// Answers come on the main thread, possibly frames later: a component captures a Ref to itself.
 class Notifications : public engine::Service<Notifications> {
  public:
   using PermissionAnswer = std::function<void(NotificationPermission)>;
