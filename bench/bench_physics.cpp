@@ -70,7 +70,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   Track track(static_cast<int>(state.range(0)));
   auto& clock = static_cast<engine::ManualClock&>(track.runtime->clock());
   clock.SetFrameSeconds(0.02);  // exactly one fixed step per frame
-  auto& physics = engine::PhysicsWorld::Of(*track.runtime);
+  auto& physics = engine::PhysicsWorld::Instance();
   std::int64_t pairTests = 0;
   for (auto _ : state) {
     track.runtime->Frame();

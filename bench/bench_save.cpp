@@ -24,11 +24,10 @@ struct SaveFixture {
     options.dataDir = dir;
     options.assets = CHAINLINE_SOURCE_ASSETS;
     runtime = std::make_unique<engine::Runtime>(std::move(options));
-    auto record = std::make_shared<SaveData>();
-    record->Coins = 12345;
-    record->Level = 7;
-    for (int i = 0; i < riders; ++i) record->PlayersData.emplace_back(i % 2 == 0);
-    SaveData::Instance() = record;
+    SaveData& record = SaveData::CreateInstance();
+    record.Coins = 12345;
+    record.Level = 7;
+    for (int i = 0; i < riders; ++i) record.PlayersData.emplace_back(i % 2 == 0);
   }
   ~SaveFixture() {
     runtime.reset();

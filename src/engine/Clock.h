@@ -3,14 +3,20 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 namespace engine {
+
+class Runtime;
 
 class Clock {
  public:
   virtual ~Clock() = default;
   // Real seconds elapsed since the previous call (the first call returns 0 on the monotonic clock).
   virtual double Tick() = 0;
+
+  // Without one given at start: a manual clock at 60 frames per second.
+  static std::unique_ptr<Clock> CreateDefault(Runtime& runtime);
 };
 
 class MonotonicClock final : public Clock {
@@ -45,5 +51,9 @@ class ManualClock final : public Clock {
   double frame_;
   double extra_ = 0;
 };
+
+inline std::unique_ptr<Clock> Clock::CreateDefault(Runtime&) {
+  return std::make_unique<ManualClock>();
+}
 
 }  // namespace engine

@@ -21,14 +21,37 @@ void ContentLoader::Defer(std::string path, std::string field,
   pending_.push_back({std::move(path), current_object_, std::move(field), std::move(bind)});
 }
 
-std::shared_ptr<GameObject> ContentLoader::BuildTemplate(const Json& description) {
+namespace {
+// Runs a build, turning its load error (or a JSON library error) into a failure naming `file`.
+template <class Build>
+auto Guarded(const std::string& file, Build build) -> Result<decltype(build())> {
+  try {
+    return build();
+  } catch (const LoadError& e) {
+    return Fail(e.what());
+  } catch (const Json::exception& e) {
+    return Fail(file + ": unreadable value (" + e.what() + ")");
+  }
+}
+}  // namespace
+
+Result<std::shared_ptr<GameObject>> ContentLoader::BuildTemplate(const Json& description) {
+  return Guarded(file_, [&] { return Template(description); });
+}
+
+Result<std::vector<std::shared_ptr<GameObject>>> ContentLoader::BuildScene(
+    const Json& description) {
+  return Guarded(file_, [&] { return SceneRoots(description); });
+}
+
+std::shared_ptr<GameObject> ContentLoader::Template(const Json& description) {
   if (!description.is_object()) Fail("", "an object template must be a JSON object");
   auto root = BuildObject(description, nullptr, "");
   Resolve([&](const std::string& path) { return root->Find(path); });
   return root;
 }
 
-std::vector<std::shared_ptr<GameObject>> ContentLoader::BuildScene(const Json& description) {
+std::vector<std::shared_ptr<GameObject>> ContentLoader::SceneRoots(const Json& description) {
   if (!description.is_object()) Fail("", "a scene must be a JSON object");
   std::vector<std::shared_ptr<GameObject>> roots;
   auto objects = description.find("objects");
@@ -83,18 +106,14 @@ std::shared_ptr<GameObject> ContentLoader::BuildObject(const Json& d, GameObject
 std::shared_ptr<GameObject> ContentLoader::BuildNested(const std::string& resource,
                                                        const std::string& objectPath) {
   if (depth_ + 1 > kMaxTemplateDepth) Fail(objectPath, "templates nested too deeply");
-  std::string error;
-  auto json = runtime_.resources().LoadJson(resource, &error);
-  if (!json) Fail(objectPath, "template \"" + resource + "\": " + error);
-  auto file = runtime_.resources().File(resource, ".json");
-  ContentLoader nested(runtime_, file ? file->string() : resource);
+  auto json = runtime_.resources().LoadJson(resource);
+  if (!json) Fail(objectPath, "template \"" + resource + "\": " + json.message());
+  ContentLoader nested(runtime_, runtime_.resources().File(resource, ".json")->string());
   nested.depth_ = depth_ + 1;
-  try {
-    return nested.BuildTemplate(*json);
-  } catch (const LoadError& e) {
-    // The nested message names its own file; this adds where the template was used.
-    Fail(objectPath, "template \"" + resource + "\": " + e.what());
-  }
+  auto built = nested.BuildTemplate(**json);
+  // The nested message names its own file; this adds where the template was used.
+  if (!built) Fail(objectPath, "template \"" + resource + "\": " + built.message());
+  return std::move(*built);
 }
 
 void ContentLoader::ApplyObjectFields(GameObject& o, const Json& d, const std::string& path) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/Fields.h"
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -27,9 +28,9 @@ class ContentLoader final : public ReferenceResolver {
  public:
   ContentLoader(Runtime& runtime, std::string file);
 
-  // A detached, inactive tree; throws LoadError "<file>: <object path>: <field>: <problem>".
-  std::shared_ptr<GameObject> BuildTemplate(const Json& description);
-  std::vector<std::shared_ptr<GameObject>> BuildScene(const Json& description);
+  // A detached, inactive tree; the error is "<file>: <object path>: <field>: <problem>".
+  Result<std::shared_ptr<GameObject>> BuildTemplate(const Json& description);
+  Result<std::vector<std::shared_ptr<GameObject>>> BuildScene(const Json& description);
 
   void Defer(std::string path, std::string field, std::function<void(GameObject*)> bind) override;
 
@@ -41,6 +42,9 @@ class ContentLoader final : public ReferenceResolver {
     std::function<void(GameObject*)> bind;
   };
 
+  // These throw LoadError; the public operations turn it into their result.
+  std::shared_ptr<GameObject> Template(const Json& description);
+  std::vector<std::shared_ptr<GameObject>> SceneRoots(const Json& description);
   std::shared_ptr<GameObject> BuildObject(const Json& description, GameObject* parent,
                                           const std::string& parentPath);
   std::shared_ptr<GameObject> BuildNested(const std::string& resource,

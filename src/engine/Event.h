@@ -2,23 +2,105 @@
 // identity (object + member function), one subscription per Remove (the earliest), so
 // "unsubscribe yourself" is exact even when a handler is subscribed twice. Adding or removing
 // during a raise is safe: removed subscribers are skipped, added ones wait for the next raise.
+//
+// No subscription outlives its subscriber:
+//   component.Event.Add<&Screen::OnReady>(this);    // components (anything shared-owned) are held
+//                                                   // weakly: once destroyed, never called again
+//   engine::Connection c = event.Add([&] { ... });  // functions and plain objects get a scoped
+//   engine::Connection c = event.Add<&P::On>(&p);   // connection that ends the subscription
 #pragma once
 
 #include <algorithm>
+#include <cassert>
+#include <concepts>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace engine {
+
+namespace detail {
+// What a connection knows of its event: kept alive by the event, so a connection that outlives
+// its event finds it gone.
+struct EventLink {
+  void* event;
+  void (*disconnect)(void* event, std::size_t id);
+  bool (*connected)(const void* event, std::size_t id);
+};
+
+// Objects owned through std::enable_shared_from_this (components, scene objects).
+template <class T>
+concept SharedOwned = requires(T* t) {
+  t->weak_from_this();
+};
+// Owners that can be marked destroyed before they are freed (Component::Destroyed()).
+template <class T>
+concept MarkedDestroyed = requires(const T& t) {
+  { t.Destroyed() } -> std::convertible_to<bool>;
+};
+}  // namespace detail
+
+// Ends its subscription when it goes out of scope or is disconnected; safe when the event has
+// already gone. Movable, not copyable.
+class [[nodiscard]] Connection {
+ public:
+  Connection() = default;
+  Connection(std::weak_ptr<const detail::EventLink> link, std::size_t id)
+      : link_(std::move(link)), id_(id) {}
+  ~Connection() { Disconnect(); }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  Connection(Connection&& other) noexcept
+      : link_(std::move(other.link_)), id_(std::exchange(other.id_, 0)) {}
+  Connection& operator=(Connection&& other) noexcept {
+    if (this != &other) {
+      Disconnect();
+      link_ = std::move(other.link_);
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
+
+  void Disconnect() {
+    if (auto link = link_.lock()) link->disconnect(link->event, id_);
+    link_.reset();
+  }
+  // The event still exists and holds this subscription.
+  bool Connected() const {
+    auto link = link_.lock();
+    return link && link->connected(link->event, id_);
+  }
+
+ private:
+  std::weak_ptr<const detail::EventLink> link_;
+  std::size_t id_ = 0;
+};
 
 template <class... Args>
 class Event {
  public:
-  // Subscribe obj->*Method; a second identical subscription is allowed, as with any multicast.
+  Event() = default;
+  // Connections point at the event: it stays where it was made.
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  // Subscribes obj->*Method; a second identical subscription is allowed, as with any multicast.
+  // A shared-owned subscriber (a component) is held weakly and dropped once it is destroyed.
   template <auto Method, class T>
+  requires detail::SharedOwned<T>
   void Add(T* obj) {
-    subscribers_.push_back({obj, &Thunk<Method, T>, {}, next_id_++});
+    Subscriber s = Make<Method>(obj);
+    s.owner = obj->weak_from_this();
+    assert(!s.owner.expired() && "subscribe components once they are owned by their object");
+    if constexpr (detail::MarkedDestroyed<T>) s.destroyed = &IsMarked<T>;
+    s.watched = true;
+    subscribers_.push_back(std::move(s));
   }
+  // Any other object: the subscription lasts while the returned connection does.
+  template <auto Method, class T>
+  requires(!detail::SharedOwned<T>) Connection Add(T* obj) { return Connect(Make<Method>(obj)); }
   template <auto Method, class T>
   void Remove(T* obj) {
     RemoveFirst(
@@ -27,18 +109,17 @@ class Event {
   template <auto Method, class T>
   bool Contains(T* obj) const {
     return std::any_of(subscribers_.begin(), subscribers_.end(), [&](const Subscriber& s) {
-      return s.alive() && s.object == obj && s.thunk == &Thunk<Method, T>;
+      return Live(s) && s.object == obj && s.thunk == &Thunk<Method, T>;
     });
   }
 
-  // Free functions and lambdas; the returned id removes them.
-  std::size_t Add(std::function<void(Args...)> fn) {
-    subscribers_.push_back({nullptr, nullptr, std::move(fn), next_id_});
-    return next_id_++;
+  // Free functions and lambdas, for as long as the returned connection lasts.
+  Connection Add(std::function<void(Args...)> fn) {
+    Subscriber s;
+    s.fn = std::move(fn);
+    return Connect(std::move(s));
   }
-  void Remove(std::size_t id) {
-    RemoveFirst([&](const Subscriber& s) { return s.id == id; });
-  }
+
   void Clear() {
     for (auto& s : subscribers_) s.removed = true;
     if (raising_ == 0) Compact();
@@ -46,7 +127,7 @@ class Event {
 
   bool HasSubscribers() const {
     return std::any_of(subscribers_.begin(), subscribers_.end(),
-                       [](const Subscriber& s) { return s.alive(); });
+                       [](const Subscriber& s) { return Live(s); });
   }
 
   void Raise(Args... args) {
@@ -54,12 +135,19 @@ class Event {
     const std::size_t count = subscribers_.size();
     for (std::size_t i = 0; i < count; ++i) {
       // A deque keeps this reference valid while subscribers are added during the call.
-      const Subscriber& s = subscribers_[i];
-      if (!s.alive()) continue;
-      if (s.thunk)
-        s.thunk(s.object, args...);
-      else
-        s.fn(args...);
+      Subscriber& s = subscribers_[i];
+      if (s.removed) continue;
+      if (!s.watched) {
+        Call(s, args...);
+        continue;
+      }
+      // Held for the call, so a subscriber destroying itself returns into a live object.
+      std::shared_ptr<const void> owner = s.owner.lock();
+      if (!owner || (s.destroyed && s.destroyed(s.object))) {
+        s.removed = true;
+        continue;
+      }
+      Call(s, args...);
     }
     if (--raising_ == 0) Compact();
   }
@@ -68,23 +156,73 @@ class Event {
  private:
   using ThunkFn = void (*)(void*, Args...);
   struct Subscriber {
-    void* object;
-    ThunkFn thunk;
+    void* object = nullptr;  // identity for Remove; null for functions
+    ThunkFn thunk = nullptr;
     std::function<void(Args...)> fn;
-    std::size_t id;
+    std::weak_ptr<const void> owner;  // watched subscribers only
+    bool (*destroyed)(const void*) = nullptr;
+    std::size_t id = 0;  // connected subscriptions only
+    bool watched = false;
     bool removed = false;
-    bool alive() const { return !removed; }
   };
 
   template <auto Method, class T>
   static void Thunk(void* obj, Args... args) {
     (static_cast<T*>(obj)->*Method)(args...);
   }
+  template <class T>
+  static bool IsMarked(const void* obj) {
+    return static_cast<const T*>(obj)->Destroyed();
+  }
+  template <auto Method, class T>
+  static Subscriber Make(T* obj) {
+    Subscriber s;
+    s.object = obj;
+    s.thunk = &Thunk<Method, T>;
+    return s;
+  }
+  static void Call(const Subscriber& s, Args&... args) {
+    if (s.thunk)
+      s.thunk(s.object, args...);
+    else
+      s.fn(args...);
+  }
+
+  // Not removed, and its subscriber (if watched) neither freed nor marked destroyed.
+  static bool Live(const Subscriber& s) {
+    if (s.removed) return false;
+    if (!s.watched) return true;
+    return !s.owner.expired() && !(s.destroyed && s.destroyed(s.object));
+  }
+
+  Connection Connect(Subscriber s) {
+    if (!link_)
+      link_ = std::make_shared<const detail::EventLink>(
+          detail::EventLink{this, &DisconnectId, &HoldsId});
+    s.id = next_id_++;
+    const std::size_t id = s.id;
+    subscribers_.push_back(std::move(s));
+    return Connection(link_, id);
+  }
+  static void DisconnectId(void* event, std::size_t id) {
+    static_cast<Event*>(event)->RemoveFirst([&](const Subscriber& s) { return s.id == id; });
+  }
+  static bool HoldsId(const void* event, std::size_t id) {
+    const auto& subscribers = static_cast<const Event*>(event)->subscribers_;
+    return std::any_of(subscribers.begin(), subscribers.end(),
+                       [&](const Subscriber& s) { return !s.removed && s.id == id; });
+  }
 
   template <class Pred>
   void RemoveFirst(Pred pred) {
     for (auto& s : subscribers_) {
-      if (!s.removed && pred(s)) {
+      if (s.removed) continue;
+      // A dead subscriber is dropped, never matched: a new object at its address is not it.
+      if (!Live(s)) {
+        s.removed = true;
+        continue;
+      }
+      if (pred(s)) {
         s.removed = true;
         break;
       }
@@ -96,6 +234,7 @@ class Event {
   }
 
   std::deque<Subscriber> subscribers_;
+  std::shared_ptr<const detail::EventLink> link_;  // made with the first connection
   std::size_t next_id_ = 1;
   int raising_ = 0;
 };

@@ -55,9 +55,16 @@ double ReadNumber(const Json& j, FieldVisitor& ctx) {
   return d;
 }
 
+// A number that fits a float; anything larger would be undefined to convert.
+float ReadFloatNumber(const Json& j, FieldVisitor& ctx) {
+  double d = ReadNumber(j, ctx);
+  if (std::fabs(d) > std::numeric_limits<float>::max()) ctx.Fail("number out of range");
+  return static_cast<float>(d);
+}
+
 float ReadElement(const Json& j, std::size_t i, FieldVisitor& ctx) {
   if (!j[i].is_number()) ctx.Fail("expected a list of numbers");
-  return static_cast<float>(j[i].get<double>());
+  return ReadFloatNumber(j[i], ctx);
 }
 
 // [x, y, ...] with exactly n numbers, or {"x":..} with the named members.
@@ -78,7 +85,7 @@ std::array<float, N> ReadFloats(const Json& j, const std::array<const char*, N>&
         continue;
       }
       if (!it->is_number()) ctx.Fail("expected a number");
-      out[i] = static_cast<float>(it->template get<double>());
+      out[i] = ReadFloatNumber(*it, ctx);
     }
     return out;
   }
@@ -98,9 +105,7 @@ void ReadValue(const Json& j, std::int64_t& v, FieldVisitor& ctx) {
   v = ReadInteger<std::int64_t>(j, ctx);
 }
 void ReadValue(const Json& j, float& v, FieldVisitor& ctx) {
-  double d = ReadNumber(j, ctx);
-  if (std::fabs(d) > std::numeric_limits<float>::max()) ctx.Fail("number out of range");
-  v = static_cast<float>(d);
+  v = ReadFloatNumber(j, ctx);
 }
 void ReadValue(const Json& j, double& v, FieldVisitor& ctx) {
   v = ReadNumber(j, ctx);

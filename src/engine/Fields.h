@@ -23,6 +23,7 @@
 #include "engine/EnumNames.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -32,7 +33,8 @@ class Component;
 class GameObject;
 class FieldVisitor;
 
-// A load failure; the message names the file, the object path and the field.
+// A load failure inside the loaders; the message names the file, the object path and the field.
+// It never leaves them: their public operations turn it into a Result.
 class LoadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -145,6 +147,11 @@ requires std::is_enum_v<E>
 void ReadValue(const Json& j, E& v, FieldVisitor& ctx) {
   using U = std::underlying_type_t<E>;
   if (j.is_number_integer()) {
+    // Past the int64 range the number would wrap; it is out of range for any enumeration here.
+    if (j.is_number_unsigned() &&
+        j.get<std::uint64_t>() >
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+      ctx.Fail("number out of range");
     auto n = j.get<std::int64_t>();
     if (n < std::numeric_limits<U>::min() || n > std::numeric_limits<U>::max())
       ctx.Fail("number out of range");
@@ -236,7 +243,12 @@ void FieldVisitor::Field(std::string_view name, T& value) {
       auto it = in_->find(name);
       if (it == in_->end()) return;
       path_.emplace_back(name);
-      ReadValue(*it, value, *this);
+      try {
+        ReadValue(*it, value, *this);
+      } catch (const Json::exception& e) {
+        // A value reader that asked the JSON for the wrong type: the field's load error.
+        Fail(std::string("unreadable value (") + e.what() + ")");
+      }
       path_.pop_back();
       return;
     }
@@ -265,12 +277,20 @@ Json WriteValue(const R& v) {
   return out;
 }
 
-// Reads a whole record; throws LoadError("<field>: <problem>").
+// Reads a whole record over its current values; the error is "<field>: <problem>". Fields read
+// before a bad one keep what they read.
 template <Record R>
-void ReadRecord(const Json& j, R& record, ReferenceResolver* refs = nullptr) {
-  if (!j.is_object()) throw LoadError("expected a JSON object");
-  FieldVisitor r = FieldVisitor::Reader(j, refs);
-  record.VisitFields(r);
+Status ReadRecord(const Json& j, R& record) {
+  if (!j.is_object()) return Fail("expected a JSON object");
+  try {
+    FieldVisitor r = FieldVisitor::Reader(j);
+    record.VisitFields(r);
+  } catch (const LoadError& e) {
+    return Fail(e.what());
+  } catch (const Json::exception& e) {
+    return Fail(std::string("unreadable value (") + e.what() + ")");
+  }
+  return Ok();
 }
 template <Record R>
 Json WriteRecord(const R& record) {

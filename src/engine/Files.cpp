@@ -73,25 +73,18 @@ int SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool WriteAtomically(const fs::path& path, std::string_view content, std::string* error) {
-  auto fail = [&](std::string message) {
-    if (error)
-      *error = std::move(message);
-    else
-      Log::Warning(message);
-    return false;
-  };
-  if (path.filename().empty()) return fail(Describe("cannot write", path, EISDIR));
+Status WriteAtomically(const fs::path& path, std::string_view content) {
+  if (path.filename().empty()) return Fail(Describe("cannot write", path, EISDIR));
 
   const fs::path folder = FolderOf(path);
   std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (!fd.Valid()) return fail(Describe("cannot create a temporary file for", path, errno));
+  if (!fd.Valid()) return Fail(Describe("cannot create a temporary file for", path, errno));
 
   // From here on, every failure removes the temporary file before reporting.
-  auto fail_and_clean = [&](int err) {
+  auto fail_and_clean = [&](int err) -> Status {
     ::unlink(temp.c_str());
-    return fail(Describe("cannot write", path, err));
+    return Fail(Describe("cannot write", path, err));
   };
   // Keep the permissions of the file being replaced; mkstemp makes a private 0600 file.
   struct stat old_stat {};
@@ -105,19 +98,23 @@ bool WriteAtomically(const fs::path& path, std::string_view content, std::string
   // The new content is in place now; an unsynced folder only risks durability, not a torn file.
   if (const int err = SyncFolder(folder); err != 0)
     Log::Warning(Describe("cannot sync the folder of", path, err));
-  return true;
+  return Ok();
 }
 
-std::optional<std::string> ReadText(const fs::path& path) {
+Result<std::string> ReadText(const fs::path& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) return std::nullopt;
+  if (!fd.Valid()) {
+    const int err = errno;
+    std::string message = Describe("cannot read", path, err);
+    return err == ENOENT ? Missing(std::move(message)) : Fail(std::move(message));
+  }
   std::string content;
   char buffer[16384];
   for (;;) {
     const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      return std::nullopt;
+      return Fail(Describe("cannot read", path, errno));
     }
     if (got == 0) return content;
     content.append(buffer, static_cast<std::size_t>(got));
@@ -142,10 +139,14 @@ bool CreateDirectories(const fs::path& path) {
   return fs::is_directory(path, ec);
 }
 
-std::optional<fs::path> MoveAside(const fs::path& file, std::string_view suffix) {
+Result<fs::path> MoveAside(const fs::path& file, std::string_view suffix) {
   fs::path target = file;
   target += suffix;
-  if (::rename(file.c_str(), target.c_str()) != 0) return std::nullopt;
+  if (::rename(file.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    return Fail("cannot move " + file.string() + " aside to " + target.string() + ": " +
+                std::strerror(err));
+  }
   SyncFolder(FolderOf(file));
   return target;
 }

@@ -3,20 +3,21 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "engine/Result.h"
 
 namespace engine::files {
 
 // Writes a temporary file in the same folder, fsyncs it, renames it over `path` and fsyncs the
-// folder. On failure the old file is left untouched, no temporary file remains, and the message
-// (naming the path and the system error) goes to `error`, or to the log when `error` is null.
-bool WriteAtomically(const std::filesystem::path& path, std::string_view content,
-                     std::string* error = nullptr);
+// folder. On failure the old file is left untouched, no temporary file remains, and the error
+// names the path and the system error.
+Status WriteAtomically(const std::filesystem::path& path, std::string_view content);
 
-// The whole file, byte for byte; nullopt when it can't be read.
-std::optional<std::string> ReadText(const std::filesystem::path& path);
+// The whole file, byte for byte; an error naming the path and the system error when it can't be
+// read, marked missing when there is no such file.
+Result<std::string> ReadText(const std::filesystem::path& path);
 
 bool Exists(const std::filesystem::path& path);
 // True when nothing is at `path` afterwards (also when nothing was there).
@@ -24,9 +25,9 @@ bool Remove(const std::filesystem::path& path);
 // True when `path` is a folder afterwards.
 bool CreateDirectories(const std::filesystem::path& path);
 
-// Renames `file` to file+suffix, replacing an older one; the new path, or nullopt on failure.
-std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file,
-                                               std::string_view suffix = ".corrupt");
+// Renames `file` to file+suffix, replacing an older one; the new path, or an error naming both.
+Result<std::filesystem::path> MoveAside(const std::filesystem::path& file,
+                                        std::string_view suffix = ".corrupt");
 
 // $XDG_DATA_HOME/<folderName> when that is an absolute path, else
 // $HOME/.local/share/<folderName>.

@@ -27,8 +27,9 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)
 }
 
 void KeyValueStore::Load() {
-  if (!files::Exists(file_)) return;
-  const std::optional<std::string> text = files::ReadText(file_);
+  const Result<std::string> text = files::ReadText(file_);
+  if (!text && text.error().missing) return;
+  // Never throws: any parse failure (a number past the double range too) reads as discarded.
   Json parsed = text ? Json::parse(*text, nullptr, false) : Json(Json::value_t::discarded);
   if (!parsed.is_object()) {
     const std::string what = text ? "corrupt" : "unreadable";
@@ -37,7 +38,7 @@ void KeyValueStore::Load() {
                    aside->string() + " and started empty");
     else
       Log::Warning("key-value store " + file_.string() + " is " + what +
-                   " and could not be moved aside; started empty");
+                   " and could not be moved aside (" + aside.message() + "); started empty");
     return;
   }
   for (auto& [key, value] : parsed.items()) {
@@ -53,9 +54,8 @@ void KeyValueStore::Save() const {
   if (file_.has_parent_path()) files::CreateDirectories(file_.parent_path());
   // Replace bad UTF-8 in keys rather than throw: a store write must not take the game down.
   const std::string text = values_.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-  std::string error;
-  if (!files::WriteAtomically(file_, text, &error))
-    Log::Warning("key-value store not saved: " + error);
+  if (Status written = files::WriteAtomically(file_, text); !written)
+    Log::Warning("key-value store not saved: " + written.message());
 }
 
 bool KeyValueStore::HasKey(std::string_view key) const {

@@ -1,6 +1,7 @@
 // The one way an operation reports failure: it returns a Result<T> (a value or an Error) or a
 // Status (nothing or an Error). The error's message is written for the person who reads it: it
-// names the file, the field or the value that was wrong.
+// names the file, the field or the value that was wrong. An error may say that nothing was there
+// at all (no such file or resource), which callers often treat apart from something broken.
 #pragma once
 
 #include <cassert>
@@ -12,11 +13,16 @@ namespace engine {
 
 struct Error {
   std::string message;
+  bool missing = false;  // nothing was there to read, as opposed to something wrong there
 };
 
-// Error{"..."} reads well at a return statement: `return Fail("no such file " + path);`
+// Error{"..."} reads well at a return statement: `return Fail("cannot parse " + path);`
 inline Error Fail(std::string message) {
   return Error{std::move(message)};
+}
+// `return Missing("no resource " + path);`
+inline Error Missing(std::string message) {
+  return Error{std::move(message), true};
 }
 
 template <class T>

@@ -27,7 +27,7 @@ std::filesystem::path PreparedDataDir(std::filesystem::path dir) {
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
-    : clock_(options.clock ? std::move(options.clock) : std::make_unique<ManualClock>()),
+    : services_(std::move(options.services)),
       random_(options.seed),
       application_(PreparedDataDir(Required(std::move(options.dataDir), "dataDir")),
                    std::move(options.productName), std::move(options.version)),
@@ -35,6 +35,8 @@ Runtime::Runtime(RuntimeOptions options)
       prefs_(application_.PersistentDataPath() / "prefs.json") {
   assert(!g_current && "one runtime at a time");
   g_current = this;
+  services_.runtime_ = this;
+  if (options.clock) services_.Provide<Clock>(std::move(options.clock));
   RegisterEngineComponents(registry_);
   scenes_.push_back(std::make_unique<Scene>("DontDestroyOnLoad"));
   scenes_.push_back(std::make_unique<Scene>("Untitled"));
@@ -42,10 +44,11 @@ Runtime::Runtime(RuntimeOptions options)
 
 Runtime::~Runtime() {
   shutting_down_ = true;
-  // Objects first, while the singletons they may call are still there.
+  // Objects first, while the single instances they may call are still there.
   DestroySceneObjects(0);
   routines_.Clear();
-  while (!singletons_.empty()) singletons_.pop_back();
+  instances_.Clear();
+  services_.Clear();
   g_current = nullptr;
 }
 
@@ -57,10 +60,18 @@ bool Runtime::HasCurrent() {
   return g_current != nullptr;
 }
 
+Services& CurrentServices() {
+  return Runtime::Current().services();
+}
+
+InstanceStore& CurrentInstances() {
+  return Runtime::Current().instances_;
+}
+
 // ---- frames ----
 
 void Runtime::Frame() {
-  time_.BeginFrame(clock_->Tick());
+  time_.BeginFrame(clock().Tick());
   RunHooks(Phase::Web);
   StartPending();
   PhysicsSteps();
@@ -236,21 +247,18 @@ GameObject& Runtime::CreateObject(std::string name, GameObject* parent) {
 }
 
 GameObject* Runtime::Instantiate(std::string_view templatePath, GameObject* parent) {
-  std::string error;
-  auto json = resources_.LoadJson(templatePath, &error);
+  auto json = resources_.LoadJson(templatePath);
   if (!json) {
-    Log::Error("Cannot instantiate \"" + std::string(templatePath) + "\": " + error);
+    Log::Error("Cannot instantiate \"" + std::string(templatePath) + "\": " + json.message());
     return nullptr;
   }
-  auto file = resources_.File(templatePath, ".json");
-  std::shared_ptr<GameObject> root;
-  try {
-    ContentLoader loader(*this, file ? file->string() : std::string(templatePath));
-    root = loader.BuildTemplate(*json);
-  } catch (const LoadError& e) {
-    Log::Error(std::string("Cannot instantiate: ") + e.what());
+  ContentLoader loader(*this, resources_.File(templatePath, ".json")->string());
+  auto built = loader.BuildTemplate(**json);
+  if (!built) {
+    Log::Error("Cannot instantiate: " + built.message());
     return nullptr;
   }
+  std::shared_ptr<GameObject> root = std::move(*built);
   root->SetName(root->Name() + "(Clone)");
   GameObject& ref = *root;
   if (parent) {
@@ -354,13 +362,13 @@ void Runtime::EndOfFrame() {
     std::shared_ptr<AsyncSceneLoad> load = async_loads_[i];
     std::shared_ptr<const Json> description = async_descriptions_[i];
     if (!description) {
-      std::string error;
-      async_descriptions_[i] = resources_.LoadSceneJson(load->scene_, &error);
-      if (!async_descriptions_[i]) {
-        Log::Error("Cannot load scene \"" + load->scene_ + "\": " + error);
+      auto read = resources_.LoadSceneJson(load->scene_);
+      if (!read) {
+        Log::Error("Cannot load scene \"" + load->scene_ + "\": " + read.message());
         load->failed_ = load->done_ = true;
         continue;
       }
+      async_descriptions_[i] = std::move(*read);
       load->progress_ = 0.9f;
     } else if (load->allow_activation_ && pending_scene_.empty()) {
       load->failed_ = !PerformSceneLoad(load->scene_, description);
@@ -378,12 +386,11 @@ void Runtime::EndOfFrame() {
   if (!pending_scene_.empty()) {
     std::string name = std::move(pending_scene_);
     pending_scene_.clear();
-    std::string error;
-    auto description = resources_.LoadSceneJson(name, &error);
+    auto description = resources_.LoadSceneJson(name);
     if (description)
-      PerformSceneLoad(name, description);
+      PerformSceneLoad(name, *description);
     else
-      Log::Error("Cannot load scene \"" + name + "\": " + error);
+      Log::Error("Cannot load scene \"" + name + "\": " + description.message());
   }
 }
 
@@ -406,15 +413,14 @@ const std::string& Runtime::ActiveSceneName() const {
 
 bool Runtime::PerformSceneLoad(const std::string& name,
                                const std::shared_ptr<const Json>& description) {
-  std::vector<std::shared_ptr<GameObject>> roots;
-  try {
-    ContentLoader loader(*this, (resources_.Root() / "Scenes" / (name + ".json")).string());
-    roots = loader.BuildScene(*description);
-  } catch (const LoadError& e) {
+  ContentLoader loader(*this, (resources_.Root() / "Scenes" / (name + ".json")).string());
+  auto built = loader.BuildScene(*description);
+  if (!built) {
     // A broken scene leaves the current one in place.
-    Log::Error(std::string("Cannot load scene: ") + e.what());
+    Log::Error("Cannot load scene: " + built.message());
     return false;
   }
+  std::vector<std::shared_ptr<GameObject>> roots = std::move(*built);
   std::string previous = ActiveSceneName();
   DestroySceneObjects(1);
   scenes_.resize(1);

@@ -19,7 +19,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
 #include <vector>
 
 #include "engine/Application.h"
@@ -28,11 +27,13 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/Instance.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
 #include "engine/Routine.h"
 #include "engine/Scene.h"
+#include "engine/Services.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -46,6 +47,7 @@ struct RuntimeOptions {
   std::filesystem::path dataDir;  // persistent data folder, made when missing
   std::unique_ptr<Clock> clock;   // empty: a manual clock at 60 frames per second
   std::uint64_t seed = 0;
+  Services services;  // platform services given at start; the rest are their defaults
 };
 
 class Runtime {
@@ -67,7 +69,8 @@ class Runtime {
   ComponentRegistry& registry() { return registry_; }
   KeyValueStore& prefs() { return prefs_; }
   RoutineScheduler& routines() { return routines_; }
-  Clock& clock() { return *clock_; }
+  Services& services() { return services_; }
+  Clock& clock() { return services_.Get<Clock>(); }
 
   // ---- frames ----
   void Frame();
@@ -132,25 +135,10 @@ class Runtime {
   // Raised after a scene load with the names of the previous and the new active scene.
   Event<const std::string&, const std::string&> ActiveSceneChanged;
 
-  // ---- single instances that live as long as this runtime ----
-  template <class T>
-  T& Singleton() {
-    if (T* t = FindSingleton<T>()) return *t;
-    auto made = std::make_shared<T>();
-    T& ref = *made;
-    singletons_.push_back({std::type_index(typeid(T)), std::move(made)});
-    return ref;
-  }
-  template <class T>
-  T* FindSingleton() const {
-    for (const auto& s : singletons_)
-      if (s.type == std::type_index(typeid(T))) return static_cast<T*>(s.object.get());
-    return nullptr;
-  }
-
  private:
   friend class GameObject;
   friend class Component;
+  friend InstanceStore& CurrentInstances();
 
   struct Hook {
     std::size_t id;
@@ -162,11 +150,6 @@ class Runtime {
     std::weak_ptr<GameObject> object;
     double at;
   };
-  struct SingletonSlot {
-    std::type_index type;
-    std::shared_ptr<void> object;
-  };
-
   void RunHooks(Phase phase);
   void EraseRemovedHooks();
   void StartPending();
@@ -190,7 +173,7 @@ class Runtime {
   Scene& ActiveScene();
   void AddRoot(std::shared_ptr<GameObject> object, Scene& scene);
 
-  std::unique_ptr<Clock> clock_;
+  Services services_;  // first made, last gone: everything below may use them
   Time time_;
   Input input_;
   RandomGenerator random_;
@@ -199,6 +182,7 @@ class Runtime {
   ComponentRegistry registry_;
   KeyValueStore prefs_;
   RoutineScheduler routines_;
+  InstanceStore instances_;  // the single instances (Instance.h)
 
   std::vector<std::unique_ptr<Scene>> scenes_;  // [0] survives scene loads
   // Enabled components by the hook they take, in the order they were enabled; null slots are
@@ -220,7 +204,6 @@ class Runtime {
   std::string pending_scene_;
   std::vector<std::shared_ptr<AsyncSceneLoad>> async_loads_;
   std::vector<std::shared_ptr<const Json>> async_descriptions_;
-  std::vector<SingletonSlot> singletons_;
   bool shutting_down_ = false;
 
   // Rounds of destruction per frame or scene unload, so destroyers that keep destroying (or

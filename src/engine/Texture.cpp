@@ -2,19 +2,16 @@
 
 #include <stb_image.h>
 
-#include "engine/Log.h"
-
 namespace engine {
 
-std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file) {
+Result<std::shared_ptr<Texture>> LoadTexture(const std::filesystem::path& file) {
   int width = 0, height = 0, channels = 0;
   const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
       stbi_load(file.c_str(), &width, &height, &channels, 4), &stbi_image_free);
   if (!pixels) {
     const char* reason = stbi_failure_reason();
-    Log::Warning("cannot load picture " + file.string() + ": " +
-                 (reason ? reason : "unknown error"));
-    return nullptr;
+    return Fail("cannot load picture " + file.string() + ": " +
+                (reason ? reason : "unknown error"));
   }
   auto texture = std::make_shared<Texture>();
   texture->name = file.stem().string();

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace engine {
 
 struct Texture {
@@ -15,8 +17,8 @@ struct Texture {
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
 };
 
-// Decodes any picture format stb_image reads; nullptr and a warning naming the file if the file
-// is missing or not a picture.
-std::shared_ptr<Texture> LoadTexture(const std::filesystem::path& file);
+// Decodes any picture format stb_image reads; an error naming the file if it is missing or not a
+// picture.
+Result<std::shared_ptr<Texture>> LoadTexture(const std::filesystem::path& file);
 
 }  // namespace engine

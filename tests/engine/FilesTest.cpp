@@ -38,15 +38,20 @@ class FilesTest : public chainline_test::TempFolderTest {
   static void Put(const fs::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;
   }
+  // The file's content, or the read error, for comparisons.
+  static std::string Text(const fs::path& file) {
+    auto text = files::ReadText(file);
+    return text ? *text : "(unreadable: " + text.message() + ")";
+  }
 };
 
 TEST_F(FilesTest, WriteAndReadRoundTripAnyBytes) {
   const std::string binary("line\nzero\0byte\xff\r\n", 17);
   const std::string big(200000, 'x');  // more than one read buffer
   for (const std::string& content : {std::string(), binary, big}) {
-    std::string error;
-    ASSERT_TRUE(files::WriteAtomically(folder() / "data.bin", content, &error)) << error;
-    EXPECT_EQ(files::ReadText(folder() / "data.bin"), content);
+    Status written = files::WriteAtomically(folder() / "data.bin", content);
+    ASSERT_TRUE(written) << written.message();
+    EXPECT_EQ(Text(folder() / "data.bin"), content);
   }
   EXPECT_EQ(Names(), std::vector<std::string>{"data.bin"});
 }
@@ -57,7 +62,7 @@ TEST_F(FilesTest, WriteReplacesTheOldFileAndKeepsItsPermissions) {
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
   ASSERT_TRUE(files::WriteAtomically(file, "new"));
-  EXPECT_EQ(files::ReadText(file), "new");
+  EXPECT_EQ(Text(file), "new");
   EXPECT_EQ(fs::status(file).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Names(), std::vector<std::string>{"save.json"});
@@ -69,16 +74,17 @@ TEST_F(FilesTest, TempFileLeftByACrashIsNeverRead) {
   Put(file, "{\"old\":1}");
   Put(folder() / ".save.json.Ab12Cd", "{\"torn");
 
-  EXPECT_EQ(files::ReadText(file), "{\"old\":1}");
+  EXPECT_EQ(Text(file), "{\"old\":1}");
   ASSERT_TRUE(files::WriteAtomically(file, "{\"new\":2}"));
-  EXPECT_EQ(files::ReadText(file), "{\"new\":2}");
-  EXPECT_EQ(files::ReadText(folder() / ".save.json.Ab12Cd"), "{\"torn");
+  EXPECT_EQ(Text(file), "{\"new\":2}");
+  EXPECT_EQ(Text(folder() / ".save.json.Ab12Cd"), "{\"torn");
 }
 
 TEST_F(FilesTest, WriteIntoMissingFolderFailsNamingThePath) {
   const fs::path file = folder() / "no" / "such" / "save.json";
-  std::string error;
-  EXPECT_FALSE(files::WriteAtomically(file, "x", &error));
+  Status written = files::WriteAtomically(file, "x");
+  ASSERT_FALSE(written);
+  const std::string& error = written.message();
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
   EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
   EXPECT_FALSE(files::Exists(file));
@@ -90,11 +96,12 @@ TEST_F(FilesTest, WriteIntoReadOnlyFolderFailsAndKeepsTheOldFile) {
   Put(file, "old");
   fs::permissions(folder(), fs::perms::owner_read | fs::perms::owner_exec);
 
-  std::string error;
-  EXPECT_FALSE(files::WriteAtomically(file, "new", &error));
+  Status written = files::WriteAtomically(file, "new");
+  ASSERT_FALSE(written);
+  const std::string& error = written.message();
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
   EXPECT_NE(error.find(std::strerror(EACCES)), std::string::npos) << error;
-  EXPECT_EQ(files::ReadText(file), "old");
+  EXPECT_EQ(Text(file), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"save.json"});
 }
 
@@ -104,11 +111,12 @@ TEST_F(FilesTest, FailedRenameRemovesTheTempFile) {
   fs::create_directory(target);
   Put(target / "inside", "kept");
 
-  std::string error;
-  EXPECT_FALSE(files::WriteAtomically(target, "new", &error));
+  Status written = files::WriteAtomically(target, "new");
+  ASSERT_FALSE(written);
+  const std::string& error = written.message();
   EXPECT_NE(error.find(target.string()), std::string::npos) << error;
   EXPECT_EQ(Names(), std::vector<std::string>{"save.json"});
-  EXPECT_EQ(files::ReadText(target / "inside"), "kept");
+  EXPECT_EQ(Text(target / "inside"), "kept");
 }
 
 TEST_F(FilesTest, WriteCutShortKeepsTheOldFile) {
@@ -121,20 +129,26 @@ TEST_F(FilesTest, WriteCutShortKeepsTheOldFile) {
   small.rlim_cur = 4096;
   const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  std::string error;
-  const bool written = files::WriteAtomically(file, std::string(100000, 'n'), &error);
+  Status written = files::WriteAtomically(file, std::string(100000, 'n'));
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, old_handler);
 
-  EXPECT_FALSE(written);
+  ASSERT_FALSE(written);
+  const std::string& error = written.message();
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
-  EXPECT_EQ(files::ReadText(file), "old");
+  EXPECT_EQ(Text(file), "old");
   EXPECT_EQ(Names(), std::vector<std::string>{"save.json"});
 }
 
-TEST_F(FilesTest, ReadTextFailsForMissingFilesAndFolders) {
-  EXPECT_EQ(files::ReadText(folder() / "missing"), std::nullopt);
-  EXPECT_EQ(files::ReadText(folder()), std::nullopt);
+TEST_F(FilesTest, ReadTextFailsForMissingFilesAndFoldersNamingThem) {
+  auto missing = files::ReadText(folder() / "missing");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().missing);
+  EXPECT_NE(missing.message().find((folder() / "missing").string()), std::string::npos);
+  auto unreadable = files::ReadText(folder());
+  ASSERT_FALSE(unreadable);
+  EXPECT_FALSE(unreadable.error().missing);  // something is there, but not a readable file
+  EXPECT_NE(unreadable.message().find(std::strerror(EISDIR)), std::string::npos);
 }
 
 TEST_F(FilesTest, ExistsRemoveAndCreateDirectories) {
@@ -162,13 +176,15 @@ TEST_F(FilesTest, MoveAsideReplacesAnOlderCopy) {
   Put(file, "second bad");
   Put(folder() / "store.json.corrupt", "first bad");
 
-  EXPECT_EQ(files::MoveAside(file), folder() / "store.json.corrupt");
-  EXPECT_EQ(files::ReadText(folder() / "store.json.corrupt"), "second bad");
+  EXPECT_EQ(files::MoveAside(file).value(), folder() / "store.json.corrupt");
+  EXPECT_EQ(Text(folder() / "store.json.corrupt"), "second bad");
   EXPECT_FALSE(files::Exists(file));
 
   Put(file, "other");
-  EXPECT_EQ(files::MoveAside(file, ".bak"), folder() / "store.json.bak");
-  EXPECT_EQ(files::MoveAside(file), std::nullopt);  // nothing to move
+  EXPECT_EQ(files::MoveAside(file, ".bak").value(), folder() / "store.json.bak");
+  auto nothing = files::MoveAside(file);  // nothing to move
+  ASSERT_FALSE(nothing);
+  EXPECT_NE(nothing.message().find(file.string()), std::string::npos);
 }
 
 // Sets or unsets an environment variable for one scope.

@@ -71,7 +71,8 @@ TEST_F(KeyValueStoreTest, WritesCreateTheFolder) {
 }
 
 TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
-  const char* cases[] = {"", "{\"coins\": 12", "not json", "[1, 2]", "42", "\"text\""};
+  const char* cases[] = {"",   "{\"coins\": 12", "not json",           "[1, 2]",
+                         "42", "\"text\"",       "{\"coins\": 1e999}", "{\"coins\": -1e999}"};
   for (const char* content : cases) {
     SCOPED_TRACE(content);
     Put(content);
@@ -79,7 +80,7 @@ TEST_F(KeyValueStoreTest, CorruptFileIsMovedAsideAndTheStoreStartsEmpty) {
     KeyValueStore store(file_);
     EXPECT_FALSE(store.HasKey("coins"));
     const fs::path aside = folder() / "prefs.json.corrupt";
-    EXPECT_EQ(files::ReadText(aside), content);
+    EXPECT_EQ(files::ReadText(aside).value(), content);
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, file_.string()));
     EXPECT_TRUE(capture.Contains(LogLevel::Warning, aside.string()));
 

@@ -29,11 +29,11 @@ TEST_F(TextureTest, DecodesRgbaPixelsTopRowFirst) {
   ASSERT_NE(stbi_write_png(file.c_str(), 3, 2, 4, pixels.data(), 3 * 4), 0);
 
   const auto texture = LoadTexture(file);
-  ASSERT_NE(texture, nullptr);
-  EXPECT_EQ(texture->name, "ramp");
-  EXPECT_EQ(texture->width, 3);
-  EXPECT_EQ(texture->height, 2);
-  EXPECT_EQ(texture->rgba, pixels);
+  ASSERT_TRUE(texture) << texture.message();
+  EXPECT_EQ((*texture)->name, "ramp");
+  EXPECT_EQ((*texture)->width, 3);
+  EXPECT_EQ((*texture)->height, 2);
+  EXPECT_EQ((*texture)->rgba, pixels);
 }
 
 TEST_F(TextureTest, PicturesWithoutAlphaComeOutOpaque) {
@@ -42,17 +42,17 @@ TEST_F(TextureTest, PicturesWithoutAlphaComeOutOpaque) {
   ASSERT_NE(stbi_write_png(file.c_str(), 2, 1, 3, rgb.data(), 2 * 3), 0);
 
   const auto texture = LoadTexture(file);
-  ASSERT_NE(texture, nullptr);
-  EXPECT_EQ(texture->rgba, (std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
+  ASSERT_TRUE(texture) << texture.message();
+  EXPECT_EQ((*texture)->rgba, (std::vector<std::uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
 }
 
-TEST_F(TextureTest, MissingOrFakePicturesGiveNullAndAWarning) {
+TEST_F(TextureTest, MissingOrFakePicturesGiveAnErrorNamingTheFile) {
   std::ofstream(folder() / "notes.png") << "this is only text posing as a picture\n";
   for (const fs::path& file : {folder() / "notes.png", folder() / "missing.png"}) {
     SCOPED_TRACE(file.string());
-    LogCapture capture;
-    EXPECT_EQ(LoadTexture(file), nullptr);
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, file.string()));
+    const auto texture = LoadTexture(file);
+    ASSERT_FALSE(texture);
+    EXPECT_NE(texture.message().find(file.string()), std::string::npos) << texture.message();
   }
 }
 

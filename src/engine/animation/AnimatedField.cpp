@@ -56,13 +56,9 @@ void AnimatedField::Write(const std::array<float, 4>& values) const {
       target);
 }
 
-AnimatedField FindAnimatedField(Component& component, std::string_view typeName,
-                                std::string_view field, std::string_view channel,
-                                std::string* error) {
-  auto fail = [&](const std::string& problem) {
-    if (error) *error = problem;
-    return AnimatedField{};
-  };
+Result<AnimatedField> FindAnimatedField(Component& component, std::string_view typeName,
+                                        std::string_view field, std::string_view channel) {
+  auto fail = [](const std::string& problem) -> Result<AnimatedField> { return Fail(problem); };
   FieldVisitor finder = FieldVisitor::Finder(field);
   component.VisitFields(finder);
   const auto& found = finder.Found();
@@ -72,12 +68,12 @@ AnimatedField FindAnimatedField(Component& component, std::string_view typeName,
   if (count == 0)
     return fail(std::string(typeName) + "." + std::string(field) +
                 " is not a number, vector or colour");
-  if (channel.empty()) return {found, 0, count};
+  if (channel.empty()) return AnimatedField{found, 0, count};
   const auto at = names.find(channel);
   if (channel.size() != 1 || at == std::string_view::npos)
     return fail(std::string(typeName) + "." + std::string(field) + " has no channel \"" +
                 std::string(channel) + "\"");
-  return {found, static_cast<int>(at), 1};
+  return AnimatedField{found, static_cast<int>(at), 1};
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Fields.h"
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -19,10 +20,9 @@ struct AnimatedField {
   void Write(const std::array<float, 4>& values) const;
 };
 
-// Finds the field through the component's field declaration; an invalid result and the problem
-// in `error` when it is missing, not numeric or has no such channel.
-AnimatedField FindAnimatedField(Component& component, std::string_view typeName,
-                                std::string_view field, std::string_view channel,
-                                std::string* error);
+// Finds the field through the component's field declaration; an error when it is missing, not
+// numeric or has no such channel.
+Result<AnimatedField> FindAnimatedField(Component& component, std::string_view typeName,
+                                        std::string_view field, std::string_view channel);
 
 }  // namespace engine

@@ -66,24 +66,23 @@ void AnimationCurve::CheckTarget(FieldVisitor& v) const {
     v.PushPath("component");
     v.Fail("unknown component type \"" + component + "\"");
   }
-  std::string error;
-  AnimatedField target = FindAnimatedField(*sample, component, field, "", &error);
-  if (!target.Valid()) {
+  auto target = FindAnimatedField(*sample, component, field, "");
+  if (!target) {
     v.PushPath("field");
-    v.Fail(error);
+    v.Fail(target.message());
   }
   if (!channel.empty()) {
-    target = FindAnimatedField(*sample, component, field, channel, &error);
-    if (!target.Valid()) {
+    target = FindAnimatedField(*sample, component, field, channel);
+    if (!target) {
       v.PushPath("channel");
-      v.Fail(error);
+      v.Fail(target.message());
     }
   }
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    if (keys[i].size == target.size) continue;
+    if (keys[i].size == target->size) continue;
     v.PushPath("keys[" + std::to_string(i) + "]");
-    v.Fail("expected " + std::to_string(target.size) + " number(s) for " + component + "." + field +
-           (channel.empty() ? "" : "." + channel));
+    v.Fail("expected " + std::to_string(target->size) + " number(s) for " + component + "." +
+           field + (channel.empty() ? "" : "." + channel));
   }
 }
 

@@ -134,11 +134,8 @@ void Animator::SetLookAtWeight(float weight, float body, float head, float eyes,
 
 // ---- set-up ----
 
-bool Animator::SetController(AnimatorController controller, std::string* error) {
-  if (auto problem = controller.Check()) {
-    if (error) *error = problem->field + ": " + problem->message;
-    return false;
-  }
+Status Animator::SetController(AnimatorController controller) {
+  if (auto problem = controller.Check()) return Fail(problem->field + ": " + problem->message);
   controller_ = std::move(controller);
   ResetParameters();
   bound_ = false;
@@ -146,7 +143,7 @@ bool Animator::SetController(AnimatorController controller, std::string* error) 
   state_ = -1;
   if (!controller_.states.empty())
     Enter(std::max(0, controller_.FindState(controller_.defaultState)));
-  return true;
+  return Ok();
 }
 
 Animator::Binding Animator::Bind(const AnimatorState& state, std::size_t index) const {
@@ -157,7 +154,11 @@ Animator::Binding Animator::Bind(const AnimatorState& state, std::size_t index) 
     const ComponentRegistry& registry = runtime().registry();
     for (const auto& c : target->Components()) {
       if (registry.NameOf(*c) != curve.component) continue;
-      binding.field = FindAnimatedField(*c, curve.component, curve.field, curve.channel, &problem);
+      auto field = FindAnimatedField(*c, curve.component, curve.field, curve.channel);
+      if (field)
+        binding.field = *field;
+      else
+        problem = field.message();
       binding.owner = Ref<Component>(c);
       break;
     }

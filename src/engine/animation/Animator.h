@@ -72,9 +72,9 @@ class Animator : public Component {
 
   // ---- set-up ----
   const AnimatorController& Controller() const { return controller_; }
-  // Replaces the controller (parameters back to their defaults, default state entered); false,
-  // with `error` naming the field, when it does not check out.
-  bool SetController(AnimatorController controller, std::string* error = nullptr);
+  // Replaces the controller (parameters back to their defaults, default state entered); an error
+  // naming the field, and nothing changed, when it does not check out.
+  Status SetController(AnimatorController controller);
   // Finds the curves' targets again, after objects or components below were added or replaced.
   void Rebind();
 

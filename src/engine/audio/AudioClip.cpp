@@ -22,10 +22,9 @@ std::uint16_t Le16(const char* p) {
 
 }  // namespace
 
-std::optional<AudioClip> ReadWavHeader(const std::filesystem::path& file, std::string* error) {
-  auto fail = [&](const std::string& problem) -> std::optional<AudioClip> {
-    if (error) *error = file.string() + ": " + problem;
-    return std::nullopt;
+Result<AudioClip> ReadWavHeader(const std::filesystem::path& file) {
+  auto fail = [&](const std::string& problem) -> Result<AudioClip> {
+    return Fail(file.string() + ": " + problem);
   };
   std::ifstream in(file, std::ios::binary);
   if (!in) return fail("cannot be read");
@@ -66,10 +65,9 @@ void ReadValue(const Json& j, std::shared_ptr<AudioClip>& v, FieldVisitor& ctx) 
   }
   if (!j.is_string()) ctx.Fail("expected a sound's resource path");
   if (!Runtime::HasCurrent()) ctx.Fail("sounds can only be loaded while a runtime runs");
-  std::string error;
-  auto clip = Runtime::Current().Singleton<AudioLibrary>().LoadClip(j.get<std::string>(), &error);
-  if (!clip) ctx.Fail(error);
-  v = std::move(clip);
+  auto clip = AudioLibrary::Instance().LoadClip(j.get<std::string>());
+  if (!clip) ctx.Fail(clip.message());
+  v = std::move(*clip);
 }
 
 Json WriteValue(const std::shared_ptr<AudioClip>& v) {

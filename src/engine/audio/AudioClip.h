@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/Fields.h"
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -30,8 +30,8 @@ struct AudioClip {
   }
 };
 
-// The clip a RIFF/WAVE file describes (PCM or float samples); nullopt with `error` set otherwise.
-std::optional<AudioClip> ReadWavHeader(const std::filesystem::path& file, std::string* error);
+// The clip a RIFF/WAVE file describes (PCM or float samples); an error naming the file otherwise.
+Result<AudioClip> ReadWavHeader(const std::filesystem::path& file);
 
 // A resource path, loaded once per runtime (AudioLibrary); null clears; a missing clip is a load
 // error.

@@ -13,29 +13,20 @@ std::string LastPart(std::string_view path) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioLibrary::LoadClip(std::string_view resourcePath,
-                                                  std::string* error) {
+Result<std::shared_ptr<AudioClip>> AudioLibrary::LoadClip(std::string_view resourcePath) {
   if (auto it = clips_.find(resourcePath); it != clips_.end()) return it->second;
   Resources& resources = Runtime::Current().resources();
-  std::string problem;
-  std::optional<AudioClip> clip;
-  auto record = resources.LoadRecord<AudioClip>(resourcePath);
-  if (record.record) {
-    clip = std::move(record.record);
-    if (clip->length < 0)
-      problem = resources.File(resourcePath, ".json")->string() + ": length: must not be negative";
-  } else if (!record.missing) {
-    problem = record.error;
-  } else if (auto wav = resources.File(resourcePath, ".wav");
-             wav && std::filesystem::exists(*wav)) {
-    clip = ReadWavHeader(*wav, &problem);
-  } else {
-    problem = "no sound \"" + std::string(resourcePath) + "\"";
+  auto clip = resources.LoadRecord<AudioClip>(resourcePath);
+  if (clip && clip->length < 0)
+    return Fail(resources.File(resourcePath, ".json")->string() + ": length: must not be negative");
+  if (!clip && clip.error().missing) {
+    // No record: the header of a sound file of that name, if there is one.
+    auto wav = resources.File(resourcePath, ".wav");
+    if (!wav || !std::filesystem::exists(*wav))
+      return Missing("no sound \"" + std::string(resourcePath) + "\"");
+    clip = ReadWavHeader(*wav);
   }
-  if (!clip || !problem.empty()) {
-    if (error) *error = problem;
-    return nullptr;
-  }
+  if (!clip) return clip.error();
   clip->name = LastPart(resourcePath);
   clip->path = std::string(resourcePath);
   auto shared = std::make_shared<AudioClip>(std::move(*clip));
@@ -43,25 +34,16 @@ std::shared_ptr<AudioClip> AudioLibrary::LoadClip(std::string_view resourcePath,
   return shared;
 }
 
-std::shared_ptr<AudioMixer> AudioLibrary::LoadMixer(std::string_view resourcePath,
-                                                    std::string* error) {
+Result<std::shared_ptr<AudioMixer>> AudioLibrary::LoadMixer(std::string_view resourcePath) {
   if (auto it = mixers_.find(resourcePath); it != mixers_.end()) return it->second;
   Resources& resources = Runtime::Current().resources();
-  auto file = resources.File(resourcePath, ".json");
-  if (!file || !std::filesystem::exists(*file)) {
-    if (error) *error = "no mixer \"" + std::string(resourcePath) + "\"";
-    return nullptr;
-  }
-  std::string problem;
-  auto json = resources.LoadJson(resourcePath, &problem);
-  auto mixer = json ? AudioMixer::FromJson(*json, LastPart(resourcePath), std::string(resourcePath),
-                                           &problem)
-                    : nullptr;
-  if (!mixer) {
-    if (error) *error = json ? file->string() + ": " + problem : problem;
-    return nullptr;
-  }
-  mixers_.emplace(std::string(resourcePath), mixer);
+  auto json = resources.LoadJson(resourcePath);
+  if (!json && json.error().missing)
+    return Missing("no mixer \"" + std::string(resourcePath) + "\"");
+  if (!json) return json.error();
+  auto mixer = AudioMixer::FromJson(**json, LastPart(resourcePath), std::string(resourcePath));
+  if (!mixer) return Fail(resources.File(resourcePath, ".json")->string() + ": " + mixer.message());
+  mixers_.emplace(std::string(resourcePath), *mixer);
   return mixer;
 }
 

@@ -1,5 +1,5 @@
 // The sounds and mixers of one runtime, each loaded once per resource path and then shared.
-// Reach it with Runtime::Singleton<AudioLibrary>().
+// Reach it with AudioLibrary::Instance().
 #pragma once
 
 #include <map>
@@ -7,18 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Instance.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 
 namespace engine {
 
-class AudioLibrary {
+class AudioLibrary : public SingleInstance<AudioLibrary> {
  public:
-  // nullptr with `error` naming the file and the field when absent or malformed; failures are not
-  // cached, so a fixed file loads on the next try.
-  std::shared_ptr<AudioClip> LoadClip(std::string_view resourcePath, std::string* error = nullptr);
-  std::shared_ptr<AudioMixer> LoadMixer(std::string_view resourcePath,
-                                        std::string* error = nullptr);
+  // An error naming the file and the field when absent or malformed; failures are not cached, so
+  // a fixed file loads on the next try.
+  Result<std::shared_ptr<AudioClip>> LoadClip(std::string_view resourcePath);
+  Result<std::shared_ptr<AudioMixer>> LoadMixer(std::string_view resourcePath);
 
  private:
   std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;

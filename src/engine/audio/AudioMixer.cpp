@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "engine/Runtime.h"
@@ -9,20 +10,22 @@
 
 namespace engine {
 
-std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, std::string name, std::string path,
-                                                 std::string* error) {
-  auto fail = [&](const std::string& problem) -> std::shared_ptr<AudioMixer> {
-    if (error) *error = problem;
-    return nullptr;
+Result<std::shared_ptr<AudioMixer>> AudioMixer::FromJson(const Json& j, std::string name,
+                                                         std::string path) {
+  auto fail = [](const std::string& problem) -> Result<std::shared_ptr<AudioMixer>> {
+    return Fail(problem);
   };
-  if (!j.is_object() || j.value("type", "") != kRecordType) return fail("not an AudioMixer record");
+  auto type = j.is_object() ? j.find("type") : j.end();
+  if (type == j.end() || *type != kRecordType) return fail("not an AudioMixer record");
   auto mixer = std::make_shared<AudioMixer>(std::move(name), std::move(path));
   if (auto it = j.find("parameters"); it != j.end()) {
     if (!it->is_object()) return fail("parameters: expected {\"name\": default, ...}");
     for (const auto& [key, value] : it->items()) {
-      if (!value.is_number() || !std::isfinite(value.get<double>()))
-        return fail("parameters." + key + ": expected a number");
-      mixer->AddParameter(key, value.get<float>());
+      const double number = value.is_number() ? value.get<double>() : NAN;
+      if (!std::isfinite(number)) return fail("parameters." + key + ": expected a number");
+      if (std::fabs(number) > std::numeric_limits<float>::max())
+        return fail("parameters." + key + ": number out of range");
+      mixer->AddParameter(key, static_cast<float>(number));
     }
   }
   if (auto it = j.find("groups"); it != j.end()) {
@@ -95,10 +98,9 @@ void ReadValue(const Json& j, std::shared_ptr<AudioMixer>& v, FieldVisitor& ctx)
   }
   if (!j.is_string()) ctx.Fail("expected a mixer's resource path");
   if (!Runtime::HasCurrent()) ctx.Fail("mixers can only be loaded while a runtime runs");
-  std::string error;
-  auto mixer = Runtime::Current().Singleton<AudioLibrary>().LoadMixer(j.get<std::string>(), &error);
-  if (!mixer) ctx.Fail(error);
-  v = std::move(mixer);
+  auto mixer = AudioLibrary::Instance().LoadMixer(j.get<std::string>());
+  if (!mixer) ctx.Fail(mixer.message());
+  v = std::move(*mixer);
 }
 
 Json WriteValue(const std::shared_ptr<AudioMixer>& v) {

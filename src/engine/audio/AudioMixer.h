@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Fields.h"
+#include "engine/Result.h"
 
 namespace engine {
 
@@ -20,9 +21,9 @@ class AudioMixer {
 
   explicit AudioMixer(std::string name = {}, std::string path = {})
       : name_(std::move(name)), path_(std::move(path)) {}
-  // A mixer from its JSON; nullptr with `error` naming the field when malformed.
-  static std::shared_ptr<AudioMixer> FromJson(const Json& j, std::string name, std::string path,
-                                              std::string* error);
+  // A mixer from its JSON; an error naming the field when malformed.
+  static Result<std::shared_ptr<AudioMixer>> FromJson(const Json& j, std::string name,
+                                                      std::string path);
 
   const std::string& Name() const { return name_; }
   const std::string& Path() const { return path_; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Runtime.h"
+#include "engine/audio/AudioPlayback.h"
 
 namespace engine {
 
@@ -54,11 +55,13 @@ void AudioSource::SetTime(double seconds) {
 }
 
 void AudioSource::OnEnable() {
+  AudioPlayback::Instance().Join(*this);
   if (playOnAwake) Play();
 }
 
 void AudioSource::OnDisable() {
   Stop();
+  AudioPlayback::Instance().Leave(*this);
 }
 
 void AudioSource::LateUpdate() {

@@ -43,6 +43,8 @@ class AudioSource : public Component {
   void SetTime(double seconds);
   // Counts Play calls, so an output layer notices a restart within one frame.
   std::uint64_t PlayCount() const { return play_count_; }
+  // Tells this source apart from others in what the audio output is handed; 0 until enabled.
+  std::uint64_t Serial() const { return serial_; }
 
   void VisitFields(FieldVisitor& v) override;
 
@@ -52,6 +54,7 @@ class AudioSource : public Component {
   void LateUpdate() override;
 
  private:
+  friend class AudioPlayback;
   void Advance(double seconds);
 
   std::shared_ptr<AudioClip> clip_;
@@ -60,6 +63,7 @@ class AudioSource : public Component {
   bool paused_ = false;
   double position_ = 0;
   std::uint64_t play_count_ = 0;
+  std::uint64_t serial_ = 0;
   std::int64_t played_in_frame_ = -1;  // the frame of the last Play: its time was not heard yet
 };
 

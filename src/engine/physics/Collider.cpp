@@ -34,7 +34,7 @@ void Collider::VisitFields(FieldVisitor& v) {
 }
 
 void Collider::OnEnable() {
-  PhysicsWorld::Of(runtime()).Add(*this);
+  PhysicsWorld::Instance().Add(*this);
 }
 
 void Collider::OnDisable() {

@@ -96,14 +96,9 @@ PhysicsWorld::~PhysicsWorld() {
   if (runtime_) runtime_->RemoveFrameHook(hook_);
 }
 
-PhysicsWorld& PhysicsWorld::Of(Runtime& runtime) {
-  return runtime.Singleton<PhysicsWorld>();
-}
-
-void PhysicsWorld::Install(Runtime& runtime) {
-  if (runtime_) return;
-  runtime_ = &runtime;
-  hook_ = runtime.AddFrameHook(Runtime::Phase::PhysicsStep, [this] {
+void PhysicsWorld::OnInstanceCreated() {
+  runtime_ = &Runtime::Current();
+  hook_ = runtime_->AddFrameHook(Runtime::Phase::PhysicsStep, [this] {
     Step(static_cast<float>(runtime_->time().FixedDeltaTime()));
   });
 }
@@ -111,7 +106,6 @@ void PhysicsWorld::Install(Runtime& runtime) {
 // ---- registration ----
 
 void PhysicsWorld::Add(Collider& collider) {
-  Install(collider.runtime());
   std::uint32_t slot;
   if (free_slots_.empty()) {
     slot = static_cast<std::uint32_t>(slots_.size());
@@ -141,7 +135,6 @@ void PhysicsWorld::Remove(Collider& collider) {
 }
 
 void PhysicsWorld::Add(Rigidbody& body) {
-  Install(body.runtime());
   std::uint32_t slot;
   if (free_bodies_.empty()) {
     slot = static_cast<std::uint32_t>(bodies_.size());

@@ -1,6 +1,6 @@
-// The physics of one runtime, reached with PhysicsWorld::Of(runtime). Colliders and bodies join
-// it while they are enabled; the first one to join hooks Step into the runtime's physics phase,
-// which runs it once per fixed step after every component's FixedUpdate.
+// The physics of one runtime, reached with PhysicsWorld::Instance(). Colliders and bodies join
+// it while they are enabled; once made, it hooks Step into the runtime's physics phase, which
+// runs it once per fixed step after every component's FixedUpdate.
 //
 // A step: carry out physics moves (kinematic bodies sweep), find the pairs that meet, push
 // dynamic bodies out of solids and move them under gravity, then report trigger enter and exit
@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Instance.h"
 #include "engine/physics/ContactSolver.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/Narrowphase.h"
@@ -53,14 +54,12 @@ struct PhysicsStats {
   int contacts = 0;   // contact points handed to the solver
 };
 
-class PhysicsWorld {
+class PhysicsWorld : public SingleInstance<PhysicsWorld> {
  public:
-  PhysicsWorld() = default;  // made by Runtime::Singleton
+  PhysicsWorld() = default;  // made by Instance()
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
-
-  static PhysicsWorld& Of(Runtime& runtime);
 
   // One fixed step of dt seconds; the runtime's physics hook calls it.
   void Step(float dt);
@@ -78,6 +77,7 @@ class PhysicsWorld {
  private:
   friend class Collider;
   friend class Rigidbody;
+  friend class SingleInstance<PhysicsWorld>;
 
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
@@ -121,7 +121,7 @@ class PhysicsWorld {
     Vec3 point, normal, relativeVelocity;
   };
 
-  void Install(Runtime& runtime);
+  void OnInstanceCreated();  // hooks the step into the runtime
   void Add(Collider& collider);
   void Remove(Collider& collider);
   void Add(Rigidbody& body);

@@ -79,7 +79,7 @@ void Rigidbody::VisitFields(FieldVisitor& v) {
 }
 
 void Rigidbody::OnEnable() {
-  PhysicsWorld::Of(runtime()).Add(*this);
+  PhysicsWorld::Instance().Add(*this);
 }
 
 void Rigidbody::OnDisable() {

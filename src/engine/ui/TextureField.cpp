@@ -13,8 +13,8 @@ void ReadValue(const Json& j, std::shared_ptr<Texture>& v, FieldVisitor& ctx) {
   if (!Runtime::HasCurrent()) ctx.Fail("pictures can only be loaded while a runtime runs");
   const auto& path = j.get_ref<const std::string&>();
   auto texture = Runtime::Current().resources().LoadTexture(path);
-  if (!texture) ctx.Fail("no picture \"" + path + "\"");
-  v = std::move(texture);
+  if (!texture) ctx.Fail("no picture \"" + path + "\" (" + texture.message() + ")");
+  v = std::move(*texture);
 }
 
 Json WriteValue(const std::shared_ptr<Texture>& v) {

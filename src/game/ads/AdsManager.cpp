@@ -94,7 +94,7 @@ void AdsManager::ShowHouseAdvertisementConditional(PlacementNames placement) {
     return;
   }
   if (!GuardsPass()) return;
-  auto& record = Generic::SaveData::Instance();
+  Generic::SaveData* record = Generic::SaveData::Instance();
   if (!record) return;
   int counter = record->TorvelAdsConditionalCounter;
   if (counter % 5 == 0)

@@ -9,30 +9,21 @@ namespace TorvelInteractive::Sylvex {
 using Shared::SharedUtils;
 
 namespace {
-struct SylvexSlot {
-  engine::Ref<Sylvex> instance;
-  engine::Event<> rewardedVideoCompleted;
+// The wrapper's static event, one per runtime like the wrapper.
+struct RewardedVideoEvent : engine::SingleInstance<RewardedVideoEvent> {
+  engine::Event<> completed;
 };
-SylvexSlot& State() {
-  return engine::Runtime::Current().Singleton<SylvexSlot>();
-}
 }  // namespace
 
-Sylvex* Sylvex::Instance() {
-  return State().instance.Get();
-}
-
 engine::Event<>& Sylvex::OnRewardedVideoCompleted() {
-  return State().rewardedVideoCompleted;
+  return RewardedVideoEvent::Instance().completed;
 }
 
 void Sylvex::Awake() {
-  SylvexSlot& state = State();
-  if (state.instance && state.instance.Get() != this) {
+  if (ClaimInstance() == engine::InstanceClaim::Refused) {
     runtime().Destroy(&gameObject());
     return;
   }
-  state.instance = engine::Ref<Sylvex>(this);
   runtime().DontDestroyOnLoad(gameObject());
   kits::mediation::MediationSdk::Instance().OnRewarded.Add<&Sylvex::OnRewarded>(this);
 }

@@ -4,14 +4,13 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Instance.h"
 
 namespace TorvelInteractive::Sylvex {
 
-class Sylvex final : public engine::Component {
- public:
-  // The live wrapper, or nullptr.
-  static Sylvex* Instance();
-  // Raised when the network grants the reward of a rewarded video.
+// Sylvex::Instance() is the live wrapper, or nullptr.
+class Sylvex final : public engine::Component, public engine::ComponentInstance<Sylvex> {
+ public:  // Raised when the network grants the reward of a rewarded video.
   static engine::Event<>& OnRewardedVideoCompleted();
 
   bool IsInitialized = false;

@@ -8,15 +8,11 @@ namespace TorvelInteractive::Sylvex {
 
 namespace {
 
-struct SylvexSettingsSlot {
-  std::unique_ptr<SylvexSettings> record;
-};
-
 SylvexSettings Load() {
   auto& resources = engine::Runtime::Current().resources();
   auto loaded = resources.LoadRecord<SylvexSettings>(SylvexSettings::kResourcePath);
-  if (loaded.record) return std::move(*loaded.record);
-  engine::Log::Warning("Mediation settings not loaded, using the defaults: " + loaded.error);
+  if (loaded) return std::move(*loaded);
+  engine::Log::Warning("Mediation settings not loaded, using the defaults: " + loaded.message());
   return SylvexSettings{};
 }
 
@@ -31,8 +27,16 @@ void TakeProjectValues() {
 
 }  // namespace
 
+namespace {
+// Lives as long as the runtime, and the subscription with it.
+struct ProjectSettingsLink : engine::SingleInstance<ProjectSettingsLink> {
+  engine::Connection connection;
+};
+}  // namespace
+
 void SylvexSettings::FollowProjectSettings() {
-  Varn::Settings::VarnSettings::OnSharedDataOverridden().Add(&TakeProjectValues);
+  ProjectSettingsLink::Instance().connection =
+      Varn::Settings::VarnSettings::OnSharedDataOverridden().Add(&TakeProjectValues);
 }
 
 void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
@@ -72,10 +76,8 @@ void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("Validation", Validation);
 }
 
-SylvexSettings& SylvexSettings::Instance() {
-  auto& slot = engine::Runtime::Current().Singleton<SylvexSettingsSlot>();
-  if (!slot.record) slot.record = std::make_unique<SylvexSettings>(Load());
-  return *slot.record;
+void SylvexSettings::OnInstanceCreated() {
+  *this = Load();
 }
 
 }  // namespace TorvelInteractive::Sylvex

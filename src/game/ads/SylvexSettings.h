@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Fields.h"
+#include "engine/Instance.h"
 #include "game/core/Enums.h"
 
 namespace TorvelInteractive::Sylvex {
@@ -79,7 +80,9 @@ struct BannerData {
   }
 };
 
-class SylvexSettings {
+// SylvexSettings::Instance() is the record of this runtime, loaded on first use; missing or
+// malformed: a new record.
+class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
  public:
   static constexpr std::string_view kRecordType = "SylvexSettings";
   static constexpr std::string_view kResourcePath = "TorvelInteractive/Sylvex/SylvexSettings";
@@ -110,8 +113,6 @@ class SylvexSettings {
 
   void VisitFields(engine::FieldVisitor& v);
 
-  // The record of this runtime, loaded on first use; missing or malformed: a new record.
-  static SylvexSettings& Instance();
   // From now on every OverrideSharedData of the project settings also copies the platform (UDP
   // kept as is), the log switch and the brand into this record. Part of the game's registration.
   static void FollowProjectSettings();
@@ -128,6 +129,10 @@ class SylvexSettings {
   static bool EnableVideoAd() { return Instance().enableVideoAd; }
   static bool EnableNativeAd() { return Instance().enableNativeAd; }
   static bool EnableNativeVideoAd() { return Instance().enableNativeVideoAd; }
+
+ private:
+  friend class engine::SingleInstance<SylvexSettings>;
+  void OnInstanceCreated();  // loads the packaged record
 };
 
 }  // namespace TorvelInteractive::Sylvex

@@ -28,7 +28,7 @@ std::string Lower(std::string_view text) {
 }  // namespace
 
 SharedValues& SharedUtils::Values() {
-  return engine::Runtime::Current().Singleton<SharedValues>();
+  return SharedValues::Instance();
 }
 
 void SharedUtils::ShowMessage_Varn(std::string_view m) {

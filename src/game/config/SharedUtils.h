@@ -5,11 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Instance.h"
 #include "game/core/Enums.h"
 
 namespace TorvelInteractive::Shared {
 
-struct SharedValues {
+struct SharedValues : engine::SingleInstance<SharedValues> {
   int ProjectID = -1;
   std::string Signature;
   bool EnableLogs = false;

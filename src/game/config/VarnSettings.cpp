@@ -8,20 +8,16 @@ namespace TorvelInteractive::Varn::Settings {
 
 namespace {
 
-struct VarnSettingsSlot {
-  std::unique_ptr<VarnSettings> record;
-  engine::Event<> sharedDataOverridden;
+// Kept apart from the record, which is copied whole when it is loaded.
+struct SharedDataOverridden : engine::SingleInstance<SharedDataOverridden> {
+  engine::Event<> event;
 };
-
-VarnSettingsSlot& Slot() {
-  return engine::Runtime::Current().Singleton<VarnSettingsSlot>();
-}
 
 VarnSettings Load() {
   auto& resources = engine::Runtime::Current().resources();
   auto loaded = resources.LoadRecord<VarnSettings>(VarnSettings::kResourcePath);
-  if (loaded.record) return std::move(*loaded.record);
-  engine::Log::Warning("Project settings not loaded, using the defaults: " + loaded.error);
+  if (loaded) return std::move(*loaded);
+  engine::Log::Warning("Project settings not loaded, using the defaults: " + loaded.message());
   return VarnSettings{};
 }
 
@@ -70,10 +66,8 @@ void VarnSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("FadeSpeed", FadeSpeed);
 }
 
-VarnSettings& VarnSettings::Instance() {
-  auto& slot = Slot();
-  if (!slot.record) slot.record = std::make_unique<VarnSettings>(Load());
-  return *slot.record;
+void VarnSettings::OnInstanceCreated() {
+  *this = Load();
 }
 
 ProjectInfo VarnSettings::GetProjectInfoExplicit(Platforms platform) {
@@ -99,7 +93,12 @@ Brands VarnSettings::GetBrand() {
 std::shared_ptr<engine::Texture> VarnSettings::GetBrandLogo() {
   std::string path = "TorvelInteractive/BrandLogo/";
   path += engine::EnumToString(GetBrand());
-  return engine::Runtime::Current().resources().LoadTexture(path);
+  auto logo = engine::Runtime::Current().resources().LoadTexture(path);
+  if (!logo) {
+    engine::Log::Warning(logo.message());
+    return nullptr;
+  }
+  return *logo;
 }
 
 std::optional<std::string> VarnSettings::GetRateUsURL() {
@@ -167,11 +166,11 @@ void VarnSettings::OverrideSharedData() {
   shared.GameOrientation = s.ProjectOrientation;
   shared.Platform = s.Platform == Platforms::UDP ? Platforms::Google : s.Platform;
   shared.Category = info.Category;
-  Slot().sharedDataOverridden.Raise();
+  SharedDataOverridden::Instance().event.Raise();
 }
 
 engine::Event<>& VarnSettings::OnSharedDataOverridden() {
-  return Slot().sharedDataOverridden;
+  return SharedDataOverridden::Instance().event;
 }
 
 engine::Status VarnSettings::ValidateSignature(std::optional<std::string_view> signature) {

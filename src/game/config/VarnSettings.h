@@ -10,6 +10,7 @@
 
 #include "engine/Event.h"
 #include "engine/Fields.h"
+#include "engine/Instance.h"
 #include "engine/Result.h"
 #include "engine/Texture.h"
 #include "game/core/Enums.h"
@@ -62,7 +63,9 @@ struct AdPlacements {
   friend bool operator==(const AdPlacements&, const AdPlacements&) = default;
 };
 
-class VarnSettings {
+// VarnSettings::Instance() is the record of this runtime, loaded on first use; a missing or
+// malformed resource gives the values of a new record (with a warning naming the file and field).
+class VarnSettings : public engine::SingleInstance<VarnSettings> {
  public:
   static constexpr std::string_view kRecordType = "VarnSettings";
   static constexpr std::string_view kResourcePath = "TorvelInteractive/Varn/VarnSettings";
@@ -111,10 +114,6 @@ class VarnSettings {
 
   void VisitFields(engine::FieldVisitor& v);
 
-  // The record of this runtime, loaded on first use; a missing or malformed resource gives the
-  // values of a new record (with a warning naming the file and field).
-  static VarnSettings& Instance();
-
   static const std::string& GetSignature() { return Instance().UserSignature; }
   static int GetProjectID() { return Instance().ProjectID; }
   static Platforms GetPlatform() { return Instance().Platform; }
@@ -152,6 +151,10 @@ class VarnSettings {
   static engine::Event<>& OnSharedDataOverridden();
   // A check for the settings editor; the error is the text the editor shows.
   static engine::Status ValidateSignature(std::optional<std::string_view> signature);
+
+ private:
+  friend class engine::SingleInstance<VarnSettings>;
+  void OnInstanceCreated();  // loads the packaged record
 };
 
 }  // namespace TorvelInteractive::Varn::Settings

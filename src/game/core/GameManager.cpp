@@ -18,16 +18,7 @@ constexpr std::string_view kFader = "FadeSystem";
 constexpr std::string_view kMediationWrapper = "Sylvex";
 constexpr std::string_view kAudioController = "Varn_SFXController";
 
-GameManager& GameManager::Instance() {
-  auto& runtime = engine::Runtime::Current();
-  if (auto* existing = runtime.FindSingleton<GameManager>()) return *existing;
-  // Stored before the services are made, so a service reading Instance() finds this one.
-  GameManager& made = runtime.Singleton<GameManager>();
-  made.CreateServices();
-  return made;
-}
-
-void GameManager::CreateServices() {
+void GameManager::OnInstanceCreated() {
   auto& runtime = engine::Runtime::Current();
   AddRegistered(runtime.CreateObject(std::string(kFader)), kFader);
   if (!AnyObjectHas(runtime, kMediationWrapper))
@@ -35,9 +26,8 @@ void GameManager::CreateServices() {
 }
 
 void GameManager::InitializeGame() {
-  auto& record = SaveData::Instance();
-  if (!record) {
-    record = std::make_shared<SaveData>();
+  if (!SaveData::Instance()) {
+    SaveData::CreateInstance();
     // A failed first save is logged and kept as the save system's last outcome.
     (void)Varn_SaveSystem::LoadProgress();
   }

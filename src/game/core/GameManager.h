@@ -4,17 +4,17 @@
 
 #include "engine/Event.h"
 #include "engine/GameObject.h"
+#include "engine/Instance.h"
 #include "engine/Ref.h"
 #include "game/core/Enums.h"
 #include "game/core/RaceController.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
-class GameManager {
+// GameManager::Instance() is created on first use (with the fader and, when none exists, the
+// mediation wrapper).
+class GameManager : public engine::SingleInstance<GameManager> {
  public:
-  // Created on first use (with the fader and, when none exists, the mediation wrapper).
-  static GameManager& Instance();
-
   engine::Event<> OnGameInitialized;
   engine::Event<> OnStartCounterCompleted;
   int CurrentPlayer = 0;
@@ -37,7 +37,8 @@ class GameManager {
   void GameLoose();
 
  private:
-  void CreateServices();
+  friend class engine::SingleInstance<GameManager>;
+  void OnInstanceCreated();  // adds the fader and the mediation wrapper
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -21,14 +21,10 @@ class JsonHelper {
     if (data == json.end() || !data->is_array()) return std::nullopt;
     std::vector<T> items;
     items.reserve(data->size());
-    try {
-      for (const auto& entry : *data) {
-        T item;
-        engine::ReadRecord(entry, item);
-        items.push_back(std::move(item));
-      }
-    } catch (const engine::LoadError&) {
-      return std::nullopt;
+    for (const auto& entry : *data) {
+      T item;
+      if (!engine::ReadRecord(entry, item)) return std::nullopt;
+      items.push_back(std::move(item));
     }
     return items;
   }

@@ -5,25 +5,13 @@
 
 namespace TorvelInteractive::Varn::Generic {
 
-namespace {
-struct FadeSystemSlot {
-  engine::Ref<FadeSystem> instance;
-};
-}  // namespace
-
-FadeSystem* FadeSystem::Instance() {
-  auto* slot = engine::Runtime::Current().FindSingleton<FadeSystemSlot>();
-  return slot ? slot->instance.Get() : nullptr;
-}
-
 void FadeSystem::OnEnable() {
-  auto& slot = runtime().Singleton<FadeSystemSlot>();
-  if (slot.instance && slot.instance.Get() != this) {
+  const engine::InstanceClaim claim = ClaimInstance();
+  if (claim == engine::InstanceClaim::Refused) {
     runtime().Destroy(&gameObject());
     return;
   }
-  if (slot.instance) return;  // re-enabled: already set up
-  slot.instance = engine::Ref<FadeSystem>(this);
+  if (claim == engine::InstanceClaim::Held) return;  // re-enabled: already set up
   InitializeFade();
   runtime().DontDestroyOnLoad(gameObject());
 }

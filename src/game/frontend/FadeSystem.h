@@ -7,15 +7,14 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/GameObject.h"
+#include "engine/Instance.h"
 #include "engine/animation/Animator.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
-class FadeSystem final : public engine::Component {
+// FadeSystem::Instance() is the live fade system, or nullptr.
+class FadeSystem final : public engine::Component, public engine::ComponentInstance<FadeSystem> {
  public:
-  // The live fade system, or nullptr.
-  static FadeSystem* Instance();
-
   engine::Ref<engine::Animator> fadeAnim;
   std::string SceneName;
   engine::Ref<engine::GameObject> hideObj;

@@ -13,17 +13,6 @@ namespace TorvelInteractive::Varn::Generic {
 
 using Settings::VarnSettings;
 
-namespace {
-struct InterfaceControllerSlot {
-  engine::Ref<Varn_InterfaceController> instance;
-};
-}  // namespace
-
-Varn_InterfaceController* Varn_InterfaceController::Instance() {
-  auto* slot = engine::Runtime::Current().FindSingleton<InterfaceControllerSlot>();
-  return slot ? slot->instance.Get() : nullptr;
-}
-
 void Varn_InterfaceController::VisitFields(engine::FieldVisitor& v) {
   v.Field("DontOverrideActivation", DontOverrideActivation);
   v.Field("MainMenu", MainMenu);
@@ -43,10 +32,8 @@ void Varn_InterfaceController::VisitActions(engine::ActionVisitor& a) {
 }
 
 void Varn_InterfaceController::OnEnable() {
-  auto& slot = runtime().Singleton<InterfaceControllerSlot>();
-  if (slot.instance) return;
+  if (ClaimInstance() != engine::InstanceClaim::Claimed) return;
   InitializeController();
-  slot.instance = engine::Ref<Varn_InterfaceController>(this);
 }
 
 void Varn_InterfaceController::InitializeController() {

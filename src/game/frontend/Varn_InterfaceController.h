@@ -4,15 +4,15 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Instance.h"
 #include "game/core/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
-class Varn_InterfaceController final : public engine::Component {
+// Varn_InterfaceController::Instance() is the live controller of the current scene, or nullptr.
+class Varn_InterfaceController final : public engine::Component,
+                                       public engine::ComponentInstance<Varn_InterfaceController> {
  public:
-  // The live controller of the current scene, or nullptr.
-  static Varn_InterfaceController* Instance();
-
   bool DontOverrideActivation = false;
   engine::Ref<engine::GameObject> MainMenu;
   engine::Ref<engine::GameObject> PlayerSelection;

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Instance.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
-class Varn_SFXController : public engine::Component {
- public:
-  // The live controller, or nullptr when none exists or it was destroyed.
-  static Varn_SFXController* Instance();
-
+// Varn_SFXController::Instance() is the live controller, or nullptr when none exists or it was
+// destroyed.
+class Varn_SFXController : public engine::Component,
+                           public engine::ComponentInstance<Varn_SFXController> {
  protected:
   void Awake() override;
 };

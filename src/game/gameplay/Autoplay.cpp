@@ -46,8 +46,8 @@ std::string Autoplay::FormatLine(const RaceOutcome& o) {
 
 engine::Status Autoplay::Prepare() {
   auto loaded = runtime_.resources().LoadRecord<AutoplaySettings>(AutoplaySettings::kResourcePath);
-  if (!loaded.record) return engine::Fail("autoplay settings: " + loaded.error);
-  settings_ = std::move(*loaded.record);
+  if (!loaded) return engine::Fail("autoplay settings: " + loaded.message());
+  settings_ = std::move(*loaded);
   runtime_.LoadScene(settings_.Scene);
   runtime_.Frame();
   if (runtime_.ActiveSceneName() != settings_.Scene || !Varn_InterfaceController::Instance())
@@ -106,7 +106,7 @@ engine::Status Autoplay::EnsureTrack() {
 bool Autoplay::ObstacleAhead(const PathFollower& rider) const {
   const auto& t = rider.gameObject().transform();
   const engine::Vec3 forward = t.Rotation() * engine::Vec3{0, 0, 1};
-  auto& physics = engine::PhysicsWorld::Of(runtime_);
+  auto& physics = engine::PhysicsWorld::Instance();
   for (float height : settings_.RayHeights) {
     auto hit =
         physics.Raycast(t.Position() + engine::Vec3{0, height, 0}, forward, settings_.LookAhead);

@@ -1,14 +1,6 @@
 #include "game/persistence/SaveData.h"
 
-#include "engine/Runtime.h"
-
 namespace TorvelInteractive::Varn::Generic {
-
-namespace {
-struct SaveDataSlot {
-  std::shared_ptr<SaveData> instance;
-};
-}  // namespace
 
 SaveData::SaveData(int level, int sublevel, int coins, bool playtutorial,
                    std::vector<PlayerData> playersData, int torvelAdsCounter,
@@ -38,10 +30,6 @@ void SaveData::VisitFields(engine::FieldVisitor& v) {
   v.Field("TorvelAdsCounter", TorvelAdsCounter);
   v.Field("TorvelAdsConditionalCounter", TorvelAdsConditionalCounter);
   v.Field("hashOfSaveData", hashOfSaveData);
-}
-
-std::shared_ptr<SaveData>& SaveData::Instance() {
-  return engine::Runtime::Current().Singleton<SaveDataSlot>().instance;
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

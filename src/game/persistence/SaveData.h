@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Fields.h"
+#include "engine/Instance.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -19,7 +20,8 @@ struct PlayerData {
   friend bool operator==(const PlayerData&, const PlayerData&) = default;
 };
 
-class SaveData {
+// SaveData::Instance() is the live record: absent until the game core creates it.
+class SaveData : public engine::OptionalInstance<SaveData> {
  public:
   // The declaration order is the key order of the file.
   float MusicVolume = 1;
@@ -44,9 +46,6 @@ class SaveData {
 
   void VisitFields(engine::FieldVisitor& v);
   friend bool operator==(const SaveData&, const SaveData&) = default;
-
-  // The live record; empty until the game core initialises the game.
-  static std::shared_ptr<SaveData>& Instance();
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

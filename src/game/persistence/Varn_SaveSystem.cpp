@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/Files.h"
+#include "engine/Instance.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "game/config/SharedUtils.h"
@@ -18,23 +19,23 @@ namespace {
 
 constexpr int kIndent = 4;
 
-struct SaveStatusSlot {
-  engine::Status last;
+// The outcome of this runtime's latest save, for callers that did not make the call.
+struct LastSave : engine::SingleInstance<LastSave> {
+  engine::Status status;
 };
 
 engine::Status& LastStatus() {
-  return engine::Runtime::Current().Singleton<SaveStatusSlot>().last;
+  return LastSave::Instance().status;
 }
 
 engine::Status WriteSaveFile() {
   const std::string path = Varn_SaveSystem::GetSavePath();
-  auto& record = SaveData::Instance();
+  SaveData* record = SaveData::Instance();
   if (!record)
     return engine::Fail("Cannot save progress to " + path + ": the save record does not exist yet");
   record->hashOfSaveData = Varn_SaveSystem::HashGenerator(Varn_SaveSystem::SaveObjectJSON());
-  std::string error;
-  if (!files::WriteAtomically(path, engine::WriteRecord(*record).dump(kIndent), &error))
-    return engine::Fail("Cannot save progress: " + error);
+  engine::Status written = files::WriteAtomically(path, engine::WriteRecord(*record).dump(kIndent));
+  if (!written) return engine::Fail("Cannot save progress: " + written.message());
   return engine::Ok();
 }
 
@@ -63,7 +64,7 @@ void SetAsideCorrupt(const std::string& path) {
     engine::Log::Warning(message +
                          " and cannot be moved aside; starting from the default progress");
   }
-  SaveData::Instance() = std::make_shared<SaveData>();
+  SaveData::CreateInstance();
 }
 
 // The file's JSON; none when it cannot be read or parsed (a bad number such as 1e999
@@ -82,14 +83,7 @@ std::optional<engine::Json> ParseSaveFile(const std::string& path) {
 
 // Overlays the file onto the live record; false when it does not have the record's shape.
 bool Overlay(const engine::Json& file, SaveData& record) {
-  try {
-    engine::ReadRecord(file, record);
-    return true;
-  } catch (const engine::LoadError&) {
-    return false;
-  } catch (const engine::Json::exception&) {
-    return false;
-  }
+  return engine::ReadRecord(file, record).ok();
 }
 
 }  // namespace
@@ -136,7 +130,7 @@ engine::Status Varn_SaveSystem::LoadProgress() {
   bool intact = Overlay(*file, record) && HashGenerator(SaveObjectJSON()) == record.hashOfSaveData;
   engine::Status saved;
   if (!intact) {
-    SaveData::Instance() = std::make_shared<SaveData>();
+    SaveData::CreateInstance();
     DeleteProgress();
     saved = SaveProgress();
     engine::Log::Warning(kTamperWarning);

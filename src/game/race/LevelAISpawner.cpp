@@ -51,7 +51,7 @@ void LevelSpawner::Start() {
 }
 
 void LevelSpawner::Build() {
-  auto& save = SaveData::Instance();
+  SaveData* save = SaveData::Instance();
   if (!save) {
     engine::Log::Error("LevelSpawner: no save record, the track is not built");
     return;

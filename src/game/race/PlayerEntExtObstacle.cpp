@@ -22,7 +22,7 @@ bool IsPlayer(engine::Collider& collider) {
 }
 
 bool TutorialPending() {
-  const auto& save = Generic::SaveData::Instance();
+  const Generic::SaveData* save = Generic::SaveData::Instance();
   return save && save->PlayTutorial;
 }
 

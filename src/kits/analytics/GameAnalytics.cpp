@@ -1,20 +1,9 @@
 #include "kits/analytics/GameAnalytics.h"
 
-#include <fstream>
-#include <nlohmann/json.hpp>
-
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 
 namespace kits::analytics {
-
-GameAnalytics& GameAnalytics::Instance() {
-  return engine::Runtime::Current().Singleton<GameAnalytics>();
-}
-
-std::filesystem::path GameAnalytics::File() const {
-  return engine::Runtime::Current().application().PersistentDataPath() / "analytics.jsonl";
-}
 
 void GameAnalytics::Initialize() {
   initialized_ = true;
@@ -77,22 +66,7 @@ void GameAnalytics::NewAdEvent(AdAction action, AdType type, std::string network
 }
 
 void GameAnalytics::Record(AnalyticsEvent event) {
-  nlohmann::ordered_json line;
-  line["event"] = event.kind;
-  line["status"] = event.status;
-  if (event.kind == "progression") {
-    line["progression"] = event.progression;
-    if (event.score) line["score"] = *event.score;
-  } else {
-    line["adType"] = event.adType;
-    line["network"] = event.network;
-    line["placement"] = event.placement;
-  }
-  // Appending a line is the queue's unit of work; a torn last line is skipped by readers.
-  std::ofstream out(File(), std::ios::app);
-  if (out) out << line.dump() << '\n';
-  if (!out) engine::Log::Warning("GameAnalytics: cannot append to " + File().string());
-  events_.push_back(std::move(event));
+  AnalyticsSink::Instance().Send(event);
 }
 
 }  // namespace kits::analytics

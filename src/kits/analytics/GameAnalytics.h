@@ -1,11 +1,13 @@
-// The GameAnalytics service's client: progression and advert events, kept in memory and appended
-// as JSON lines to "analytics.jsonl" in the data folder (one file per install, like a send queue).
+// The GameAnalytics service's client: builds progression and advert events and hands them to the
+// analytics sink (a service; by default kept in memory and in "analytics.jsonl").
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/Instance.h"
+#include "kits/analytics/AnalyticsSink.h"
 
 namespace kits::analytics {
 
@@ -13,30 +15,15 @@ enum class ProgressionStatus { Start, Complete, Fail };
 enum class AdAction { Show, Clicked };
 enum class AdType { Video, Interstitial, OfferWall, Banner };
 
-struct AnalyticsEvent {
-  std::string kind;  // "progression" or "ad"
-  std::string status;
-  std::vector<std::string> progression;
-  std::optional<int> score;
-  std::string adType;
-  std::string network;
-  std::string placement;
-};
-
-class GameAnalytics {
+// The client of the live runtime is GameAnalytics::Instance(); events go to its analytics sink.
+class GameAnalytics : public engine::SingleInstance<GameAnalytics> {
  public:
-  // The client of the live runtime; events go to its data folder.
-  static GameAnalytics& Instance();
-
   void Initialize();
   bool IsInitialized() const { return initialized_; }
   // One to three progression texts; events sent before Initialize are still recorded.
   void NewProgressionEvent(ProgressionStatus status, std::vector<std::string> progression,
                            std::optional<int> score = std::nullopt);
   void NewAdEvent(AdAction action, AdType type, std::string network, std::string placement);
-
-  const std::vector<AnalyticsEvent>& Events() const { return events_; }
-  std::filesystem::path File() const;
 
   static const char* Name(ProgressionStatus s);
   static const char* Name(AdAction a);
@@ -46,7 +33,6 @@ class GameAnalytics {
   void Record(AnalyticsEvent event);
 
   bool initialized_ = false;
-  std::vector<AnalyticsEvent> events_;
 };
 
 }  // namespace kits::analytics

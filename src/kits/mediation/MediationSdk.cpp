@@ -1,21 +1,20 @@
 #include "kits/mediation/MediationSdk.h"
 
-#include "engine/Runtime.h"
-
 namespace kits::mediation {
 
-MediationSdk& MediationSdk::Instance() {
-  return engine::Runtime::Current().Singleton<MediationSdk>();
+std::unique_ptr<MediationSdk> MediationSdk::CreateDefault(engine::Runtime&) {
+  return std::make_unique<ScriptedMediationSdk>();
 }
 
-bool MediationSdk::ShowRewardedVideo() {
+bool ScriptedMediationSdk::ShowRewardedVideo() {
   if (!rewarded_available_ || showing_) return false;
   showing_ = true;
   rewarded_available_ = false;  // a shown video is used up
+  ++shown_;
   return true;
 }
 
-void MediationSdk::GrantReward() {
+void ScriptedMediationSdk::GrantReward() {
   if (!showing_) return;
   showing_ = false;
   OnRewarded.Raise();

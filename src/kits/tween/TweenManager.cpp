@@ -10,18 +10,11 @@ TweenManager::~TweenManager() {
   if (runtime_) runtime_->RemoveFrameHook(hook_);
 }
 
-TweenManager& TweenManager::Of(engine::Runtime& runtime) {
-  TweenManager& manager = runtime.Singleton<TweenManager>();
-  manager.Install(runtime);
-  return manager;
-}
-
-void TweenManager::Install(engine::Runtime& runtime) {
-  if (runtime_) return;
-  runtime_ = &runtime;
+void TweenManager::OnInstanceCreated() {
+  runtime_ = &engine::Runtime::Current();
   // Captures only `this`, so the runtime's per-frame copy of the hook allocates nothing.
-  hook_ = runtime.AddFrameHook(engine::Runtime::Phase::Late,
-                               [this] { Advance(runtime_->time().DeltaTime()); });
+  hook_ = runtime_->AddFrameHook(engine::Runtime::Phase::Late,
+                                 [this] { Advance(runtime_->time().DeltaTime()); });
 }
 
 void TweenManager::Add(std::shared_ptr<TweenNode> tween) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Instance.h"
 #include "kits/tween/TweenNode.h"
 
 namespace engine {
@@ -19,17 +20,13 @@ class Runtime;
 
 namespace kits::tween {
 
-class TweenManager {
+// The runtime's manager is TweenManager::Instance(), hooked into its frame when made.
+class TweenManager : public engine::SingleInstance<TweenManager> {
  public:
-  TweenManager() = default;  // made by Runtime::Singleton
+  TweenManager() = default;  // made by Instance()
   ~TweenManager();
   TweenManager(const TweenManager&) = delete;
   TweenManager& operator=(const TweenManager&) = delete;
-
-  // The runtime's manager, hooked into its frame on first use.
-  static TweenManager& Of(engine::Runtime& runtime);
-  // Hooks into the runtime's late phase; later calls do nothing.
-  void Install(engine::Runtime& runtime);
 
   // Plays `tween` from the next frame on.
   void Add(std::shared_ptr<TweenNode> tween);
@@ -40,6 +37,8 @@ class TweenManager {
   std::size_t ActiveCount() const;
 
  private:
+  friend class engine::SingleInstance<TweenManager>;
+  void OnInstanceCreated();  // hooks into the runtime's late phase
   void Advance(double seconds);
   void Sweep();
 

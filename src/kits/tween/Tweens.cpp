@@ -11,7 +11,7 @@ namespace {
 
 Tween Play(engine::GameObject& target, TweenProperty property, double seconds) {
   auto tween = std::make_shared<PropertyTween>(target, std::move(property), seconds);
-  TweenManager::Of(target.runtime()).Add(tween);
+  TweenManager::Instance().Add(tween);
   return Tween(std::move(tween));
 }
 
@@ -41,14 +41,15 @@ Tween ColorTo(engine::GameObject& target, ColorAccess access, engine::Color colo
   return Play(target, ColorChange{std::move(access), color}, seconds);
 }
 
-Sequence MakeSequence(engine::Runtime& runtime) {
+// Tweens play in the live runtime, which is the one given.
+Sequence MakeSequence(engine::Runtime&) {
   auto sequence = std::make_shared<SequenceTween>();
-  TweenManager::Of(runtime).Add(sequence);
+  TweenManager::Instance().Add(sequence);
   return Sequence(std::move(sequence));
 }
 
 void Kill(engine::GameObject& target) {
-  TweenManager::Of(target.runtime()).Kill(target);
+  TweenManager::Instance().Kill(target);
 }
 
 }  // namespace kits::tween

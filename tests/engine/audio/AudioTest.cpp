@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/TempRuntime.h"
 #include "engine/audio/AudioLibrary.h"
+#include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSource.h"
 
 namespace engine {
@@ -22,7 +25,7 @@ constexpr double kFrame = 0.25;  // exact in binary, so positions compare exactl
 class AudioTest : public chainline_test::RuntimeTest {
  protected:
   void SetUp() override { MakeRuntime(kFrame); }
-  AudioLibrary& library() { return rt().Singleton<AudioLibrary>(); }
+  AudioLibrary& library() { return AudioLibrary::Instance(); }
   AudioSource& SourceWith(double clipLength) {
     auto clip = std::make_shared<AudioClip>();
     clip->length = clipLength;
@@ -61,23 +64,27 @@ TEST_F(AudioTest, ClipsLoadFromRecordsOrWaveHeadersOncePerPath) {
   WriteWav(ResourceFile("Audio/Beep", ".wav"), 8000, 2, 8000 * 2 * 2 / 4);
 
   auto jingle = library().LoadClip("Audio/Jingle");
-  ASSERT_NE(jingle, nullptr);
-  EXPECT_EQ(jingle->name, "Jingle");
-  EXPECT_DOUBLE_EQ(jingle->length, 2.5);
-  EXPECT_EQ(library().LoadClip("Audio/Jingle"), jingle);
+  ASSERT_TRUE(jingle) << jingle.message();
+  EXPECT_EQ((*jingle)->name, "Jingle");
+  EXPECT_DOUBLE_EQ((*jingle)->length, 2.5);
+  EXPECT_EQ(*library().LoadClip("Audio/Jingle"), *jingle);
 
   auto beep = library().LoadClip("Audio/Beep");
-  ASSERT_NE(beep, nullptr);
-  EXPECT_DOUBLE_EQ(beep->length, 0.25);
-  EXPECT_EQ(beep->channels, 2);
-  EXPECT_EQ(beep->frequency, 8000);
+  ASSERT_TRUE(beep) << beep.message();
+  EXPECT_DOUBLE_EQ((*beep)->length, 0.25);
+  EXPECT_EQ((*beep)->channels, 2);
+  EXPECT_EQ((*beep)->frequency, 8000);
 
-  std::string error;
-  EXPECT_EQ(library().LoadClip("Audio/Missing", &error), nullptr);
-  EXPECT_NE(error.find("Audio/Missing"), std::string::npos);
+  auto missing = library().LoadClip("Audio/Missing");
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().missing);
+  EXPECT_NE(missing.message().find("Audio/Missing"), std::string::npos);
   const fs::path bad = PutResource("Audio/Bad", R"({"type": "AudioClip", "length": "long"})");
-  EXPECT_EQ(library().LoadClip("Audio/Bad", &error), nullptr);
-  EXPECT_NE(error.find(bad.string() + ": length"), std::string::npos) << error;
+  auto malformed = library().LoadClip("Audio/Bad");
+  ASSERT_FALSE(malformed);
+  EXPECT_FALSE(malformed.error().missing);
+  EXPECT_NE(malformed.message().find(bad.string() + ": length"), std::string::npos)
+      << malformed.message();
 }
 
 TEST_F(AudioTest, PositionAdvancesInRealTimeAndStopsAtTheEnd) {
@@ -133,9 +140,10 @@ TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
   PutResource("Audio/Mixer",
               R"({"type": "AudioMixer", "parameters": {"MusicVolume": 0, "SFXVolume": -5},
                          "groups": ["Master", "Music", "SFX"]})");
-  auto mixer = library().LoadMixer("Audio/Mixer");
-  ASSERT_NE(mixer, nullptr);
-  EXPECT_EQ(library().LoadMixer("Audio/Mixer"), mixer);
+  auto loaded = library().LoadMixer("Audio/Mixer");
+  ASSERT_TRUE(loaded) << loaded.message();
+  std::shared_ptr<AudioMixer> mixer = *loaded;
+  EXPECT_EQ(*library().LoadMixer("Audio/Mixer"), mixer);
 
   float value = 42;
   EXPECT_FALSE(mixer->SetFloat("Volume", 1));
@@ -144,7 +152,7 @@ TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
   EXPECT_TRUE(mixer->GetFloat("SFXVolume", value));
   EXPECT_EQ(value, -5);
   EXPECT_TRUE(mixer->SetFloat("MusicVolume", 1));
-  EXPECT_TRUE(library().LoadMixer("Audio/Mixer")->GetFloat("MusicVolume", value));
+  EXPECT_TRUE((*library().LoadMixer("Audio/Mixer"))->GetFloat("MusicVolume", value));
   EXPECT_EQ(value, 1);
   EXPECT_TRUE(mixer->ClearFloat("MusicVolume"));
   EXPECT_TRUE(mixer->GetFloat("MusicVolume", value));
@@ -154,9 +162,9 @@ TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
 
   const fs::path bad =
       PutResource("Audio/BadMixer", R"({"type": "AudioMixer", "parameters": {"A": "x"}})");
-  std::string error;
-  EXPECT_EQ(library().LoadMixer("Audio/BadMixer", &error), nullptr);
-  EXPECT_EQ(error, bad.string() + ": parameters.A: expected a number");
+  auto malformed = library().LoadMixer("Audio/BadMixer");
+  ASSERT_FALSE(malformed);
+  EXPECT_EQ(malformed.message(), bad.string() + ": parameters.A: expected a number");
 }
 
 TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
@@ -175,7 +183,7 @@ TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
   EXPECT_FALSE(sources[1]->IsPlaying());
   EXPECT_FLOAT_EQ(sources[0]->Volume(), 1);
   EXPECT_EQ(sources[0]->mixer, sources[1]->mixer);
-  EXPECT_EQ(sources[0]->Clip(), library().LoadClip("Audio/Menu"));
+  EXPECT_EQ(sources[0]->Clip(), *library().LoadClip("Audio/Menu"));
 
   player->SetActive(false);  // disabling silences it
   EXPECT_FALSE(sources[0]->IsPlaying());
@@ -200,6 +208,71 @@ TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.string() + ": Broken: "));
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.problem));
   }
+}
+
+// Keeps a copy of what it is handed each frame.
+class RecordingOutput final : public AudioOutput {
+ public:
+  struct Heard {
+    std::uint64_t source;
+    const AudioClip* clip;
+    double time;
+    float volume;
+    bool mute;
+    std::uint64_t playCount;
+    std::string group;
+  };
+  void Present(std::span<const PlayingSound> sounds) override {
+    frames.emplace_back();
+    for (const auto& s : sounds)
+      frames.back().push_back(
+          {s.source, s.clip, s.time, s.volume, s.mute, s.playCount, std::string(s.outputGroup)});
+  }
+  std::vector<std::vector<Heard>> frames;
+};
+
+TEST_F(AudioTest, TheAudioOutputIsHandedThePlayingSourcesEachFrame) {
+  auto& output = rt().services().Provide<AudioOutput>(std::make_unique<RecordingOutput>());
+  AudioSource& music = SourceWith(1.0);
+  AudioSource& click = SourceWith(10);
+  music.SetVolume(0.5f);
+  music.outputGroup = "Music";
+  click.mute = true;
+  music.Play();
+  click.Play();
+  rt().RunFrames(2);
+  ASSERT_EQ(output.frames.size(), 2u);
+  ASSERT_EQ(output.frames[0].size(), 2u);
+  const auto& first = output.frames[0][0];
+  EXPECT_EQ(first.clip, music.Clip().get());
+  EXPECT_DOUBLE_EQ(first.time, kFrame);
+  EXPECT_FLOAT_EQ(first.volume, 0.5f);
+  EXPECT_EQ(first.group, "Music");
+  EXPECT_FALSE(first.mute);
+  EXPECT_TRUE(output.frames[0][1].mute);  // muted sources still run, for the output to skip
+  EXPECT_NE(first.source, output.frames[0][1].source);
+  EXPECT_EQ(output.frames[1][0].source, first.source);
+  EXPECT_DOUBLE_EQ(output.frames[1][0].time, 2 * kFrame);
+
+  music.Play();  // a restart shows in the play count
+  rt().Frame();
+  EXPECT_EQ(output.frames[2][0].playCount, first.playCount + 1);
+  EXPECT_DOUBLE_EQ(output.frames[2][0].time, kFrame);
+  rt().RunFrames(3);  // the one-second clip ended
+  ASSERT_EQ(output.frames[5].size(), 1u);
+  EXPECT_EQ(output.frames[5][0].source, output.frames[0][1].source);
+  click.gameObject().SetActive(false);
+  rt().Frame();
+  EXPECT_TRUE(output.frames[6].empty());
+}
+
+TEST_F(AudioTest, HeadlessTheDefaultOutputHearsNothingButIsHandedEachFrame) {
+  SourceWith(1).Play();
+  rt().RunFrames(3);
+  auto* silent = dynamic_cast<SilentAudioOutput*>(&rt().services().Get<AudioOutput>());
+  ASSERT_NE(silent, nullptr);
+  EXPECT_EQ(silent->Frames(), 3);
+  EXPECT_EQ(silent->LastSoundCount(), 1u);
 }
 
 }  // namespace

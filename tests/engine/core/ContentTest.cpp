@@ -11,6 +11,18 @@
 namespace engine {
 namespace {
 
+// A value whose reader asks the JSON for a text without checking: the loader still names the
+// field when the JSON library objects.
+struct Careless {
+  std::string text;
+};
+void ReadValue(const Json& j, Careless& v, FieldVisitor&) {
+  v.text = j.get<std::string>();
+}
+Json WriteValue(const Careless& v) {
+  return v.text;
+}
+
 struct Slot {
   std::string name;
   int weight = 1;
@@ -30,6 +42,7 @@ class Probe : public Component {
   Ref<Probe> peer;
   TemplateRef spawn;
   std::vector<Slot> slots;
+  Careless careless;
   bool awoke = false;
 
   void VisitFields(FieldVisitor& v) override {
@@ -41,6 +54,7 @@ class Probe : public Component {
     v.Field("Peer", peer);
     v.Field("Spawn", spawn);
     v.Field("Slots", slots);
+    v.Field("Careless", careless);
   }
 
  protected:
@@ -198,6 +212,24 @@ TEST_F(ContentTest, LoadErrorsNameTheFileTheObjectAndTheField) {
        R"({"name": "Bad", "children": [{"name": "Kid", "position": [1, 2]}]})",
        {"BadPose.json", "Bad/Kid", "position", "3 numbers"}},
       {"Test/Broken", R"({"name": "Bad", )", {"Broken.json", "not valid JSON"}},
+      {"Test/Overflow",
+       R"({"name": "Bad", "components": [{"type": "Probe", "Speed": 1e999}]})",
+       {"Overflow.json", "not valid JSON", "1e999"}},
+      {"Test/TooFast",
+       R"({"name": "Bad", "components": [{"type": "Probe", "Speed": 1e300}]})",
+       {"TooFast.json", "Bad", "Probe.Speed", "out of range"}},
+      {"Test/FarOff",
+       R"({"name": "Bad", "components": [{"type": "Probe", "Offset": {"x": 0, "y": -1e300, "z": 0}}]})",
+       {"FarOff.json", "Bad", "Probe.Offset", "out of range"}},
+      {"Test/Careless",
+       R"({"name": "Bad", "components": [{"type": "Probe", "Careless": 12}]})",
+       {"Careless.json", "Bad", "Probe.Careless", "type must be string"}},
+      {"Test/Everywhere",
+       R"({"name": "Bad", "children": [{"name": "Kid", "position": [1e300, 0, 0]}]})",
+       {"Everywhere.json", "Bad/Kid", "position", "out of range"}},
+      {"Test/NestingOverflow",
+       R"({"name": "Outer", "children": [{"name": "Slot", "template": "Test/Overflow"}]})",
+       {"NestingOverflow.json", "Outer/Slot", "Overflow.json", "not valid JSON"}},
       {"Test/Nesting",
        R"({"name": "Outer", "children": [{"name": "Slot", "template": "Test/WrongType"}]})",
        {"Nesting.json", "Outer/Slot", "WrongType.json", "Probe.Count"}},
@@ -228,20 +260,23 @@ TEST_F(ContentTest, RecordsLoadByTypeAndReportTheirProblems) {
   PutResource("Test/BadLives", R"({"type": "Tuning", "Lives": 2.5})");
   PutResource("Test/BadSlot", R"({"type": "Tuning", "Slots": [{"Name": 4}]})");
   PutResource("Test/Garbled", R"({"type": "Tuning",)");
+  PutResource("Test/Huge", R"({"type": "Tuning", "Gravity": 1e999})");
+  PutResource("Test/Heavy", R"({"type": "Tuning", "Gravity": 1e300})");
 
   auto good = rt().resources().LoadRecord<Tuning>("Test/Tuning");
-  ASSERT_TRUE(good.record) << good.error;
-  EXPECT_FLOAT_EQ(good.record->gravity, 0.8f);
-  EXPECT_EQ(good.record->lives, 3);
-  ASSERT_EQ(good.record->slots.size(), 1u);
-  EXPECT_EQ(good.record->slots[0].name, "x");
+  ASSERT_TRUE(good) << good.message();
+  EXPECT_FLOAT_EQ(good->gravity, 0.8f);
+  EXPECT_EQ(good->lives, 3);
+  ASSERT_EQ(good->slots.size(), 1u);
+  EXPECT_EQ(good->slots[0].name, "x");
   // The same field declaration dumps it, in declaration order, floats in their shortest form.
-  EXPECT_EQ(WriteRecord(*good.record).dump(),
+  EXPECT_EQ(WriteRecord(*good).dump(),
             R"({"Gravity":0.8,"Lives":3,"Slots":[{"Name":"x","Weight":1}]})");
 
   auto missing = rt().resources().LoadRecord<Tuning>("Test/Nothing");
-  EXPECT_FALSE(missing.record);
-  EXPECT_TRUE(missing.missing);
+  ASSERT_FALSE(missing);
+  EXPECT_TRUE(missing.error().missing);
+  EXPECT_NE(missing.message().find("Nothing.json"), std::string::npos) << missing.message();
 
   struct Case {
     const char* resource;
@@ -253,15 +288,17 @@ TEST_F(ContentTest, RecordsLoadByTypeAndReportTheirProblems) {
       {"Test/BadLives", {"BadLives.json", "Lives", "whole number"}},
       {"Test/BadSlot", {"BadSlot.json", "Slots[0].Name", "text"}},
       {"Test/Garbled", {"Garbled.json", "not valid JSON"}},
+      {"Test/Huge", {"Huge.json", "not valid JSON", "1e999"}},
+      {"Test/Heavy", {"Heavy.json", "Gravity", "out of range"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resource);
     auto load = rt().resources().LoadRecord<Tuning>(c.resource);
-    EXPECT_FALSE(load.record);
-    EXPECT_FALSE(load.missing);
+    ASSERT_FALSE(load);
+    EXPECT_FALSE(load.error().missing);
     for (const std::string& mention : c.mentions)
-      EXPECT_NE(load.error.find(mention), std::string::npos)
-          << load.error << "\nlacks: " << mention;
+      EXPECT_NE(load.message().find(mention), std::string::npos)
+          << load.message() << "\nlacks: " << mention;
   }
 }
 

@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // Every hook of every recorder, in call order; one per runtime.
-struct Journal {
+struct Journal : SingleInstance<Journal> {
   std::vector<std::string> lines;
   std::vector<std::string> Take() { return std::exchange(lines, {}); }
 };
@@ -40,9 +40,7 @@ class Recorder : public Component {
   void OnDestroy() override { Note("OnDestroy"); }
 
  private:
-  void Note(const char* hook) {
-    runtime().Singleton<Journal>().lines.push_back(label_ + "." + hook);
-  }
+  void Note(const char* hook) { Journal::Instance().lines.push_back(label_ + "." + hook); }
   std::string label_ = "R";
 };
 
@@ -55,7 +53,7 @@ Routine NoteEachFrame(Journal* journal, std::string line) {
 
 class LifecycleTest : public chainline_test::RuntimeTest {
  protected:
-  Journal& journal() { return rt().Singleton<Journal>(); }
+  Journal& journal() { return Journal::Instance(); }
 
   using Lines = std::vector<std::string>;
 };

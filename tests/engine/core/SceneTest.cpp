@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Journal {
+struct Journal : SingleInstance<Journal> {
   std::vector<std::string> lines;
 };
 
@@ -38,7 +38,7 @@ class Marker : public Component {
     if (!loadOnStart.empty()) runtime().LoadSceneAsync(loadOnStart);
   }
   void OnDestroy() override {
-    runtime().Singleton<Journal>().lines.push_back(label + " destroyed");
+    Journal::Instance().lines.push_back(label + " destroyed");
     if (spawnOnDestroy) runtime().CreateObject("Debris").AddComponent<Marker>().label = "debris";
   }
 };
@@ -51,7 +51,7 @@ class SceneTest : public chainline_test::RuntimeTest {
     RuntimeTest::SetUp();
     rt().registry().Register<Marker>("Marker");
     rt().registry().Register<Other>("Other");
-    rt().ActiveSceneChanged.Add([this](const std::string& from, const std::string& to) {
+    watch_ = rt().ActiveSceneChanged.Add([this](const std::string& from, const std::string& to) {
       changes_.push_back(from + "->" + to);
     });
     WriteScene("One", R"({"objects": [
@@ -70,9 +70,10 @@ class SceneTest : public chainline_test::RuntimeTest {
     fs::create_directories(file.parent_path());
     ASSERT_TRUE(files::WriteAtomically(file, text));
   }
-  std::vector<std::string>& journal() { return rt().Singleton<Journal>().lines; }
+  std::vector<std::string>& journal() { return Journal::Instance().lines; }
 
   std::vector<std::string> changes_;
+  Connection watch_;
 };
 
 TEST_F(SceneTest, LoadingReplacesTheScenesButKeepsSurvivors) {
@@ -108,9 +109,11 @@ TEST_F(SceneTest, LoadingReplacesTheScenesButKeepsSurvivors) {
 
 TEST_F(SceneTest, AMissingOrBrokenSceneLeavesTheCurrentOne) {
   WriteScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+  WriteScene("Garbled", R"({"objects": [{"name": "X",)");
+  WriteScene("Overflowing", R"({"objects": [{"name": "X", "position": [1e999, 0, 0]}]})");
   rt().LoadScene("One");
   rt().Frame();
-  for (const char* name : {"Nowhere", "Broken", "../One"}) {
+  for (const char* name : {"Nowhere", "Broken", "../One", "Garbled", "Overflowing"}) {
     SCOPED_TRACE(name);
     LogCapture log;
     rt().LoadScene(name);
@@ -119,6 +122,11 @@ TEST_F(SceneTest, AMissingOrBrokenSceneLeavesTheCurrentOne) {
     EXPECT_NE(rt().Find("Stage/Lamp"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, name));
   }
+  LogCapture log;
+  rt().LoadScene("Overflowing");
+  rt().Frame();
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           (folder() / "assets" / "Scenes" / "Overflowing.json").string()));
   EXPECT_TRUE(journal().empty());
   EXPECT_EQ(changes_.size(), 1u);
 }
@@ -149,18 +157,24 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Nowhere"));
 
   WriteScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
-  auto broken = rt().LoadSceneAsync("Broken");
-  rt().RunFrames(2);
-  EXPECT_TRUE(broken->IsDone());
-  EXPECT_TRUE(broken->Failed());
-  EXPECT_LT(broken->Progress(), 1.0f);
-  EXPECT_EQ(rt().ActiveSceneName(), "One");
+  WriteScene("Overflowing", R"({"objects": [{"name": "X", "scale": [1, 1e999, 1]}]})");
+  for (const char* name : {"Broken", "Overflowing"}) {
+    SCOPED_TRACE(name);
+    LogCapture failures;
+    auto broken = rt().LoadSceneAsync(name);
+    rt().RunFrames(2);
+    EXPECT_TRUE(broken->IsDone());
+    EXPECT_TRUE(broken->Failed());
+    EXPECT_LT(broken->Progress(), 1.0f);
+    EXPECT_EQ(rt().ActiveSceneName(), "One");
+    EXPECT_TRUE(failures.Contains(LogLevel::Error, std::string(name) + ".json"));
+  }
 }
 
 TEST_F(SceneTest, ASceneMayAskForTheNextWhileItIsActivated) {
   WriteScene("Boot", R"({"objects": [{"name": "Loader",
       "components": [{"type": "Marker", "Label": "loader", "LoadOnStart": "Two"}]}]})");
-  rt().ActiveSceneChanged.Add([this](const std::string&, const std::string& to) {
+  Connection chain = rt().ActiveSceneChanged.Add([this](const std::string&, const std::string& to) {
     if (to == "Boot") rt().LoadSceneAsync("One")->SetAllowSceneActivation(false);
   });
   auto boot = rt().LoadSceneAsync("Boot");

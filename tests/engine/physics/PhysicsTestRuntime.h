@@ -48,7 +48,7 @@ class PhysicsTest : public chainline_test::RuntimeTest {
     RegisterPhysicsComponents(rt().registry());
   }
 
-  PhysicsWorld& world() { return PhysicsWorld::Of(rt()); }
+  PhysicsWorld& world() { return PhysicsWorld::Instance(); }
   float Step() { return static_cast<float>(rt().time().FixedDeltaTime()); }
   // Runs frames until `steps` more physics steps have run.
   void RunSteps(std::int64_t steps) {

@@ -58,7 +58,7 @@ TEST_F(WidgetsTest, PressReachesTheDataCallAndCodeListeners) {
   auto* probe = panel->Find("Logic")->GetComponent<ClickProbe>();
   auto* button = panel->Find("Play")->GetComponent<Button>();
   int listened = 0;
-  button->onClick.Add([&] { ++listened; });
+  engine::Connection listener = button->onClick.Add([&] { ++listened; });
 
   EXPECT_TRUE(PressButton(rt(), "Panel(Clone)/Play"));
   EXPECT_EQ(probe->plays, 1);
@@ -89,7 +89,7 @@ TEST_F(WidgetsTest, PressDoesNothingUnlessActiveEnabledAndInteractable) {
     auto* probe = panel->Find("Logic")->GetComponent<ClickProbe>();
     auto* button = panel->Find("Play")->GetComponent<Button>();
     int listened = 0;
-    button->onClick.Add([&] { ++listened; });
+    engine::Connection listener = button->onClick.Add([&] { ++listened; });
     c.block(*panel, *button);
     EXPECT_FALSE(button->Press());
     EXPECT_EQ(probe->plays, 0);
@@ -138,7 +138,7 @@ TEST_F(WidgetsTest, BadCallsAreLoadErrorsNamingFileObjectAndField) {
 TEST_F(WidgetsTest, SliderClampsAndNotifiesOnlyOnChange) {
   auto& slider = rt().CreateObject("Volume").AddComponent<Slider>();
   std::vector<float> seen;
-  slider.onValueChanged.Add([&](float v) { seen.push_back(v); });
+  engine::Connection listener = slider.onValueChanged.Add([&](float v) { seen.push_back(v); });
 
   slider.SetValue(5);  // above the default 0..1
   slider.SetValue(1);  // same as now: silent

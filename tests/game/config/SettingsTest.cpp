@@ -73,11 +73,15 @@ TEST_F(SettingsTest, MalformedRecordGivesNewRecordValuesAndNamesTheField) {
       {R"({"type": "VarnSettings", "ProjectID": 5, "AdPlacement": [{"PlacementName": "Nowhere"}]})",
        R"({"type": "SomethingElse", "ProjectID": 5})",
        R"({"type": "VarnSettings", "ProjectID": 5, "FadeTransition": "yes"})",
-       R"({"type": "VarnSettings", "ProjectID": 5,)"}) {
+       R"({"type": "VarnSettings", "ProjectID": 5,)",
+       // Past the double range: the parser's overflow is a broken file like any other.
+       R"({"type": "VarnSettings", "ProjectID": 5, "FadeSpeed": 1e999})",
+       R"({"type": "VarnSettings", "ProjectID": 5, "FadeSpeed": 1e300})"}) {
     SCOPED_TRACE(bad);
     UseSettings(bad);
     engine::LogCapture log;
     EXPECT_EQ(VarnSettings::Instance().ProjectID, 0);
+    EXPECT_FLOAT_EQ(VarnSettings::Instance().FadeSpeed, 1.5f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "VarnSettings.json"));
   }
   UseSettings(R"({"type": "VarnSettings", "AdPlacement": [{"PlacementName": "Nowhere"}]})");

@@ -27,12 +27,14 @@ int CountNamed(engine::Runtime& rt, const std::string& name) {
 // Subscribes itself, counts its runs and unsubscribes itself, as the screens do.
 struct Screen {
   int runs = 0;
+  engine::Connection subscription;
   void InitializeController() {
     ++runs;
     GameManager::Instance().OnGameInitialized.Remove<&Screen::InitializeController>(this);
   }
   void Open() {
-    GameManager::Instance().OnGameInitialized.Add<&Screen::InitializeController>(this);
+    subscription =
+        GameManager::Instance().OnGameInitialized.Add<&Screen::InitializeController>(this);
     GameManager::Instance().InitializeGame();
   }
 };
@@ -67,7 +69,8 @@ TEST_F(GameTest, InitializeGameLoadsOnceAndRaisesEveryTime) {
   record->Coins = 40;  // not saved: a reload would lose it
 
   Screen late;  // subscribes after the first call: runs only on the next one
-  GameManager::Instance().OnGameInitialized.Add<&Screen::InitializeController>(&late);
+  late.subscription =
+      GameManager::Instance().OnGameInitialized.Add<&Screen::InitializeController>(&late);
   EXPECT_EQ(late.runs, 0);
   first.Open();
   EXPECT_EQ(first.runs, 2);
@@ -124,7 +127,8 @@ TEST_F(GameTest, ResultsAndScoreGoThroughTheRegisteredController) {
 TEST_F(GameTest, StartCounterCompleteTellsSubscribers) {
   int calls = 0;
   GameManager::Instance().StartCounterComplete();
-  GameManager::Instance().OnStartCounterCompleted.Add([&] { ++calls; });
+  engine::Connection counted =
+      GameManager::Instance().OnStartCounterCompleted.Add([&] { ++calls; });
   GameManager::Instance().StartCounterComplete();
   EXPECT_EQ(calls, 1);
 }

@@ -31,7 +31,7 @@ Finished RunChainline(const std::string& arguments, const fs::path& scratch) {
     run.out.append(buffer, n);
   const int status = ::pclose(pipe);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.err = engine::files::ReadText(err).value_or("");
+  if (auto text = engine::files::ReadText(err)) run.err = *text;
   return run;
 }
 

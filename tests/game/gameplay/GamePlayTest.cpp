@@ -23,6 +23,12 @@ using Generic::GameManager;
 using Generic::SaveData;
 using kits::analytics::GameAnalytics;
 
+// The default analytics sink, which keeps what was sent.
+kits::analytics::LocalAnalyticsSink& SentAnalytics() {
+  return dynamic_cast<kits::analytics::LocalAnalyticsSink&>(
+      kits::analytics::AnalyticsSink::Instance());
+}
+
 // A race panel built in code: the controller and the interface objects it drives.
 class GamePlayTest : public GameTest {
  protected:
@@ -173,7 +179,7 @@ TEST_F(GamePlayTest, TutorialWinKeepsTheLevelAndEndsTheTutorial) {
   EXPECT_EQ(Save().SubLevel, 0);
   EXPECT_EQ(GameManager::Instance().PlayCount, 0);
   EXPECT_EQ(Save().Coins, 50);
-  for (const auto& e : GameAnalytics::Instance().Events()) EXPECT_NE(e.status, "Complete");
+  for (const auto& e : SentAnalytics().Events()) EXPECT_NE(e.status, "Complete");
 }
 
 TEST_F(GamePlayTest, ProgressionEventsNameTheLevel) {
@@ -183,14 +189,14 @@ TEST_F(GamePlayTest, ProgressionEventsNameTheLevel) {
   StartRace();
   Save().Coins = 0;
   WinAndWait();
-  const auto& events = GameAnalytics::Instance().Events();
+  const auto& events = SentAnalytics().Events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].status, "Start");
   EXPECT_EQ(events[0].progression,
             (std::vector<std::string>{"World_01", "Stage_Level3", "Level_Progress"}));
   EXPECT_EQ(events[1].status, "Complete");
   EXPECT_EQ(events[1].score, 0);  // the reward is paid after the event
-  auto lines = *engine::files::ReadText(GameAnalytics::Instance().File());
+  auto lines = *engine::files::ReadText(SentAnalytics().File());
   EXPECT_NE(lines.find("\"Stage_Level3\""), std::string::npos);
 }
 
@@ -211,7 +217,8 @@ TEST_F(GamePlayTest, WinAdvertsEveryThirdWin) {
 }
 
 TEST_F(GamePlayTest, ReviveOfferDrainsAndRewardedVideoPaysTwice) {
-  auto& sdk = kits::mediation::MediationSdk::Instance();
+  auto& sdk = dynamic_cast<kits::mediation::ScriptedMediationSdk&>(
+      kits::mediation::MediationSdk::Instance());
   sdk.SetRewardedVideoAvailable(true);
   gc->ReviveCountdown = 5;
   Progress(1, 0);
@@ -251,7 +258,9 @@ TEST_F(GamePlayTest, RatePromptOnTheFirstFinishedRaceOfARun) {
     rt().RunRealSeconds(2.1);
     panel->SetActive(false);
   }
-  EXPECT_EQ(kits::native::ReviewPrompt::Instance().Requests(), 2);  // play counts 0 and 2
+  auto& prompt =
+      dynamic_cast<kits::native::ScriptedReviewPrompt&>(kits::native::ReviewPrompt::Instance());
+  EXPECT_EQ(prompt.Requests(), 2);  // play counts 0 and 2
 }
 
 TEST_F(GamePlayTest, LeavingRemovesTheTrackHalfASecondLater) {

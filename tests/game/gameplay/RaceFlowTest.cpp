@@ -24,6 +24,12 @@
 
 namespace {
 
+// The scripted ad network: tests say when a video is loaded and when its reward is earned.
+kits::mediation::ScriptedMediationSdk& Sdk() {
+  return dynamic_cast<kits::mediation::ScriptedMediationSdk&>(
+      kits::mediation::MediationSdk::Instance());
+}
+
 using namespace TorvelInteractive::Varn;
 using chainline_test::GameTest;
 using GamePlay::Autoplay;
@@ -145,7 +151,7 @@ TEST_F(RaceFlowTest, RetryNextAndReviveReplayFreshRacesThatPay) {
   int round = 0;
   for (const Round& r : rounds) {
     SCOPED_TRACE("race " + std::to_string(++round));
-    kits::mediation::MediationSdk::Instance().SetRewardedVideoAvailable(r.videoReady);
+    Sdk().SetRewardedVideoAvailable(r.videoReady);
     ASSERT_TRUE(RunToStart());
     EXPECT_EQ(TrackName(), LevelTrack(expected.level));
     ASSERT_TRUE(RunToDialogue(r.ride)) << "the race found no result";
@@ -243,7 +249,7 @@ TEST_F(RaceFlowTest, AFilledSavedSubLevelOpensTheNextLevel) {
 // The bonus pays the race's reward once more, however often its button is pressed before the
 // reward arrives and whatever video comes after it.
 TEST_F(RaceFlowTest, TheRewardedVideoBonusPaysOncePerRace) {
-  auto& sdk = kits::mediation::MediationSdk::Instance();
+  auto& sdk = Sdk();
   Open({2, 0, 0});
   BuildTrack();
   Press(kPlay);

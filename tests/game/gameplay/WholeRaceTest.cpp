@@ -82,7 +82,7 @@ TEST_F(WholeRaceTest, EveryLevelPlaysToAResult) {
   save.PlayTutorial = false;
   int levels = 0;
   if (auto loaded = rt().resources().LoadJson("Race/LevelAndAISpawner")) {
-    for (const auto& c : (*loaded)["components"])
+    for (const auto& c : (**loaded)["components"])
       if (c["type"] == "LevelSpawner") levels = static_cast<int>(c["GameLevels"].size());
   }
   ASSERT_GE(levels, 6);

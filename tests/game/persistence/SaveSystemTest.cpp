@@ -32,23 +32,22 @@ class SaveSystemTest : public GameTest {
 
   // Saves a record with progress in every guarded field.
   SaveData SaveProgressed() {
-    auto record = std::make_shared<SaveData>();
-    record->MusicVolume = 0.25f;
-    record->SFXVolume = 0.75f;
-    record->Level = 3;
-    record->SubLevel = 1;
-    record->Coins = 250;
-    record->PlayTutorial = false;
-    record->PlayersData = {PlayerData(true), PlayerData(false), PlayerData(true)};
-    record->TorvelAdsCounter = 0;
-    record->TorvelAdsConditionalCounter = 2;
-    SaveData::Instance() = record;
+    SaveData& record = SaveData::CreateInstance();
+    record.MusicVolume = 0.25f;
+    record.SFXVolume = 0.75f;
+    record.Level = 3;
+    record.SubLevel = 1;
+    record.Coins = 250;
+    record.PlayTutorial = false;
+    record.PlayersData = {PlayerData(true), PlayerData(false), PlayerData(true)};
+    record.TorvelAdsCounter = 0;
+    record.TorvelAdsConditionalCounter = 2;
     EXPECT_TRUE(Varn_SaveSystem::SaveProgress());
-    return *record;
+    return record;
   }
   // Loads the file into a fresh default record, as start-up does.
   SaveData Load() {
-    SaveData::Instance() = std::make_shared<SaveData>();
+    SaveData::CreateInstance();
     EXPECT_TRUE(Varn_SaveSystem::LoadProgress());
     return *SaveData::Instance();
   }
@@ -197,7 +196,7 @@ TEST_F(SaveSystemTest, CorruptFilesAreMovedAsideAndProgressStartsAfresh) {
     EXPECT_EQ(Load(), loaded);  // the new file is sound
   }
   for (std::size_t i = 0; i < garbage.size(); ++i)
-    EXPECT_EQ(files::ReadText(Path() + asides[i]), garbage[i]) << asides[i];
+    EXPECT_EQ(files::ReadText(Path() + asides[i]).value(), garbage[i]) << asides[i];
 }
 
 TEST_F(SaveSystemTest, CrashBeforeRenameLeavesTheOldFileLoadable) {
@@ -226,7 +225,7 @@ TEST_F(SaveSystemTest, SaveIntoAMissingFolderFailsLoudly) {
   EXPECT_EQ(log.Lines()[0], std::make_pair(engine::LogLevel::Error, saved.message()));
 
   log.Clear();
-  SaveData::Instance() = std::make_shared<SaveData>();
+  SaveData::CreateInstance();
   EXPECT_FALSE(Varn_SaveSystem::LoadProgress());
   EXPECT_FALSE(log.Contains("successfully created"));
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, Path()));
@@ -240,10 +239,10 @@ TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
   SaveProgressed();
   SharedUtils::Values().EnableLogs = true;
   engine::LogCapture log;
-  SaveData::Instance().reset();
+  SaveData::DestroyInstance();
   Varn_SaveSystem::DeleteProgress();
   EXPECT_FALSE(files::Exists(Path()));
-  SaveData::Instance() = std::make_shared<SaveData>();
+  SaveData::CreateInstance();
   EXPECT_TRUE(Varn_SaveSystem::LoadProgress());
   EXPECT_TRUE(IsDefaults(*SaveData::Instance()));
   EXPECT_TRUE(ReadFile()["PlayersData"].empty());
@@ -251,7 +250,7 @@ TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
 }
 
 TEST_F(SaveSystemTest, NoRecordNoCrash) {
-  SaveData::Instance().reset();
+  SaveData::DestroyInstance();
   engine::LogCapture log;
   EXPECT_FALSE(Varn_SaveSystem::SaveProgress());
   EXPECT_FALSE(Varn_SaveSystem::LoadProgress());

@@ -329,12 +329,12 @@ TEST_F(RaceContentTest, DataNamesOnlyDeclaredFields) {
     ASSERT_TRUE(description) << path;
     GameObject* built = rt().Instantiate(path);
     ASSERT_NE(built, nullptr) << path;
-    UnknownFields(*description, *built, unknown);
+    UnknownFields(**description, *built, unknown);
     rt().Destroy(built);
   }
   auto scene = rt().resources().LoadSceneJson("GamePlay");
   ASSERT_TRUE(scene);
-  for (const auto& root : scene->at("objects")) {
+  for (const auto& root : (*scene)->at("objects")) {
     GameObject* object = rt().Find(root.value("name", ""));
     ASSERT_NE(object, nullptr) << root.value("name", "");
     UnknownFields(root, *object, unknown);

@@ -99,7 +99,7 @@ class RiderTest : public chainline_test::GameTest {
     ride.name = "ride";
     ride.type = engine::AnimatorParameterType::Bool;
     controller.parameters.push_back(ride);
-    animator.SetController(controller);
+    EXPECT_TRUE(animator.SetController(controller));
     return animator;
   }
 
@@ -553,7 +553,9 @@ TEST_F(RiderTest, CrashAndRespawnFollowTheTimeline) {
   const float crashDistance = rider.distanceTravelled;
   EXPECT_TRUE(rider.IsDead);
   EXPECT_FALSE(rider.IsTakingInput);
-  EXPECT_EQ(kits::native::Vibration::Instance().Count(), 1);
+  EXPECT_EQ(
+      dynamic_cast<kits::native::CountingVibration&>(kits::native::Vibration::Instance()).Count(),
+      1);
   EXPECT_FALSE(cam.target);
   EXPECT_TRUE(cam.ShakeCamera);
   EXPECT_FLOAT_EQ(cam.ShakePower, 0.5f);

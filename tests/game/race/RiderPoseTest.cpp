@@ -46,7 +46,7 @@ class RiderPoseTest : public chainline_test::GameTest {
     ride.name = "ride";
     ride.type = engine::AnimatorParameterType::Bool;
     controller.parameters.push_back(ride);
-    animator.SetController(controller);
+    EXPECT_TRUE(animator.SetController(controller));
     GameObject& spine = rt().CreateObject("Spine", &model);
     rt().CreateObject("Hips", &spine);
     auto& ik = model.AddComponent<PlayerIK>();

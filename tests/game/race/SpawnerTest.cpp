@@ -68,10 +68,9 @@ class SpawnerTest : public chainline_test::GameTest {
 
   // A spawner for save level `level`; it builds in the next frame.
   LevelSpawner& Spawner(int level, bool tutorial, std::vector<std::string> levels = {}) {
-    auto save = std::make_shared<SaveData>();
-    save->Level = level;
-    save->PlayTutorial = tutorial;
-    SaveData::Instance() = save;
+    SaveData& save = SaveData::CreateInstance();
+    save.Level = level;
+    save.PlayTutorial = tutorial;
     if (levels.empty())
       for (int i = 1; i <= kLevels; ++i) levels.push_back("Level" + std::to_string(i));
     GameObject& object = rt().CreateObject("Spawner");
@@ -220,7 +219,7 @@ TEST_F(SpawnerTest, BuildsNothingWhenTheLevelCannotBeChosen) {
     engine::LogCapture log;
     LevelSpawner& spawner = Spawner(1, false, c.levels);
     spawner.GameManager_Instance_Level = c.override;
-    if (!c.record) SaveData::Instance().reset();
+    if (!c.record) SaveData::DestroyInstance();
     rt().Frame();
     EXPECT_FALSE(GameManager::Instance().LevelPrefabRef);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.error));

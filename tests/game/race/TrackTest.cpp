@@ -32,7 +32,7 @@ class TrackTest : public chainline_test::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     engine::RegisterPhysicsComponents(rt().registry());
-    Generic::SaveData::Instance() = std::make_shared<Generic::SaveData>();
+    Generic::SaveData::CreateInstance();
     Generic::SaveData::Instance()->PlayTutorial = false;
   }
 
@@ -60,7 +60,7 @@ class TrackTest : public chainline_test::GameTest {
   }
   // Physics moves of every rider by `stride` along X, one per physics step.
   void Ride(const std::vector<PathFollower*>& riders, int steps, float stride = 0.1f) {
-    auto& world = engine::PhysicsWorld::Of(rt());
+    auto& world = engine::PhysicsWorld::Instance();
     for (int i = 0; i < steps; ++i) {
       for (auto* r : riders) {
         auto* body = r->gameObject().GetComponent<engine::Rigidbody>();
@@ -188,7 +188,7 @@ TEST_F(TrackTest, OpeningVolumeShowsTheTutorialHintAndSlowsTime) {
     SCOPED_TRACE(c.name);
     MakeRuntime();
     engine::RegisterPhysicsComponents(rt().registry());
-    Generic::SaveData::Instance() = std::make_shared<Generic::SaveData>();
+    Generic::SaveData::CreateInstance();
     Generic::SaveData::Instance()->PlayTutorial = c.tutorialPending;
     auto makeHint = [this] {
       GameObject& hint = rt().CreateObject("Hint");

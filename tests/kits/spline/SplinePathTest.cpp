@@ -203,7 +203,7 @@ TEST_F(SplinePathTest, VerticalLoopTurnsTheRiderOverWithoutAFlip) {
 TEST_F(SplinePathTest, EditsRaisePathUpdatedAndRebuildTheTable) {
   SplinePath& path = MakePath({{0, 0, 0}, {10, 0, 0}});
   int raised = 0;
-  path.PathUpdated.Add([&] { ++raised; });
+  engine::Connection counted = path.PathUpdated.Add([&] { ++raised; });
   EXPECT_NEAR(path.Length(), 10.0f, 1e-4f);
 
   path.SetControlPoints({{0, 0, 0}, {0, 0, 4}});

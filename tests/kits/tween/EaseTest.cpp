@@ -61,11 +61,14 @@ struct EaseHolder {
 
 TEST(TweenEaseTest, DataNamesCurvesByMemberName) {
   EaseHolder holder;
-  engine::ReadRecord(engine::Json::parse(R"({"_moveEase": "InOutCubic"})"), holder);
+  ASSERT_TRUE(engine::ReadRecord(engine::Json::parse(R"({"_moveEase": "InOutCubic"})"), holder));
   EXPECT_EQ(holder.ease, Ease::InOutCubic);
   EXPECT_EQ(engine::WriteRecord(holder)["_moveEase"], "InOutCubic");
-  EXPECT_THROW(engine::ReadRecord(engine::Json::parse(R"({"_moveEase": "Bouncy"})"), holder),
-               engine::LoadError);
+  engine::Status bad =
+      engine::ReadRecord(engine::Json::parse(R"({"_moveEase": "Bouncy"})"), holder);
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.message().find("_moveEase: \"Bouncy\" names no member"), std::string::npos)
+      << bad.message();
 }
 
 }  // namespace

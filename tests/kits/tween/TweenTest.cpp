@@ -39,7 +39,7 @@ TEST_F(TweenTest, MoveEndsExactlyAtItsDurationAndCompletesOnce) {
   rt().RunFrames(30);
   EXPECT_EQ(completions, 1);
   EXPECT_EQ(box.transform().Position(), (Vec3{9, 9, 9}));
-  EXPECT_EQ(TweenManager::Of(rt()).ActiveCount(), 0u);
+  EXPECT_EQ(TweenManager::Instance().ActiveCount(), 0u);
 }
 
 // Makes its tween when it starts, as obstacles do.
@@ -271,7 +271,7 @@ TEST_F(TweenTest, DestroyingTheTargetKillsItsTweensSilently) {
   EXPECT_FALSE(delayed.IsActive());
   EXPECT_EQ(completions, 0);
   EXPECT_EQ(other.transform().LocalPosition().y, 1.0f);
-  EXPECT_EQ(TweenManager::Of(rt()).ActiveCount(), 0u);
+  EXPECT_EQ(TweenManager::Instance().ActiveCount(), 0u);
 }
 
 TEST_F(TweenTest, EmptyHandlesDoNothing) {
