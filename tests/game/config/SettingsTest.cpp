@@ -145,7 +145,9 @@ TEST_F(SettingsTest, SignatureCheck) {
     VarnSettings::Instance().UserSignature = std::string(c.stored, 's');
     auto check = VarnSettings::ValidateSignature("given");
     EXPECT_EQ(check.ok(), c.passes);
-    if (!c.passes) EXPECT_EQ(check.message(), "Please provide a valid user signature !");
+    if (!c.passes) {
+      EXPECT_EQ(check.message(), "Please provide a valid user signature !");
+    }
   }
   for (std::optional<std::string_view> absent : {std::optional<std::string_view>{}, {""}}) {
     auto check = VarnSettings::ValidateSignature(absent);
