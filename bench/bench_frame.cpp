@@ -105,7 +105,7 @@ std::vector<IdleComponent*> AddIdleComponents(engine::Runtime& runtime, std::int
   components.reserve(static_cast<std::size_t>(count));
   for (std::int64_t i = 0; i < count; ++i)
     components.push_back(
-        &runtime.CreateObject("Idle" + std::to_string(i)).AddComponent<IdleComponent>());
+        &runtime.objects().CreateObject("Idle" + std::to_string(i)).AddComponent<IdleComponent>());
   return components;
 }
 
@@ -151,7 +151,7 @@ void FrameWithIdleComponents(benchmark::State& state) {
 
 void FrameWithWaitingRoutines(benchmark::State& state) {
   BenchRuntime bench;
-  IdleComponent& host = bench.runtime.CreateObject("Host").AddComponent<IdleComponent>();
+  IdleComponent& host = bench.runtime.objects().CreateObject("Host").AddComponent<IdleComponent>();
   for (std::int64_t i = 0; i < state.range(0); ++i) host.StartRoutine(WaitAlmostForever());
   const std::string what = std::to_string(state.range(0)) + " waiting routines";
   TimeSteadyFrames(state, bench.runtime, what, "per_routine", static_cast<double>(state.range(0)));

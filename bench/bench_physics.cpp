@@ -39,7 +39,7 @@ struct Track {
     options.assets = CHAINLINE_SOURCE_ASSETS;
     runtime = std::make_unique<engine::Runtime>(std::move(options));
     for (int i = 0; i < kObstacles; ++i) {
-      auto& o = runtime->CreateObject("Obstacle");
+      auto& o = runtime->objects().CreateObject("Obstacle");
       o.SetTag("obstacle");
       o.transform().SetPosition({i * kSpacing + 4, 1, (i % 3 - 1) * kLaneWidth});
       auto& box = o.AddComponent<engine::BoxCollider>();
@@ -47,7 +47,7 @@ struct Track {
       box.SetTrigger(i % 2 == 1);  // half solid, half trigger volumes
     }
     for (int i = 0; i < riders; ++i) {
-      auto& r = runtime->CreateObject("Rider");
+      auto& r = runtime->objects().CreateObject("Rider");
       r.transform().SetPosition({(i * 37) % (kObstacles * 8) * 1.0f, 1, (i % 3 - 1) * kLaneWidth});
       auto& body = r.AddComponent<engine::Rigidbody>();
       body.SetKinematic(true);

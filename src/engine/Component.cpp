@@ -14,7 +14,7 @@ const Time& Component::time() const {
 
 void Component::SkipHook(ComponentHook hook) {
   skips_[static_cast<std::size_t>(hook)] = true;
-  runtime().LeaveHook(hook, *this);
+  runtime().objects().LeaveHook(hook, *this);
 }
 
 void Component::SetEnabled(bool on) {

@@ -67,7 +67,7 @@ class Component : public std::enable_shared_from_this<Component> {
 
  private:
   friend class GameObject;
-  friend class Runtime;
+  friend class ObjectWorld;
   friend class ContentLoader;
 
   void SkipHook(ComponentHook hook);
@@ -81,7 +81,7 @@ class Component : public std::enable_shared_from_this<Component> {
   bool destroy_marked_ = false;
   bool has_routines_ = false;  // spares the scheduler a search when none were started
   std::array<bool, kComponentHooks> skips_{};  // hooks found empty
-  // Place in each of the runtime's hook lists, or kNoSlot.
+  // Place in each of the object world's hook lists, or kNoSlot.
   std::array<std::size_t, kComponentHooks> slots_{kNoSlot, kNoSlot, kNoSlot, kNoSlot};
 };
 

@@ -50,11 +50,11 @@ void GameObject::RefreshComponent(Component& c) {
   bool want = active_in_hierarchy_ && c.enabled_ && !c.destroy_marked_;
   if (want && !c.receiving_) {
     c.receiving_ = true;
-    runtime_.Register(c);
+    runtime_.objects().Register(c);
     c.OnEnable();
   } else if (!want && c.receiving_) {
     c.receiving_ = false;
-    runtime_.Unregister(c);
+    runtime_.objects().Unregister(c);
     c.OnDisable();
   }
 }
@@ -82,7 +82,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     scene_ = targetScene;
     targetScene->roots_.push_back(self);
   } else {
-    runtime_.AddRoot(self, runtime_.ActiveScene());
+    runtime_.objects().AddRoot(self, runtime_.scenes().ActiveScene());
   }
   transform_.Invalidate();
   if (keepWorldPose) {

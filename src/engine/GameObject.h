@@ -97,7 +97,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   }
 
  private:
-  friend class Runtime;
+  friend class ObjectWorld;
   friend class Component;
   friend class ContentLoader;
 

@@ -16,7 +16,7 @@ class Scene {
   const std::vector<std::shared_ptr<GameObject>>& Roots() const { return roots_; }
 
  private:
-  friend class Runtime;
+  friend class ObjectWorld;
   friend class GameObject;
   std::string name_;
   std::vector<std::shared_ptr<GameObject>> roots_;
@@ -34,7 +34,7 @@ class AsyncSceneLoad {
   void SetAllowSceneActivation(bool allow) { allow_activation_ = allow; }
 
  private:
-  friend class Runtime;
+  friend class SceneDirector;
   std::string scene_;
   float progress_ = 0;
   bool done_ = false;

@@ -52,9 +52,9 @@ TEST_F(DamagedAssetsTest, ABrokenRaceSceneIsANamedErrorAndTheGameGoesOn) {
     SCOPED_TRACE(c.name);
     const fs::path file = Damage("Scenes/GamePlay.json", c.find, c.replace);
     engine::LogCapture log;
-    rt().LoadScene("GamePlay");
+    rt().scenes().LoadScene("GamePlay");
     rt().RunFrames(3);
-    EXPECT_NE(rt().ActiveSceneName(), "GamePlay");
+    EXPECT_NE(rt().scenes().ActiveSceneName(), "GamePlay");
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, file.string())) << c.name;
 
     // The autoplay demo, as `make play` runs it, reports the scene instead of crashing.

@@ -8,12 +8,12 @@
 namespace engine {
 
 AudioPlayback::~AudioPlayback() {
-  if (runtime_) runtime_->RemoveFrameHook(hook_);
+  if (runtime_) runtime_->hooks().Remove(hook_);
 }
 
 void AudioPlayback::OnInstanceCreated() {
   runtime_ = &Runtime::Current();
-  hook_ = runtime_->AddFrameHook(Runtime::Phase::Present, [this] { Present(); });
+  hook_ = runtime_->hooks().Add(FrameHooks::Phase::Present, [this] { Present(); });
 }
 
 void AudioPlayback::Join(AudioSource& source) {

@@ -93,12 +93,12 @@ void NotifyObject(GameObject& object, Fn&& fn) {
 }  // namespace
 
 PhysicsWorld::~PhysicsWorld() {
-  if (runtime_) runtime_->RemoveFrameHook(hook_);
+  if (runtime_) runtime_->hooks().Remove(hook_);
 }
 
 void PhysicsWorld::OnInstanceCreated() {
   runtime_ = &Runtime::Current();
-  hook_ = runtime_->AddFrameHook(Runtime::Phase::PhysicsStep, [this] {
+  hook_ = runtime_->hooks().Add(FrameHooks::Phase::PhysicsStep, [this] {
     Step(static_cast<float>(runtime_->time().FixedDeltaTime()));
   });
 }

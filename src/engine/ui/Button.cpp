@@ -21,7 +21,7 @@ void Button::VisitFields(FieldVisitor& v) {
 }
 
 bool PressButton(Runtime& runtime, std::string_view objectPath) {
-  GameObject* object = runtime.Find(objectPath);
+  GameObject* object = runtime.objects().Find(objectPath);
   Button* button = object ? object->GetComponent<Button>() : nullptr;
   return button && button->Press();
 }

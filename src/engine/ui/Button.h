@@ -21,7 +21,7 @@ class Button : public Component {
   void VisitFields(FieldVisitor& v) override;
 };
 
-// Presses the button on the object at `objectPath` (Runtime::Find); false when there is none or
+// Presses the button on the object at `objectPath` (ObjectWorld::Find); false when there is none or
 // it cannot be pressed.
 bool PressButton(Runtime& runtime, std::string_view objectPath);
 

@@ -21,10 +21,10 @@ engine::Event<>& Sylvex::OnRewardedVideoCompleted() {
 
 void Sylvex::Awake() {
   if (ClaimInstance() == engine::InstanceClaim::Refused) {
-    runtime().Destroy(&gameObject());
+    runtime().objects().Destroy(&gameObject());
     return;
   }
-  runtime().DontDestroyOnLoad(gameObject());
+  runtime().objects().DontDestroyOnLoad(gameObject());
   kits::mediation::MediationSdk::Instance().OnRewarded.Add<&Sylvex::OnRewarded>(this);
 }
 

@@ -20,9 +20,10 @@ constexpr std::string_view kAudioController = "Varn_SFXController";
 
 void GameManager::OnInstanceCreated() {
   auto& runtime = engine::Runtime::Current();
-  AddRegistered(runtime.CreateObject(std::string(kFader)), kFader);
+  AddRegistered(runtime.objects().CreateObject(std::string(kFader)), kFader);
   if (!AnyObjectHas(runtime, kMediationWrapper))
-    AddRegistered(runtime.CreateObject(std::string(kMediationWrapper)), kMediationWrapper);
+    AddRegistered(runtime.objects().CreateObject(std::string(kMediationWrapper)),
+                  kMediationWrapper);
 }
 
 void GameManager::InitializeGame() {
@@ -35,7 +36,7 @@ void GameManager::InitializeGame() {
 }
 
 void GameManager::InitializeGC() {
-  GC = engine::Runtime::Current().FindObjectOfType<RaceController>();
+  GC = engine::Runtime::Current().objects().FindObjectOfType<RaceController>();
 }
 
 bool GameManager::IsSFXControllerAvailable() const {

@@ -29,7 +29,8 @@ void AddRegistered(engine::GameObject& object, std::string_view name) {
 
 bool AnyObjectHas(engine::Runtime& runtime, std::string_view name) {
   bool found = false;
-  runtime.ForEachObject([&](engine::GameObject& o) { found = found || HasRegistered(o, name); });
+  runtime.objects().ForEachObject(
+      [&](engine::GameObject& o) { found = found || HasRegistered(o, name); });
   return found;
 }
 
@@ -40,7 +41,7 @@ bool AnySurvivingObjectHas(engine::Runtime& runtime, std::string_view name) {
       if (has(*child)) return true;
     return false;
   };
-  for (const auto& root : runtime.Scenes().front()->Roots())
+  for (const auto& root : runtime.scenes().Loaded().front()->Roots())
     if (has(*root)) return true;
   return false;
 }

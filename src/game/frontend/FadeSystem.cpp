@@ -8,12 +8,12 @@ namespace TorvelInteractive::Varn::Generic {
 void FadeSystem::OnEnable() {
   const engine::InstanceClaim claim = ClaimInstance();
   if (claim == engine::InstanceClaim::Refused) {
-    runtime().Destroy(&gameObject());
+    runtime().objects().Destroy(&gameObject());
     return;
   }
   if (claim == engine::InstanceClaim::Held) return;  // re-enabled: already set up
   InitializeFade();
-  runtime().DontDestroyOnLoad(gameObject());
+  runtime().objects().DontDestroyOnLoad(gameObject());
 }
 
 void FadeSystem::InitializeFade() {
@@ -27,7 +27,7 @@ void FadeSystem::InitializeFade() {
       path = "TorvelInteractive/FadeSystem/Fader (Portrait)";
       break;
   }
-  if (path) runtime().Instantiate(path, &gameObject());
+  if (path) runtime().objects().Instantiate(path, &gameObject());
   fadeAnim =
       engine::Ref<engine::Animator>(gameObject().GetComponentInChildren<engine::Animator>(true));
 }
@@ -51,7 +51,7 @@ void FadeSystem::LoadScene(engine::GameObject* ObjectToHide, engine::GameObject*
 void FadeSystem::OnLoadSceneCompleted() {
   if (auto* hide = hideObj.Get()) hide->SetActive(false);
   if (auto* show = showObj.Get()) show->SetActive(true);
-  if (!SceneName.empty()) runtime().LoadScene(SceneName);
+  if (!SceneName.empty()) runtime().scenes().LoadScene(SceneName);
   OnSceneLoaded.Remove<&FadeSystem::OnLoadSceneCompleted>(this);
   SceneName.clear();
   if (auto* anim = fadeAnim.Get()) anim->SetTrigger("FadeIn");

@@ -89,14 +89,14 @@ void Varn_InterfaceController::ReloadGamePlay(bool reload) {
 
 void Varn_InterfaceController::ReloadScene() {
   runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
-  std::string scene = runtime().ActiveSceneName();
+  std::string scene = runtime().scenes().ActiveSceneName();
   if (VarnSettings::EnableFadeTransition()) {
     if (FadeSystem* fade = FadeSystem::Instance()) {
       fade->LoadScene(scene);
       return;
     }
   }
-  runtime().LoadScene(scene);
+  runtime().scenes().LoadScene(scene);
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

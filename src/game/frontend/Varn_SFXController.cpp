@@ -6,10 +6,10 @@ namespace TorvelInteractive::Varn::Generic {
 
 void Varn_SFXController::Awake() {
   if (ClaimInstance() == engine::InstanceClaim::Refused) {
-    runtime().Destroy(&gameObject());
+    runtime().objects().Destroy(&gameObject());
     return;
   }
-  runtime().DontDestroyOnLoad(gameObject());
+  runtime().objects().DontDestroyOnLoad(gameObject());
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

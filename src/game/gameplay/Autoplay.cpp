@@ -48,9 +48,10 @@ engine::Status Autoplay::Prepare() {
   auto loaded = runtime_.resources().LoadRecord<AutoplaySettings>(AutoplaySettings::kResourcePath);
   if (!loaded) return engine::Fail("autoplay settings: " + loaded.message());
   settings_ = std::move(*loaded);
-  runtime_.LoadScene(settings_.Scene);
+  runtime_.scenes().LoadScene(settings_.Scene);
   runtime_.Frame();
-  if (runtime_.ActiveSceneName() != settings_.Scene || !Varn_InterfaceController::Instance())
+  if (runtime_.scenes().ActiveSceneName() != settings_.Scene ||
+      !Varn_InterfaceController::Instance())
     return engine::Fail("the scene \"" + settings_.Scene +
                         "\" did not load with an interface controller");
   return engine::Ok();
@@ -76,7 +77,7 @@ bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
 // The tutorial's hint slows the game until the player taps it, as a person would.
 void Autoplay::AnswerTutorialHint() {
   if (runtime_.time().TimeScale() >= Settings::VarnSettings::GetDefaultTimeScale()) return;
-  for (auto* hint : runtime_.FindObjectsWithTag("TutorialObj")) {
+  for (auto* hint : runtime_.objects().FindObjectsWithTag("TutorialObj")) {
     std::vector<engine::Button*> buttons;
     hint->GetComponentsInChildren(buttons);
     for (auto* button : buttons)
@@ -96,7 +97,7 @@ Varn_GamePlay* Autoplay::Controller() const {
 engine::Status Autoplay::EnsureTrack() {
   GameManager& game = GameManager::Instance();
   if (game.LevelInst) return engine::Ok();
-  engine::GameObject* track = runtime_.Instantiate(settings_.LevelAndAISpawner);
+  engine::GameObject* track = runtime_.objects().Instantiate(settings_.LevelAndAISpawner);
   if (!track)
     return engine::Fail("cannot build the track from \"" + settings_.LevelAndAISpawner.path + "\"");
   game.LevelInst = engine::Ref<engine::GameObject>(track);
@@ -117,7 +118,7 @@ bool Autoplay::ObstacleAhead(const PathFollower& rider) const {
 
 int Autoplay::PositionOf(const PathFollower& player) const {
   int ahead = 0;
-  for (auto* rider : runtime_.FindObjectsOfType<PathFollower>()) {
+  for (auto* rider : runtime_.objects().FindObjectsOfType<PathFollower>()) {
     if (rider == &player) continue;
     if (rider->FinishLineCheck || rider->distanceTravelled > player.distanceTravelled) ++ahead;
   }

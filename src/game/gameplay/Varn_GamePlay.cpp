@@ -453,7 +453,8 @@ void Varn_GamePlay::LoadMainMenu() {
   if (ui) ui->ToggleObjects(ui->GamePlay.Get(), ui->MainMenu.Get());
   GameStart = false;
   ResetCurrentPlayer();
-  if (auto* level = GameManager::Instance().LevelInst.Get()) runtime().Destroy(level, 0.5);
+  if (auto* level = GameManager::Instance().LevelInst.Get())
+    runtime().objects().Destroy(level, 0.5);
 }
 
 void Varn_GamePlay::ReloadGame() {

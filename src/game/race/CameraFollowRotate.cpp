@@ -130,7 +130,7 @@ void CameraFollowRotate::Start() {
 }
 
 void CameraFollowRotate::TakePlayerAsTarget() {
-  target = runtime().FindWithTag("Player");
+  target = runtime().objects().FindWithTag("Player");
 }
 
 void CameraFollowRotate::Update() {

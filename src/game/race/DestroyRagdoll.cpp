@@ -5,7 +5,7 @@
 namespace TorvelInteractive::Varn::GamePlay {
 
 void DestroyRagdoll::Start() {
-  runtime().Destroy(&gameObject(), DestroyTime);
+  runtime().objects().Destroy(&gameObject(), DestroyTime);
 }
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -79,9 +79,9 @@ bool LevelSpawner::BuiltForSavedProgress() const {
 
 // The old pieces go at the end of this frame; until then every search here skips them.
 void LevelSpawner::Rebuild() {
-  if (auto* level = level_.Get()) runtime().Destroy(level);
+  if (auto* level = level_.Get()) runtime().objects().Destroy(level);
   for (const auto& rider : riders_)
-    if (auto* object = rider.Get()) runtime().Destroy(object);
+    if (auto* object = rider.Get()) runtime().objects().Destroy(object);
   level_.Reset();
   riders_.clear();
   AIPaths.clear();
@@ -132,7 +132,7 @@ void LevelSpawner::InstAIPrefabs() {
 }
 
 void LevelSpawner::SearchAIPaths(GameObject& AIRef) {
-  auto found = runtime().FindObjectsWithTag("AIpath");
+  auto found = runtime().objects().FindObjectsWithTag("AIpath");
   std::erase_if(found, [](const GameObject* path) { return path->Destroyed(); });
   if (found.empty()) {
     engine::Log::Warning("LevelSpawner: the level has no AI path; " + AIRef.Name() +
@@ -176,7 +176,7 @@ int LevelSpawner::CheckAvailablePath() {
 }
 
 GameObject* LevelSpawner::Spawn(const engine::TemplateRef& templateRef) {
-  GameObject* made = runtime().Instantiate(templateRef, &gameObject());
+  GameObject* made = runtime().objects().Instantiate(templateRef, &gameObject());
   if (!made) return nullptr;
   const auto& self = gameObject().transform();
   made->transform().SetPosition(self.Position());

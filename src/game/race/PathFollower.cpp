@@ -139,7 +139,7 @@ void PathFollower::TakePath() {
     PlaceAtPathStart(*followedPath);
   }
   if (followedPath || IsAI) return;
-  auto paths = runtime().FindObjectsWithTag("path");
+  auto paths = runtime().objects().FindObjectsWithTag("path");
   if (paths.empty()) return;
   AIPaths.assign(paths.begin(), paths.end());
   for (GameObject* candidate : paths) {
@@ -401,7 +401,7 @@ void PathFollower::Crash() {
 }
 
 void PathFollower::SpawnRagdoll() {
-  GameObject* ragdoll = runtime().Instantiate(PlayerRagdoll);
+  GameObject* ragdoll = runtime().objects().Instantiate(PlayerRagdoll);
   if (!ragdoll) return;
   if (PlayerCharacter) {
     ragdoll->transform().SetPosition(PlayerCharacter->transform().Position());

@@ -37,12 +37,13 @@ void PlayerEntExtObstacle::VisitFields(engine::FieldVisitor& v) {
 }
 
 void PlayerEntExtObstacle::Start() {
-  TutorialObject = runtime().FindWithTag("TutorialObj");
+  TutorialObject = runtime().objects().FindWithTag("TutorialObj");
 }
 
 void PlayerEntExtObstacle::OnTriggerEnter(engine::Collider& other) {
   if (obstType != ObstacleType::Enter || !IsPlayer(other)) return;
-  if (TutorialPending() && !TutorialObject) TutorialObject = runtime().FindWithTag("TutorialObj");
+  if (TutorialPending() && !TutorialObject)
+    TutorialObject = runtime().objects().FindWithTag("TutorialObj");
   if (TutorialObject) ShowTutorialHint();
   PathFollower* rider = Rider(other);
   if (!rider) return;

@@ -41,7 +41,7 @@ void movewithmouse::Update() {
 GameObject* movewithmouse::MainCamera() {
   GameObject* camera = camera_.Get();
   if (!camera || !camera->ActiveInHierarchy() || !camera->CompareTag("MainCamera")) {
-    camera = runtime().FindWithTag("MainCamera");
+    camera = runtime().objects().FindWithTag("MainCamera");
     camera_ = camera;
   }
   return camera;

@@ -7,14 +7,14 @@
 namespace kits::tween {
 
 TweenManager::~TweenManager() {
-  if (runtime_) runtime_->RemoveFrameHook(hook_);
+  if (runtime_) runtime_->hooks().Remove(hook_);
 }
 
 void TweenManager::OnInstanceCreated() {
   runtime_ = &engine::Runtime::Current();
   // Captures only `this`, so the runtime's per-frame copy of the hook allocates nothing.
-  hook_ = runtime_->AddFrameHook(engine::Runtime::Phase::Late,
-                                 [this] { Advance(runtime_->time().DeltaTime()); });
+  hook_ = runtime_->hooks().Add(engine::FrameHooks::Phase::Late,
+                                [this] { Advance(runtime_->time().DeltaTime()); });
 }
 
 void TweenManager::Add(std::shared_ptr<TweenNode> tween) {

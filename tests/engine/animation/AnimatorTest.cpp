@@ -84,7 +84,7 @@ class AnimatorTest : public chainline_test::RuntimeTest {
         {"type": "Animator", )" + animator +
                                       R"(}],
         "children": [{"name": "Needle", "components": [{"type": "Dial"}]}]})");
-    return rt().Instantiate(path);
+    return rt().objects().Instantiate(path);
   }
 
   int rigs_ = 0;
@@ -93,7 +93,7 @@ class AnimatorTest : public chainline_test::RuntimeTest {
 
 TEST_F(AnimatorTest, FaderCoversCallsBackAndUncoversOncePerRequest) {
   PutResource("UI/Fader", kFader);
-  GameObject* fader = rt().Instantiate("UI/Fader");
+  GameObject* fader = rt().objects().Instantiate("UI/Fader");
   ASSERT_NE(fader, nullptr);
   GameObject* overlay = fader->Find("Overlay");
   auto* animator = overlay->GetComponent<Animator>();
@@ -141,7 +141,7 @@ TEST_F(AnimatorTest, UnscaledFaderRunsWhileTheGameIsPaused) {
   fader.replace(fader.find(R"("type": "Animator",)"), 19,
                 R"("type": "Animator", "updateMode": "UnscaledTime",)");
   PutResource("UI/Fader", fader);
-  GameObject* fader_object = rt().Instantiate("UI/Fader");
+  GameObject* fader_object = rt().objects().Instantiate("UI/Fader");
   ASSERT_NE(fader_object, nullptr);
   auto* animator = fader_object->Find("Overlay")->GetComponent<Animator>();
   auto* probe = fader_object->Find("Overlay")->GetComponent<FadeProbe>();
@@ -174,7 +174,7 @@ TEST_F(AnimatorTest, EventsFireOncePerPassIncludingAtTheClipEnd) {
     auto* dial = rig->GetComponent<Dial>();
     EXPECT_EQ(dial->ticks, c.ticks);
     EXPECT_EQ(dial->ends, c.ends);
-    rt().Destroy(rig);
+    rt().objects().Destroy(rig);
     rt().Frame();
   }
 }

@@ -29,7 +29,7 @@ class AudioTest : public chainline_test::RuntimeTest {
   AudioSource& SourceWith(double clipLength) {
     auto clip = std::make_shared<AudioClip>();
     clip->length = clipLength;
-    auto& source = rt().CreateObject("Speaker").AddComponent<AudioSource>();
+    auto& source = rt().objects().CreateObject("Speaker").AddComponent<AudioSource>();
     source.SetClip(clip);
     return source;
   }
@@ -175,7 +175,7 @@ TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
       {"type": "AudioSource", "clip": "Audio/Menu", "volume": 1.5, "loop": true,
        "mixer": "Audio/Mixer", "outputGroup": "Music"},
       {"type": "AudioSource", "playOnAwake": false, "mixer": "Audio/Mixer"}]})");
-  GameObject* player = rt().Instantiate("Audio/Player");
+  GameObject* player = rt().objects().Instantiate("Audio/Player");
   ASSERT_NE(player, nullptr);
   auto sources = player->GetComponents<AudioSource>();
   ASSERT_EQ(sources.size(), 2u);
@@ -204,7 +204,7 @@ TEST_F(AudioTest, SourcesFromDataShareTheMixerAndPlayOnAwake) {
     const fs::path file = PutResource(path, std::string(R"({"name": "Broken", "components": [
         {"type": "AudioSource", )") + c.fields + "}]}");
     LogCapture log;
-    EXPECT_EQ(rt().Instantiate(path), nullptr);
+    EXPECT_EQ(rt().objects().Instantiate(path), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.string() + ": Broken: "));
     EXPECT_TRUE(log.Contains(LogLevel::Error, c.problem));
   }

@@ -96,7 +96,7 @@ class ContentTest : public chainline_test::RuntimeTest {
 };
 
 TEST_F(ContentTest, TemplateBuildsObjectsComponentsAndReferences) {
-  GameObject* thing = rt().Instantiate("Test/Thing");
+  GameObject* thing = rt().objects().Instantiate("Test/Thing");
   ASSERT_NE(thing, nullptr);
   EXPECT_EQ(thing->Name(), "Thing(Clone)");
   EXPECT_EQ(thing->Tag(), "Player");
@@ -137,13 +137,13 @@ TEST_F(ContentTest, TemplateBuildsObjectsComponentsAndReferences) {
 }
 
 TEST_F(ContentTest, EachInstanceIsAFreshTree) {
-  auto& parent = rt().CreateObject("Parent");
-  GameObject* first = rt().Instantiate("Test/Thing");
-  GameObject* second = rt().Instantiate("Test/Thing", &parent);
+  auto& parent = rt().objects().CreateObject("Parent");
+  GameObject* first = rt().objects().Instantiate("Test/Thing");
+  GameObject* second = rt().objects().Instantiate("Test/Thing", &parent);
   ASSERT_TRUE(first && second);
   EXPECT_NE(first, second);
   EXPECT_EQ(second->Parent(), &parent);
-  EXPECT_EQ(rt().Find("Parent/Thing(Clone)/Arm/Hand"), second->Find("Arm/Hand"));
+  EXPECT_EQ(rt().objects().Find("Parent/Thing(Clone)/Arm/Hand"), second->Find("Arm/Hand"));
 
   auto* a = first->GetComponent<Probe>();
   auto* b = second->GetComponent<Probe>();
@@ -154,7 +154,7 @@ TEST_F(ContentTest, EachInstanceIsAFreshTree) {
   EXPECT_EQ(b->target.Get(), second->Find("Arm/Hand"));
   EXPECT_EQ(b->peer.Get(), second->Find("Arm")->GetComponent<Probe>());
 
-  rt().Destroy(first);
+  rt().objects().Destroy(first);
   rt().Frame();  // the first copy goes; the second's references are its own
   EXPECT_NE(b->target.Get(), nullptr);
   EXPECT_NE(b->peer.Get(), nullptr);
@@ -165,7 +165,7 @@ TEST_F(ContentTest, NestedTemplatesAreOverriddenAndExtended) {
       {"template": "Test/Thing", "name": "Inner", "position": [0, 5, 0], "tag": "Untagged",
        "components": [{"type": "Probe", "Label": "extra", "Target": "Inner/Arm/Hand"}],
        "children": [{"name": "Added"}]}]})");
-  GameObject* holder = rt().Instantiate("Test/Holder");
+  GameObject* holder = rt().objects().Instantiate("Test/Holder");
   ASSERT_NE(holder, nullptr);
   EXPECT_EQ(holder->Name(), "Holder(Clone)");
   GameObject* inner = holder->Find("Inner");
@@ -241,7 +241,7 @@ TEST_F(ContentTest, LoadErrorsNameTheFileTheObjectAndTheField) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.resource);
     LogCapture log;
-    EXPECT_EQ(rt().Instantiate(c.resource), nullptr);
+    EXPECT_EQ(rt().objects().Instantiate(c.resource), nullptr);
     ASSERT_EQ(log.Lines().size(), 1u);
     EXPECT_EQ(log.Lines()[0].first, LogLevel::Error);
     for (const std::string& mention : c.mentions)
@@ -249,7 +249,7 @@ TEST_F(ContentTest, LoadErrorsNameTheFileTheObjectAndTheField) {
           << log.Lines()[0].second << "\nlacks: " << mention;
   }
   LogCapture log;
-  EXPECT_EQ(rt().Instantiate("Test/Absent"), nullptr);
+  EXPECT_EQ(rt().objects().Instantiate("Test/Absent"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Absent.json"));
 }
 

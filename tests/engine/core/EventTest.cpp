@@ -254,7 +254,7 @@ class Counter : public Component {
   void OnValue(int) { ++calls; }
   void DestroyVictim(int) {
     ++calls;
-    runtime().Destroy(victim);
+    runtime().objects().Destroy(victim);
   }
   int calls = 0;
   GameObject* victim = nullptr;
@@ -264,10 +264,10 @@ class EventComponentTest : public chainline_test::RuntimeTest {};
 
 TEST_F(EventComponentTest, ADestroyedComponentIsNeverCalled) {
   Event<int> event;
-  auto& destroyer = rt().CreateObject("Destroyer").AddComponent<Counter>();
-  GameObject& doomed = rt().CreateObject("Doomed");
+  auto& destroyer = rt().objects().CreateObject("Destroyer").AddComponent<Counter>();
+  GameObject& doomed = rt().objects().CreateObject("Doomed");
   auto& victim = doomed.AddComponent<Counter>();
-  auto& later = rt().CreateObject("Later").AddComponent<Counter>();
+  auto& later = rt().objects().CreateObject("Later").AddComponent<Counter>();
   destroyer.victim = &doomed;
   event.Add<&Counter::DestroyVictim>(&destroyer);
   event.Add<&Counter::OnValue>(&victim);
@@ -278,9 +278,9 @@ TEST_F(EventComponentTest, ADestroyedComponentIsNeverCalled) {
   EXPECT_EQ(later.calls, 1);
   EXPECT_FALSE(event.Contains<&Counter::OnValue>(&victim));
 
-  auto& removed = rt().CreateObject("Removed").AddComponent<Counter>();
+  auto& removed = rt().objects().CreateObject("Removed").AddComponent<Counter>();
   event.Add<&Counter::OnValue>(&removed);
-  rt().Destroy(&removed);
+  rt().objects().Destroy(&removed);
   rt().RunFrames(1);  // both are freed now
   destroyer.victim = nullptr;
   event.Raise(2);

@@ -82,30 +82,30 @@ class Manager : public Component, public ComponentInstance<Manager> {
  protected:
   void Awake() override {
     claim = ClaimInstance();
-    if (claim == InstanceClaim::Refused) runtime().Destroy(&gameObject());
+    if (claim == InstanceClaim::Refused) runtime().objects().Destroy(&gameObject());
   }
 };
 
 TEST_F(InstanceTest, AComponentInstanceIsClaimedOnceAndReadsAbsentWhenDestroyed) {
   EXPECT_EQ(Manager::Instance(), nullptr);
-  auto& first = rt().CreateObject("First").AddComponent<Manager>();
+  auto& first = rt().objects().CreateObject("First").AddComponent<Manager>();
   EXPECT_EQ(first.claim, InstanceClaim::Claimed);
   EXPECT_EQ(first.ClaimAgain(), InstanceClaim::Held);
 
-  GameObject& second = rt().CreateObject("Second");
+  GameObject& second = rt().objects().CreateObject("Second");
   auto& newcomer = second.AddComponent<Manager>();
   EXPECT_EQ(newcomer.claim, InstanceClaim::Refused);
   EXPECT_EQ(Manager::Instance(), &first);
   rt().Frame();
-  EXPECT_EQ(rt().Find("Second"), nullptr);
+  EXPECT_EQ(rt().objects().Find("Second"), nullptr);
 
-  rt().Destroy(&first.gameObject());
+  rt().objects().Destroy(&first.gameObject());
   EXPECT_EQ(Manager::Instance(), nullptr);  // marked is as good as gone
-  auto& third = rt().CreateObject("Third").AddComponent<Manager>();
+  auto& third = rt().objects().CreateObject("Third").AddComponent<Manager>();
   EXPECT_EQ(third.claim, InstanceClaim::Claimed);
   rt().Frame();
   EXPECT_EQ(Manager::Instance(), &third);
-  rt().Destroy(&third.gameObject());
+  rt().objects().Destroy(&third.gameObject());
   rt().Frame();
   EXPECT_EQ(Manager::Instance(), nullptr);
 

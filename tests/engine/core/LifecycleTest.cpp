@@ -60,7 +60,7 @@ class LifecycleTest : public chainline_test::RuntimeTest {
 
 TEST_F(LifecycleTest, AwakeAndEnableOnCreationThenStartOnceBeforeTheFirstStepAndUpdate) {
   MakeRuntime(0.02);  // exactly one physics step per frame
-  auto& object = rt().CreateObject("A");
+  auto& object = rt().objects().CreateObject("A");
   object.AddComponent<Recorder>("A").record_steps = true;
   EXPECT_EQ(journal().Take(), (Lines{"A.Awake", "A.OnEnable"}));
 
@@ -71,11 +71,11 @@ TEST_F(LifecycleTest, AwakeAndEnableOnCreationThenStartOnceBeforeTheFirstStepAnd
 }
 
 TEST_F(LifecycleTest, AwakeWaitsUntilTheObjectIsFirstActive) {
-  auto& parent = rt().CreateObject("Parent");
+  auto& parent = rt().objects().CreateObject("Parent");
   parent.SetActive(false);
-  auto& child = rt().CreateObject("Child", &parent);
+  auto& child = rt().objects().CreateObject("Child", &parent);
   child.AddComponent<Recorder>("C");
-  auto& lone = rt().CreateObject("Lone");
+  auto& lone = rt().objects().CreateObject("Lone");
   lone.SetActive(false);
   lone.AddComponent<Recorder>("L");
   rt().RunFrames(3);
@@ -104,7 +104,7 @@ TEST_F(LifecycleTest, PhysicsStepsFollowTheScaledTimeAccumulator) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fps << " fps, time scale " << c.timeScale);
     MakeRuntime(1.0 / c.fps);
-    auto& recorder = rt().CreateObject("Body").AddComponent<Recorder>();
+    auto& recorder = rt().objects().CreateObject("Body").AddComponent<Recorder>();
     rt().time().SetTimeScale(c.timeScale);
     rt().RunFrames(c.frames);
     EXPECT_EQ(recorder.fixed_steps, c.steps);
@@ -116,17 +116,18 @@ TEST_F(LifecycleTest, PhysicsStepsFollowTheScaledTimeAccumulator) {
 
 TEST_F(LifecycleTest, FrameRunsStepsUpdatesRoutinesLateWorkThenDestruction) {
   MakeRuntime(0.02);
-  auto& a = rt().CreateObject("A").AddComponent<Recorder>("A");
-  auto& victim = rt().CreateObject("V");
+  auto& a = rt().objects().CreateObject("A").AddComponent<Recorder>("A");
+  auto& victim = rt().objects().CreateObject("V");
   victim.AddComponent<Recorder>("V").record_steps = true;
   a.record_steps = true;
   a.StartRoutine(NoteEachFrame(&journal(), "routine"));
-  rt().AddFrameHook(Runtime::Phase::PhysicsStep, [this] { journal().lines.push_back("physics"); });
-  rt().AddFrameHook(Runtime::Phase::Late, [this] { journal().lines.push_back("late"); });
+  rt().hooks().Add(FrameHooks::Phase::PhysicsStep,
+                   [this] { journal().lines.push_back("physics"); });
+  rt().hooks().Add(FrameHooks::Phase::Late, [this] { journal().lines.push_back("late"); });
   rt().Frame();
   journal().Take();
 
-  rt().Destroy(&victim);
+  rt().objects().Destroy(&victim);
   rt().Frame();
   EXPECT_EQ(journal().Take(),
             (Lines{"A.FixedUpdate", "V.FixedUpdate", "physics", "A.Update", "V.Update", "routine",
@@ -139,25 +140,26 @@ TEST_F(LifecycleTest, FrameHooksMayAddAndRemoveHooksWhileTheyRun) {
   // Captures too big to be stored inline: a hook moved or freed while it runs would show.
   std::string onceName(64, 'o');
   std::string addedName(64, 'a');
-  once = rt().AddFrameHook(Runtime::Phase::Late, [&, onceName, addedName] {
-    rt().RemoveFrameHook(once);
-    rt().AddFrameHook(Runtime::Phase::Late, [&calls, addedName] { calls.push_back(addedName); });
+  once = rt().hooks().Add(FrameHooks::Phase::Late, [&, onceName, addedName] {
+    rt().hooks().Remove(once);
+    rt().hooks().Add(FrameHooks::Phase::Late, [&calls, addedName] { calls.push_back(addedName); });
     calls.push_back(onceName);
   });
-  std::size_t kept = rt().AddFrameHook(Runtime::Phase::Late, [&calls] { calls.push_back("kept"); });
+  std::size_t kept =
+      rt().hooks().Add(FrameHooks::Phase::Late, [&calls] { calls.push_back("kept"); });
   rt().Frame();
   EXPECT_EQ(calls, (Lines{onceName, "kept"}));
-  rt().RemoveFrameHook(kept);
+  rt().hooks().Remove(kept);
   rt().Frame();
   EXPECT_EQ(calls, (Lines{onceName, "kept", addedName}));
 }
 
 TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndReachesChildren) {
-  auto& parent = rt().CreateObject("Parent");
-  auto& child = rt().CreateObject("Child", &parent);
+  auto& parent = rt().objects().CreateObject("Parent");
+  auto& child = rt().objects().CreateObject("Child", &parent);
   auto& parentRecorder = parent.AddComponent<Recorder>("P");
   child.AddComponent<Recorder>("C");
-  auto& hidden = rt().CreateObject("Hidden", &parent);
+  auto& hidden = rt().objects().CreateObject("Hidden", &parent);
   hidden.SetActive(false);
   hidden.AddComponent<Recorder>("H");  // never awake: no OnDestroy either
   rt().Frame();
@@ -166,11 +168,11 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndReachesChildren)
   Ref<GameObject> parentRef = parent;
   Ref<GameObject> childRef = child;
   Ref<Recorder> recorderRef = parentRecorder;
-  rt().Destroy(&parent);
+  rt().objects().Destroy(&parent);
   EXPECT_TRUE(parent.Destroyed());
   EXPECT_TRUE(child.Destroyed());
   EXPECT_TRUE(parentRef && childRef && recorderRef);
-  EXPECT_EQ(rt().Find("Parent/Child"), &child);
+  EXPECT_EQ(rt().objects().Find("Parent/Child"), &child);
   EXPECT_TRUE(journal().Take().empty());
 
   rt().Frame();
@@ -181,18 +183,18 @@ TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndReachesChildren)
   EXPECT_FALSE(childRef);
   EXPECT_FALSE(recorderRef);
   EXPECT_EQ(parentRef.Get(), nullptr);
-  EXPECT_EQ(rt().Find("Parent"), nullptr);
+  EXPECT_EQ(rt().objects().Find("Parent"), nullptr);
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
-  auto& object = rt().CreateObject("A");
+  auto& object = rt().objects().CreateObject("A");
   auto& doomed = object.AddComponent<Recorder>("D");
   object.AddComponent<Recorder>("K");
   Ref<Recorder> doomedRef = doomed;
   rt().Frame();
   journal().Take();
 
-  rt().Destroy(&doomed);
+  rt().objects().Destroy(&doomed);
   rt().Frame();
   EXPECT_EQ(journal().Take(), (Lines{"D.Update", "K.Update", "D.LateUpdate", "K.LateUpdate",
                                      "D.OnDisable", "D.OnDestroy"}));
@@ -214,8 +216,8 @@ TEST_F(LifecycleTest, DelayedDestructionWaitsInGameTime) {
     MakeRuntime(1.0 / 60.0);
     rt().RunFrames(7);  // the delay counts from the call, not from the start
     rt().time().SetTimeScale(c.timeScale);
-    Ref<GameObject> ref = rt().CreateObject("Temporary");
-    rt().Destroy(ref.Get(), 0.5);
+    Ref<GameObject> ref = rt().objects().CreateObject("Temporary");
+    rt().objects().Destroy(ref.Get(), 0.5);
     EXPECT_FALSE(ref->Destroyed());
     rt().RunFrames(c.framesPresent);
     EXPECT_TRUE(ref);
@@ -226,9 +228,9 @@ TEST_F(LifecycleTest, DelayedDestructionWaitsInGameTime) {
 }
 
 TEST_F(LifecycleTest, DeactivatingAParentDisablesTheComponentsBelowIt) {
-  auto& parent = rt().CreateObject("Parent");
-  auto& child = rt().CreateObject("Child", &parent);
-  auto& grandchild = rt().CreateObject("Grandchild", &child);
+  auto& parent = rt().objects().CreateObject("Parent");
+  auto& child = rt().objects().CreateObject("Child", &parent);
+  auto& grandchild = rt().objects().CreateObject("Grandchild", &child);
   parent.AddComponent<Recorder>("P");
   auto& c = child.AddComponent<Recorder>("C");
   grandchild.AddComponent<Recorder>("G");
@@ -256,7 +258,7 @@ TEST_F(LifecycleTest, DeactivatingAParentDisablesTheComponentsBelowIt) {
 }
 
 TEST_F(LifecycleTest, ComponentSwitchControlsItsHooks) {
-  auto& object = rt().CreateObject("A");
+  auto& object = rt().objects().CreateObject("A");
   auto& recorder = object.AddComponent<Recorder>("A");
   recorder.SetEnabled(false);  // before its first frame: no Start yet
   rt().RunFrames(2);
@@ -282,7 +284,7 @@ TEST_F(LifecycleTest, ComponentsAddedDuringAnUpdateStartNextFrame) {
     }
     bool added = false;
   };
-  rt().CreateObject("A").AddComponent<Adder>();
+  rt().objects().CreateObject("A").AddComponent<Adder>();
   rt().Frame();
   EXPECT_EQ(journal().Take(), (Lines{"New.Awake", "New.OnEnable"}));
   rt().Frame();
@@ -297,7 +299,7 @@ TEST_F(LifecycleTest, ComponentsEnabledDuringAPhysicsStepStartBeforeTheirFirstUp
     Recorder* target = nullptr;
   };
   MakeRuntime(0.02);
-  auto& object = rt().CreateObject("A");
+  auto& object = rt().objects().CreateObject("A");
   auto& recorder = object.AddComponent<Recorder>("B");
   recorder.SetEnabled(false);
   object.AddComponent<Enabler>().target = &recorder;

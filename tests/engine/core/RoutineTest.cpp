@@ -68,7 +68,7 @@ class RoutineTest : public chainline_test::RuntimeTest {
   void SetUp() override { Restart(); }
   void Restart() {
     MakeRuntime();
-    host_ = &rt().CreateObject("Host").AddComponent<Host>();
+    host_ = &rt().objects().CreateObject("Host").AddComponent<Host>();
   }
   Host& host() { return *host_; }
 
@@ -212,13 +212,13 @@ TEST_F(RoutineTest, DeactivationAndDestructionStopRoutinesForGood) {
   const Case cases[] = {
       {"deactivated", [](Runtime&, GameObject& o) { o.SetActive(false); }},
       {"parent deactivated", [](Runtime&, GameObject& o) { o.Parent()->SetActive(false); }},
-      {"destroyed", [](Runtime& rt, GameObject& o) { rt.Destroy(&o); }},
+      {"destroyed", [](Runtime& rt, GameObject& o) { rt.objects().Destroy(&o); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    auto& parent = rt().CreateObject("Parent");
-    Ref<GameObject> object = rt().CreateObject("Worker", &parent);
+    auto& parent = rt().objects().CreateObject("Parent");
+    Ref<GameObject> object = rt().objects().CreateObject("Worker", &parent);
     auto& worker = object->AddComponent<Host>();
     auto handle = worker.StartRoutine(TickEachFrame(&worker, &alive_));
     rt().RunFrames(2);
@@ -257,18 +257,18 @@ class LateStarter : public Component {
 };
 
 TEST_F(RoutineTest, RoutinesStartedByAGoingComponentNeverRun) {
-  auto& object = rt().CreateObject("Object");
+  auto& object = rt().objects().CreateObject("Object");
   object.AddComponent<LateStarter>();
-  auto& other = rt().CreateObject("Other").AddComponent<LateStarter>();
+  auto& other = rt().objects().CreateObject("Other").AddComponent<LateStarter>();
   rt().Frame();
-  rt().Destroy(&object);
-  rt().Destroy(&other);
+  rt().objects().Destroy(&object);
+  rt().objects().Destroy(&other);
   rt().RunFrames(3);
   EXPECT_EQ(rt().routines().Count(), 0u);
 }
 
 TEST_F(RoutineTest, StopAllRoutinesStopsOnlyThatComponents) {
-  auto& other = rt().CreateObject("Other").AddComponent<Host>();
+  auto& other = rt().objects().CreateObject("Other").AddComponent<Host>();
   host().StartRoutine(TickEachFrame(&host(), &alive_));
   host().StartRoutine(TickEachFrame(&host(), &alive_));
   other.StartRoutine(TickEachFrame(&other, &alive_));
@@ -317,7 +317,7 @@ TEST_F(RoutineTest, RoutinesStartAndStopRoutinesFromTheirBodies) {
   };
   host().StartRoutine(starter(&host(), &trace));
   host().mine = host().StartRoutine(selfStopping(&host(), &trace));
-  auto& other = rt().CreateObject("Other").AddComponent<Host>();
+  auto& other = rt().objects().CreateObject("Other").AddComponent<Host>();
   auto all = other.StartRoutine(stopsAll(&other, &trace));
   EXPECT_TRUE(all.Finished());
   rt().RunFrames(4);

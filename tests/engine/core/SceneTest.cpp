@@ -35,11 +35,12 @@ class Marker : public Component {
 
  protected:
   void Start() override {
-    if (!loadOnStart.empty()) runtime().LoadSceneAsync(loadOnStart);
+    if (!loadOnStart.empty()) runtime().scenes().LoadSceneAsync(loadOnStart);
   }
   void OnDestroy() override {
     Journal::Instance().lines.push_back(label + " destroyed");
-    if (spawnOnDestroy) runtime().CreateObject("Debris").AddComponent<Marker>().label = "debris";
+    if (spawnOnDestroy)
+      runtime().objects().CreateObject("Debris").AddComponent<Marker>().label = "debris";
   }
 };
 
@@ -51,9 +52,10 @@ class SceneTest : public chainline_test::RuntimeTest {
     RuntimeTest::SetUp();
     rt().registry().Register<Marker>("Marker");
     rt().registry().Register<Other>("Other");
-    watch_ = rt().ActiveSceneChanged.Add([this](const std::string& from, const std::string& to) {
-      changes_.push_back(from + "->" + to);
-    });
+    watch_ = rt().scenes().ActiveSceneChanged.Add(
+        [this](const std::string& from, const std::string& to) {
+          changes_.push_back(from + "->" + to);
+        });
     WriteScene("One", R"({"objects": [
         {"name": "Camera", "tag": "MainCamera",
          "components": [{"type": "Marker", "Label": "camera", "Target": "Stage/Crate/Lid"}]},
@@ -77,32 +79,32 @@ class SceneTest : public chainline_test::RuntimeTest {
 };
 
 TEST_F(SceneTest, LoadingReplacesTheScenesButKeepsSurvivors) {
-  auto& keeper = rt().CreateObject("Keeper");
-  auto& keeperChild = rt().CreateObject("Child", &keeper);
-  rt().DontDestroyOnLoad(keeperChild);  // moves its whole hierarchy
-  Ref<GameObject> loose = rt().CreateObject("Loose");
+  auto& keeper = rt().objects().CreateObject("Keeper");
+  auto& keeperChild = rt().objects().CreateObject("Child", &keeper);
+  rt().objects().DontDestroyOnLoad(keeperChild);  // moves its whole hierarchy
+  Ref<GameObject> loose = rt().objects().CreateObject("Loose");
   loose->AddComponent<Marker>().label = "loose";
 
-  rt().LoadScene("One");
-  EXPECT_EQ(rt().ActiveSceneName(), "Untitled");  // at the end of the frame
+  rt().scenes().LoadScene("One");
+  EXPECT_EQ(rt().scenes().ActiveSceneName(), "Untitled");  // at the end of the frame
   rt().Frame();
-  EXPECT_EQ(rt().ActiveSceneName(), "One");
+  EXPECT_EQ(rt().scenes().ActiveSceneName(), "One");
   EXPECT_FALSE(loose);
-  EXPECT_EQ(rt().Find("Keeper/Child"), &keeperChild);
-  EXPECT_EQ(keeper.scene(), rt().Scenes().front().get());
-  ASSERT_NE(rt().Find("Stage/Lamp"), nullptr);
+  EXPECT_EQ(rt().objects().Find("Keeper/Child"), &keeperChild);
+  EXPECT_EQ(keeper.scene(), rt().scenes().Loaded().front().get());
+  ASSERT_NE(rt().objects().Find("Stage/Lamp"), nullptr);
   EXPECT_EQ(changes_, (std::vector<std::string>{"Untitled->One"}));
-  GameObject* lid = rt().Find("Stage/Crate/Lid");
+  GameObject* lid = rt().objects().Find("Stage/Crate/Lid");
   ASSERT_NE(lid, nullptr);  // a template used in a scene keeps the scene's name for it
-  EXPECT_EQ(rt().Find("Camera")->GetComponent<Marker>()->target.Get(), lid);
+  EXPECT_EQ(rt().objects().Find("Camera")->GetComponent<Marker>()->target.Get(), lid);
 
-  Ref<GameObject> camera = rt().Find("Camera");
-  rt().LoadScene("Two");
+  Ref<GameObject> camera = rt().objects().Find("Camera");
+  rt().scenes().LoadScene("Two");
   rt().Frame();
   EXPECT_FALSE(camera);
-  EXPECT_EQ(rt().Find("Stage"), nullptr);
-  EXPECT_NE(rt().Find("Hud"), nullptr);
-  EXPECT_NE(rt().Find("Keeper"), nullptr);
+  EXPECT_EQ(rt().objects().Find("Stage"), nullptr);
+  EXPECT_NE(rt().objects().Find("Hud"), nullptr);
+  EXPECT_NE(rt().objects().Find("Keeper"), nullptr);
   EXPECT_EQ(changes_, (std::vector<std::string>{"Untitled->One", "One->Two"}));
   EXPECT_EQ(journal(), (std::vector<std::string>{"loose destroyed", "camera destroyed"}));
 }
@@ -111,19 +113,19 @@ TEST_F(SceneTest, AMissingOrBrokenSceneLeavesTheCurrentOne) {
   WriteScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
   WriteScene("Garbled", R"({"objects": [{"name": "X",)");
   WriteScene("Overflowing", R"({"objects": [{"name": "X", "position": [1e999, 0, 0]}]})");
-  rt().LoadScene("One");
+  rt().scenes().LoadScene("One");
   rt().Frame();
   for (const char* name : {"Nowhere", "Broken", "../One", "Garbled", "Overflowing"}) {
     SCOPED_TRACE(name);
     LogCapture log;
-    rt().LoadScene(name);
+    rt().scenes().LoadScene(name);
     rt().Frame();
-    EXPECT_EQ(rt().ActiveSceneName(), "One");
-    EXPECT_NE(rt().Find("Stage/Lamp"), nullptr);
+    EXPECT_EQ(rt().scenes().ActiveSceneName(), "One");
+    EXPECT_NE(rt().objects().Find("Stage/Lamp"), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, name));
   }
   LogCapture log;
-  rt().LoadScene("Overflowing");
+  rt().scenes().LoadScene("Overflowing");
   rt().Frame();
   EXPECT_TRUE(log.Contains(LogLevel::Error,
                            (folder() / "assets" / "Scenes" / "Overflowing.json").string()));
@@ -132,12 +134,12 @@ TEST_F(SceneTest, AMissingOrBrokenSceneLeavesTheCurrentOne) {
 }
 
 TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
-  auto load = rt().LoadSceneAsync("One");
+  auto load = rt().scenes().LoadSceneAsync("One");
   load->SetAllowSceneActivation(false);
   rt().RunFrames(100);
   EXPECT_FLOAT_EQ(load->Progress(), 0.9f);
   EXPECT_FALSE(load->IsDone());
-  EXPECT_EQ(rt().ActiveSceneName(), "Untitled");
+  EXPECT_EQ(rt().scenes().ActiveSceneName(), "Untitled");
   EXPECT_TRUE(changes_.empty());
 
   load->SetAllowSceneActivation(true);
@@ -145,15 +147,15 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   EXPECT_TRUE(load->IsDone());
   EXPECT_FALSE(load->Failed());
   EXPECT_FLOAT_EQ(load->Progress(), 1.0f);
-  EXPECT_EQ(rt().ActiveSceneName(), "One");
+  EXPECT_EQ(rt().scenes().ActiveSceneName(), "One");
   EXPECT_EQ(changes_, (std::vector<std::string>{"Untitled->One"}));
 
   LogCapture log;
-  auto missing = rt().LoadSceneAsync("Nowhere");
+  auto missing = rt().scenes().LoadSceneAsync("Nowhere");
   rt().Frame();
   EXPECT_TRUE(missing->IsDone());
   EXPECT_TRUE(missing->Failed());
-  EXPECT_EQ(rt().ActiveSceneName(), "One");
+  EXPECT_EQ(rt().scenes().ActiveSceneName(), "One");
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Nowhere"));
 
   WriteScene("Broken", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
@@ -161,12 +163,12 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
   for (const char* name : {"Broken", "Overflowing"}) {
     SCOPED_TRACE(name);
     LogCapture failures;
-    auto broken = rt().LoadSceneAsync(name);
+    auto broken = rt().scenes().LoadSceneAsync(name);
     rt().RunFrames(2);
     EXPECT_TRUE(broken->IsDone());
     EXPECT_TRUE(broken->Failed());
     EXPECT_LT(broken->Progress(), 1.0f);
-    EXPECT_EQ(rt().ActiveSceneName(), "One");
+    EXPECT_EQ(rt().scenes().ActiveSceneName(), "One");
     EXPECT_TRUE(failures.Contains(LogLevel::Error, std::string(name) + ".json"));
   }
 }
@@ -174,44 +176,48 @@ TEST_F(SceneTest, AsyncLoadHoldsAtNinetyPercentUntilAllowed) {
 TEST_F(SceneTest, ASceneMayAskForTheNextWhileItIsActivated) {
   WriteScene("Boot", R"({"objects": [{"name": "Loader",
       "components": [{"type": "Marker", "Label": "loader", "LoadOnStart": "Two"}]}]})");
-  Connection chain = rt().ActiveSceneChanged.Add([this](const std::string&, const std::string& to) {
-    if (to == "Boot") rt().LoadSceneAsync("One")->SetAllowSceneActivation(false);
-  });
-  auto boot = rt().LoadSceneAsync("Boot");
-  ASSERT_TRUE(rt().RunUntil([&] { return rt().ActiveSceneName() == "Two"; }, 20));
+  Connection chain =
+      rt().scenes().ActiveSceneChanged.Add([this](const std::string&, const std::string& to) {
+        if (to == "Boot") rt().scenes().LoadSceneAsync("One")->SetAllowSceneActivation(false);
+      });
+  auto boot = rt().scenes().LoadSceneAsync("Boot");
+  ASSERT_TRUE(rt().RunUntil([&] { return rt().scenes().ActiveSceneName() == "Two"; }, 20));
   EXPECT_TRUE(boot->IsDone());
   EXPECT_EQ(changes_, (std::vector<std::string>{"Untitled->Boot", "Boot->Two"}));
 }
 
 TEST_F(SceneTest, ObjectsMadeWhileASceneIsTornDownGoWithIt) {
-  rt().LoadScene("One");
+  rt().scenes().LoadScene("One");
   rt().Frame();
-  rt().Find("Camera")->GetComponent<Marker>()->spawnOnDestroy = true;
-  rt().LoadScene("Two");
+  rt().objects().Find("Camera")->GetComponent<Marker>()->spawnOnDestroy = true;
+  rt().scenes().LoadScene("Two");
   rt().Frame();
-  EXPECT_EQ(rt().Find("Debris"), nullptr);
+  EXPECT_EQ(rt().objects().Find("Debris"), nullptr);
   EXPECT_EQ(journal(), (std::vector<std::string>{"camera destroyed", "debris destroyed"}));
   rt().RunFrames(3);
 }
 
 TEST_F(SceneTest, FindsObjectsByTagTypeAndPath) {
-  rt().LoadScene("One");
+  rt().scenes().LoadScene("One");
   rt().Frame();
-  auto lights = rt().FindObjectsWithTag("Light");
+  auto lights = rt().objects().FindObjectsWithTag("Light");
   ASSERT_EQ(lights.size(), 1u);  // the inactive spare is left out
-  EXPECT_EQ(lights[0], rt().Find("Stage/Lamp"));
-  EXPECT_EQ(rt().FindWithTag("MainCamera"), rt().Find("Camera"));
-  EXPECT_EQ(rt().FindWithTag("Nothing"), nullptr);
+  EXPECT_EQ(lights[0], rt().objects().Find("Stage/Lamp"));
+  EXPECT_EQ(rt().objects().FindWithTag("MainCamera"), rt().objects().Find("Camera"));
+  EXPECT_EQ(rt().objects().FindWithTag("Nothing"), nullptr);
 
-  EXPECT_EQ(rt().FindObjectOfType<Other>(), rt().Find("Stage/Lamp")->GetComponent<Other>());
-  EXPECT_EQ(rt().FindObjectsOfType<Other>().size(), 1u);
-  EXPECT_EQ(rt().FindObjectsOfType<Other>(true).size(), 2u);
-  rt().Find("Stage/Lamp")->SetActive(false);
-  EXPECT_EQ(rt().FindObjectOfType<Other>(), nullptr);
-  EXPECT_EQ(rt().FindObjectOfType<Other>(true), rt().Find("Stage/Lamp")->GetComponent<Other>());
-  EXPECT_TRUE(rt().FindObjectsWithTag("Light").empty());
-  EXPECT_EQ(rt().Find("Stage/Nope"), nullptr);
-  EXPECT_EQ(rt().Find("Stage/Spare")->Name(), "Spare");  // paths find inactive objects too
+  EXPECT_EQ(rt().objects().FindObjectOfType<Other>(),
+            rt().objects().Find("Stage/Lamp")->GetComponent<Other>());
+  EXPECT_EQ(rt().objects().FindObjectsOfType<Other>().size(), 1u);
+  EXPECT_EQ(rt().objects().FindObjectsOfType<Other>(true).size(), 2u);
+  rt().objects().Find("Stage/Lamp")->SetActive(false);
+  EXPECT_EQ(rt().objects().FindObjectOfType<Other>(), nullptr);
+  EXPECT_EQ(rt().objects().FindObjectOfType<Other>(true),
+            rt().objects().Find("Stage/Lamp")->GetComponent<Other>());
+  EXPECT_TRUE(rt().objects().FindObjectsWithTag("Light").empty());
+  EXPECT_EQ(rt().objects().Find("Stage/Nope"), nullptr);
+  EXPECT_EQ(rt().objects().Find("Stage/Spare")->Name(),
+            "Spare");  // paths find inactive objects too
 }
 
 }  // namespace

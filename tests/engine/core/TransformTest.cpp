@@ -22,8 +22,8 @@ void ExpectSameRotation(const Quat& actual, const Quat& expected) {
 class TransformTest : public chainline_test::RuntimeTest {};
 
 TEST_F(TransformTest, ChildWorldPoseComposesTheParents) {
-  auto& parent = rt().CreateObject("Parent");
-  auto& child = rt().CreateObject("Child", &parent);
+  auto& parent = rt().objects().CreateObject("Parent");
+  auto& child = rt().objects().CreateObject("Child", &parent);
   parent.transform().SetLocalPosition({1, 2, 3});
   parent.transform().SetLocalEulerAngles({0, 90, 0});
   parent.transform().SetLocalScale({2, 2, 2});
@@ -40,8 +40,8 @@ TEST_F(TransformTest, ChildWorldPoseComposesTheParents) {
 }
 
 TEST_F(TransformTest, SettingWorldValuesUnderARotatedScaledParent) {
-  auto& parent = rt().CreateObject("Parent");
-  auto& child = rt().CreateObject("Child", &parent);
+  auto& parent = rt().objects().CreateObject("Parent");
+  auto& child = rt().objects().CreateObject("Child", &parent);
   parent.transform().SetLocalPosition({5, 0, 0});
   parent.transform().SetLocalEulerAngles({0, 90, 0});
   parent.transform().SetLocalScale({2, 1, 4});
@@ -55,7 +55,7 @@ TEST_F(TransformTest, SettingWorldValuesUnderARotatedScaledParent) {
              {1, 2, 3});
 
   // Reparenting keeps the world pose.
-  auto& other = rt().CreateObject("Other");
+  auto& other = rt().objects().CreateObject("Other");
   other.transform().SetLocalEulerAngles({30, 0, 0});
   child.SetParent(&other);
   ExpectNear(child.transform().Position(), {5, 1, -4});
@@ -67,9 +67,9 @@ TEST_F(TransformTest, SettingWorldValuesUnderARotatedScaledParent) {
 TEST_F(TransformTest, GrandchildOfAStretchedParentFollowsTheFullTransform) {
   // Parent stretched along its X; the child turns, so the grandchild's offset runs along the
   // parent's Z and must not be stretched.
-  auto& parent = rt().CreateObject("Parent");
-  auto& child = rt().CreateObject("Child", &parent);
-  auto& grandchild = rt().CreateObject("Grandchild", &child);
+  auto& parent = rt().objects().CreateObject("Parent");
+  auto& child = rt().objects().CreateObject("Child", &parent);
+  auto& grandchild = rt().objects().CreateObject("Grandchild", &child);
   parent.transform().SetLocalScale({2, 1, 1});
   child.transform().SetLocalEulerAngles({0, 90, 0});
   grandchild.transform().SetLocalPosition({1, 0, 0});
@@ -82,9 +82,9 @@ TEST_F(TransformTest, GrandchildOfAStretchedParentFollowsTheFullTransform) {
 
 // World values are cached: every change above a transform, and a new parent, must reach it.
 TEST_F(TransformTest, CachedWorldPoseFollowsEveryChangeAbove) {
-  auto& root = rt().CreateObject("Root");
-  auto& middle = rt().CreateObject("Middle", &root);
-  auto& leaf = rt().CreateObject("Leaf", &middle);
+  auto& root = rt().objects().CreateObject("Root");
+  auto& middle = rt().objects().CreateObject("Middle", &root);
+  auto& leaf = rt().objects().CreateObject("Leaf", &middle);
   leaf.transform().SetLocalPosition({1, 0, 0});
   ExpectNear(leaf.transform().Position(), {1, 0, 0});
   const auto version = leaf.transform().WorldVersion();
@@ -105,7 +105,7 @@ TEST_F(TransformTest, CachedWorldPoseFollowsEveryChangeAbove) {
   root.transform().SetLocalPosition({0, 0, 0});
   ExpectNear(leaf.transform().Position(), {0, 0, -3});
 
-  auto& other = rt().CreateObject("Other");
+  auto& other = rt().objects().CreateObject("Other");
   other.transform().SetLocalPosition({10, 0, 0});
   middle.SetParent(&other, false);
   ExpectNear(leaf.transform().Position(), {10, 0, -1});

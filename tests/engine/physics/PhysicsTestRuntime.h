@@ -57,7 +57,7 @@ class PhysicsTest : public chainline_test::RuntimeTest {
   }
 
   GameObject& Object(const std::string& name, const Vec3& position, GameObject* parent = nullptr) {
-    GameObject& o = rt().CreateObject(name, parent);
+    GameObject& o = rt().objects().CreateObject(name, parent);
     o.transform().SetPosition(position);
     return o;
   }

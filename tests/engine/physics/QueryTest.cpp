@@ -181,7 +181,7 @@ TEST_F(QueryTest, CollidersAndBodiesLoadFromData) {
       {"name": "Head", "position": [0, 5, 0],
        "components": [{"type": "SphereCollider", "radius": 0.3, "enabled": false}]}
     ]})");
-  GameObject* ragdoll = rt().Instantiate("Ragdoll");
+  GameObject* ragdoll = rt().objects().Instantiate("Ragdoll");
   ASSERT_NE(ragdoll, nullptr);
   auto* body = ragdoll->GetComponent<Rigidbody>();
   ASSERT_NE(body, nullptr);

@@ -62,7 +62,7 @@ TEST_F(TriggerTest, KinematicBodyPassingThroughReportsEnterAndExitOnce) {
     EXPECT_EQ(rider_ears_->heard, (Heard{"Enter Gate", "Exit Gate"}));
     EXPECT_EQ(model_ears_->heard, (Heard{"Enter Gate", "Exit Gate"}));
     EXPECT_EQ(gate.heard, (Heard{"Enter Model", "Exit Model"}));
-    Runtime::Current().Destroy(&gate.gameObject());
+    Runtime::Current().objects().Destroy(&gate.gameObject());
     rt().Frame();
   }
 }
@@ -124,7 +124,7 @@ TEST_F(TriggerTest, CollidersThatLeaveMidOverlapGiveNoExit) {
     RunSteps(2);
     EXPECT_EQ(rider_ears_->heard, (Heard{"Enter Zone"})) << "enabled again inside: a new enter";
     EXPECT_EQ(zone.heard, (Heard{"Enter Model"}));
-    Runtime::Current().Destroy(&zone.gameObject());
+    Runtime::Current().objects().Destroy(&zone.gameObject());
     rt().Frame();
     rider_ears_->heard.clear();
   }
@@ -152,7 +152,7 @@ TEST_F(TriggerTest, ListenerMayDisableTheColliderMidDelivery) {
   RunSteps(3);
   EXPECT_EQ(crash.enters, 1) << "the second enter was dropped with the collider";
   EXPECT_EQ(first.heard.size() + second.heard.size(), 1u);
-  Runtime::Current().Destroy(rider_);
+  Runtime::Current().objects().Destroy(rider_);
   rt().Frame();
   RunSteps(3);
   EXPECT_EQ(first.heard.size() + second.heard.size(), 1u);
@@ -174,7 +174,7 @@ TEST_F(TriggerTest, DestroyedObjectsLeaveQuietly) {
   RecordingListener& zone = Volume("Zone", -5, 4);
   RunSteps(2);
   EXPECT_EQ(zone.heard, (Heard{"Enter Model"}));
-  Runtime::Current().Destroy(rider_);
+  Runtime::Current().objects().Destroy(rider_);
   RunSteps(5);
   EXPECT_EQ(zone.heard, (Heard{"Enter Model"}));
 }

@@ -27,7 +27,7 @@ class RenderModelTest : public ::testing::Test {
 };
 
 TEST_F(RenderModelTest, ParticlesPlayForTheirDurationInGameTime) {
-  auto& fx = rt_->CreateObject("Fx").AddComponent<engine::ParticleSystem>();
+  auto& fx = rt_->objects().CreateObject("Fx").AddComponent<engine::ParticleSystem>();
   fx.duration = 0.5f;
   EXPECT_FALSE(fx.IsPlaying());
   fx.Play();

@@ -48,7 +48,7 @@ class WidgetsTest : public chainline_test::RuntimeTest {
         {"name": "Play", "components": [{"type": "Button", )" +
                                 buttonExtras + R"(
           "onClick": [{"target": "Logic", "component": "ClickProbe", "action": "Play"}]}]}]})");
-    return rt().Instantiate("UI/Panel");
+    return rt().objects().Instantiate("UI/Panel");
   }
 };
 
@@ -94,7 +94,7 @@ TEST_F(WidgetsTest, PressDoesNothingUnlessActiveEnabledAndInteractable) {
     EXPECT_FALSE(button->Press());
     EXPECT_EQ(probe->plays, 0);
     EXPECT_EQ(listened, 0);
-    rt().Destroy(panel);
+    rt().objects().Destroy(panel);
     rt().Frame();
   }
 }
@@ -127,7 +127,7 @@ TEST_F(WidgetsTest, BadCallsAreLoadErrorsNamingFileObjectAndField) {
         {"name": "Play", "components": [{"type": "Button", "onClick": [)" +
                                                 std::string(c.call) + "]}]}]}");
     LogCapture log;
-    EXPECT_EQ(rt().Instantiate(path), nullptr);
+    EXPECT_EQ(rt().objects().Instantiate(path), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Error, file.string()));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Panel/Play"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Button.onClick[0]"));
@@ -136,7 +136,7 @@ TEST_F(WidgetsTest, BadCallsAreLoadErrorsNamingFileObjectAndField) {
 }
 
 TEST_F(WidgetsTest, SliderClampsAndNotifiesOnlyOnChange) {
-  auto& slider = rt().CreateObject("Volume").AddComponent<Slider>();
+  auto& slider = rt().objects().CreateObject("Volume").AddComponent<Slider>();
   std::vector<float> seen;
   engine::Connection listener = slider.onValueChanged.Add([&](float v) { seen.push_back(v); });
 
@@ -167,7 +167,7 @@ TEST_F(WidgetsTest, SliderFromDataClampsAndCallsItsAction) {
       {"name": "Music", "components": [{"type": "Slider", "minValue": -80, "maxValue": 0,
         "value": 12, "onValueChanged": [
           {"target": "Logic", "component": "ClickProbe", "action": "VolumeChanged"}]}]}]})");
-  GameObject* settings = rt().Instantiate("UI/Settings");
+  GameObject* settings = rt().objects().Instantiate("UI/Settings");
   ASSERT_NE(settings, nullptr);
   auto* slider = settings->Find("Music")->GetComponent<Slider>();
   auto* probe = settings->Find("Logic")->GetComponent<ClickProbe>();
@@ -183,7 +183,7 @@ TEST_F(WidgetsTest, SliderFromDataClampsAndCallsItsAction) {
 }
 
 TEST_F(WidgetsTest, ImageFillAmountStaysWithinZeroAndOne) {
-  auto& image = rt().CreateObject("Bar").AddComponent<Image>();
+  auto& image = rt().objects().CreateObject("Bar").AddComponent<Image>();
   const std::pair<float, float> cases[] = {{-0.5f, 0},
                                            {0, 0},
                                            {0.25f, 0.25f},
@@ -198,7 +198,7 @@ TEST_F(WidgetsTest, ImageFillAmountStaysWithinZeroAndOne) {
 
   PutResource("UI/Bar", R"({"name": "Bar", "components": [{"type": "Image", "imageType": "Filled",
       "fillMethod": "Horizontal", "fillAmount": 3}]})");
-  GameObject* bar = rt().Instantiate("UI/Bar");
+  GameObject* bar = rt().objects().Instantiate("UI/Bar");
   ASSERT_NE(bar, nullptr);
   auto* loaded = bar->GetComponent<Image>();
   EXPECT_EQ(loaded->imageType, ImageType::Filled);
@@ -213,7 +213,7 @@ TEST_F(WidgetsTest, SpritesLoadByResourcePathAndMissingOnesAreLoadErrors) {
 
   PutResource("UI/Logo",
               R"({"name": "Logo", "components": [{"type": "Image", "sprite": "UI/Logo"}]})");
-  GameObject* logo = rt().Instantiate("UI/Logo");
+  GameObject* logo = rt().objects().Instantiate("UI/Logo");
   ASSERT_NE(logo, nullptr);
   const auto& sprite = logo->GetComponent<Image>()->sprite;
   ASSERT_NE(sprite, nullptr);
@@ -222,7 +222,7 @@ TEST_F(WidgetsTest, SpritesLoadByResourcePathAndMissingOnesAreLoadErrors) {
   PutResource("UI/NoLogo",
               R"({"name": "Logo", "components": [{"type": "Image", "sprite": "UI/Gone"}]})");
   LogCapture log;
-  EXPECT_EQ(rt().Instantiate("UI/NoLogo"), nullptr);
+  EXPECT_EQ(rt().objects().Instantiate("UI/NoLogo"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Image.sprite: no picture \"UI/Gone\""));
 }
 
@@ -257,7 +257,7 @@ TEST_F(WidgetsTest, RectanglesFollowAnchorsPivotAndParents) {
        {5, 555, 100, 40}},
       {"bottom bar", {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 30}, {0, 10, 800, 30}},
   };
-  auto& object = rt().CreateObject("Box");
+  auto& object = rt().objects().CreateObject("Box");
   auto& rect = object.AddComponent<RectTransform>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -270,14 +270,14 @@ TEST_F(WidgetsTest, RectanglesFollowAnchorsPivotAndParents) {
   }
 
   // Canvas > Panel (right half) > plain object > Button (centred 100 x 100).
-  auto& canvasObject = rt().CreateObject("Canvas");
+  auto& canvasObject = rt().objects().CreateObject("Canvas");
   auto& canvas = canvasObject.AddComponent<Canvas>();
-  auto& panel = rt().CreateObject("Panel", &canvasObject).AddComponent<RectTransform>();
+  auto& panel = rt().objects().CreateObject("Panel", &canvasObject).AddComponent<RectTransform>();
   panel.anchorMin = {0.5f, 0};
   panel.anchorMax = {1, 1};
   panel.sizeDelta = {0, 0};
-  auto& group = rt().CreateObject("Group", &panel.gameObject());
-  auto& button = rt().CreateObject("Button", &group).AddComponent<RectTransform>();
+  auto& group = rt().objects().CreateObject("Group", &panel.gameObject());
+  auto& button = rt().objects().CreateObject("Button", &group).AddComponent<RectTransform>();
   const Vec2 size = canvas.SizeOn({1600, 1200});
   EXPECT_FLOAT_EQ(canvas.ScaleFactor({1600, 1200}), 2);
   EXPECT_EQ(button.RectOnCanvas(size), (Rect{550, 250, 100, 100}));

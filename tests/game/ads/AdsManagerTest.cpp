@@ -57,7 +57,7 @@ TEST_F(AdsManagerTest, DecisionTable) {
 }
 
 TEST_F(AdsManagerTest, MissingWrapperIsReported) {
-  rt().Destroy(&Sylvex::Sylvex::Instance()->gameObject());
+  rt().objects().Destroy(&Sylvex::Sylvex::Instance()->gameObject());
   rt().Frame();
   engine::LogCapture log;
   AdsManager::HideBanner();

@@ -20,7 +20,7 @@ using TorvelInteractive::Varn::GamePlay::Varn_GamePlay;
 
 int CountNamed(engine::Runtime& rt, const std::string& name) {
   int n = 0;
-  rt.ForEachObject([&](engine::GameObject& o) { n += o.Name() == name; });
+  rt.objects().ForEachObject([&](engine::GameObject& o) { n += o.Name() == name; });
   return n;
 }
 
@@ -44,7 +44,7 @@ TEST_F(GameTest, FirstReadCreatesTheServicesOnce) {
   EXPECT_EQ(&GameManager::Instance(), &gm);
   EXPECT_EQ(CountNamed(rt(), "FadeSystem"), 1);
   EXPECT_EQ(CountNamed(rt(), "Sylvex"), 1);
-  EXPECT_NE(rt().Find("FadeSystem")->GetComponent<FadeSystem>(), nullptr);
+  EXPECT_NE(rt().objects().Find("FadeSystem")->GetComponent<FadeSystem>(), nullptr);
   EXPECT_EQ(gm.CurrentPlayer, 0);
   EXPECT_TRUE(gm.FirstLaunch);
   EXPECT_EQ(gm.NextSceneToLoad, TorvelInteractive::Shared::Scenes::SplashScreen);
@@ -52,12 +52,12 @@ TEST_F(GameTest, FirstReadCreatesTheServicesOnce) {
 }
 
 TEST_F(GameTest, AnExistingMediationWrapperIsKept) {
-  auto& mine = rt().CreateObject("Ads");
+  auto& mine = rt().objects().CreateObject("Ads");
   mine.AddComponent<Sylvex>();
   mine.SetActive(false);  // found even when inactive
   GameManager::Instance();
   EXPECT_EQ(CountNamed(rt(), "Sylvex"), 0);
-  EXPECT_EQ(rt().FindObjectsOfType<Sylvex>(true).size(), 1u);
+  EXPECT_EQ(rt().objects().FindObjectsOfType<Sylvex>(true).size(), 1u);
 }
 
 TEST_F(GameTest, InitializeGameLoadsOnceAndRaisesEveryTime) {
@@ -83,15 +83,15 @@ TEST_F(GameTest, InitializeGameLoadsOnceAndRaisesEveryTime) {
 TEST_F(GameTest, AudioControllerAvailability) {
   GameManager& gm = GameManager::Instance();
   EXPECT_FALSE(gm.IsSFXControllerAvailable());
-  auto& audio = rt().CreateObject("Audio");
+  auto& audio = rt().objects().CreateObject("Audio");
   audio.AddComponent<Varn_SFXController>();
   EXPECT_TRUE(gm.IsSFXControllerAvailable());
-  auto& second = rt().CreateObject("Audio 2");
+  auto& second = rt().objects().CreateObject("Audio 2");
   second.AddComponent<Varn_SFXController>();
   rt().Frame();
-  EXPECT_EQ(rt().Find("Audio 2"), nullptr);  // a second copy removes itself
+  EXPECT_EQ(rt().objects().Find("Audio 2"), nullptr);  // a second copy removes itself
   EXPECT_TRUE(gm.IsSFXControllerAvailable());
-  rt().Destroy(&audio);
+  rt().objects().Destroy(&audio);
   rt().Frame();
   EXPECT_FALSE(gm.IsSFXControllerAvailable());
 }
@@ -102,10 +102,10 @@ TEST_F(GameTest, ResultsAndScoreGoThroughTheRegisteredController) {
   SaveData::Instance()->Coins = 70;
   gm.UpdateScore(5);  // no controller yet: counted, nothing else
   EXPECT_EQ(gm.Score, 5);
-  auto& race = rt().CreateObject("Race");
+  auto& race = rt().objects().CreateObject("Race");
   race.SetActive(false);
   auto& gc = race.AddComponent<Varn_GamePlay>();
-  gc.ScoreText = &rt().CreateObject("Score", &race).AddComponent<engine::Text>();
+  gc.ScoreText = &rt().objects().CreateObject("Score", &race).AddComponent<engine::Text>();
   race.SetActive(true);  // a new race: registers itself and starts from score 0
   EXPECT_EQ(gm.GC.Get(), &gc);
   EXPECT_EQ(gm.Score, 0);
@@ -118,7 +118,7 @@ TEST_F(GameTest, ResultsAndScoreGoThroughTheRegisteredController) {
   EXPECT_EQ(gc.ScoreText->text, "70");
   gm.GameWin();
   EXPECT_TRUE(gc.GameEnded);
-  rt().Destroy(&race);
+  rt().objects().Destroy(&race);
   rt().Frame();
   EXPECT_FALSE(gm.GC);
   gm.GameLoose();  // a destroyed controller is absent, not a crash

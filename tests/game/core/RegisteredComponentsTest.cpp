@@ -16,14 +16,14 @@ using namespace TorvelInteractive::Varn::Generic;
 class RegisteredComponentsTest : public GameTest {};
 
 TEST_F(RegisteredComponentsTest, TheSurvivingCopyIsTheAudioControllersInstance) {
-  auto& asleep = rt().CreateObject("Never shown");
+  auto& asleep = rt().objects().CreateObject("Never shown");
   asleep.SetActive(false);
   asleep.AddComponent<Varn_SFXController>();  // never awake: not the instance
   EXPECT_EQ(Varn_SFXController::Instance(), nullptr);
   EXPECT_FALSE(AnySurvivingObjectHas(rt(), "Varn_SFXController"));
   EXPECT_TRUE(AnyObjectHas(rt(), "Varn_SFXController"));
 
-  auto& audio = rt().CreateObject("Audio");
+  auto& audio = rt().objects().CreateObject("Audio");
   audio.AddComponent<Varn_SFXController>();
   ASSERT_NE(Varn_SFXController::Instance(), nullptr);
   audio.SetActive(false);  // hidden, still the instance
@@ -33,7 +33,7 @@ TEST_F(RegisteredComponentsTest, TheSurvivingCopyIsTheAudioControllersInstance) 
 
 TEST_F(RegisteredComponentsTest, AnUnregisteredNameIsAnErrorNamingIt) {
   engine::LogCapture log;
-  auto& object = rt().CreateObject("Holder");
+  auto& object = rt().objects().CreateObject("Holder");
   AddRegistered(object, "NoSuchComponent");
   EXPECT_TRUE(object.Components().empty());
   EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"NoSuchComponent\""));

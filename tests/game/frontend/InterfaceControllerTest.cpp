@@ -25,10 +25,10 @@ class InterfaceControllerTest : public GameTest {
   void SetUp() override {
     GameTest::SetUp();
     Generic::GameManager::Instance();  // makes the fade system
-    auto& canvas = rt().CreateObject("Canvas");
-    menu = &rt().CreateObject("MainMenu", &canvas);
-    selection = &rt().CreateObject("PlayerSelection", &canvas);
-    race = &rt().CreateObject("GamePlay", &canvas);
+    auto& canvas = rt().objects().CreateObject("Canvas");
+    menu = &rt().objects().CreateObject("MainMenu", &canvas);
+    selection = &rt().objects().CreateObject("PlayerSelection", &canvas);
+    race = &rt().objects().CreateObject("GamePlay", &canvas);
     raceEnables = &race->AddComponent<EnableCounter>();
     ui = &canvas.AddComponent<Varn_InterfaceController>();
     ui->MainMenu = menu;
@@ -49,7 +49,7 @@ TEST_F(InterfaceControllerTest, StartsOnTheMainMenuAndKeepsTheFirstInstance) {
   EXPECT_TRUE(menu->ActiveSelf());
   EXPECT_FALSE(selection->ActiveSelf());
   EXPECT_FALSE(race->ActiveSelf());
-  auto& second = rt().CreateObject("Other").AddComponent<Varn_InterfaceController>();
+  auto& second = rt().objects().CreateObject("Other").AddComponent<Varn_InterfaceController>();
   EXPECT_EQ(Varn_InterfaceController::Instance(), ui);
   (void)second;
 }
@@ -99,11 +99,11 @@ TEST_F(InterfaceControllerTest, TwoRequestsBeforeTheCoverSwapTheLastObjects) {
 }
 
 TEST_F(InterfaceControllerTest, OnlyOneFadeSystemSurvives) {
-  auto& extra = rt().CreateObject("FadeSystem 2");
+  auto& extra = rt().objects().CreateObject("FadeSystem 2");
   extra.AddComponent<FadeSystem>();
   FadeSystem* first = FadeSystem::Instance();
   rt().Frame();
-  EXPECT_EQ(rt().Find("FadeSystem 2"), nullptr);
+  EXPECT_EQ(rt().objects().Find("FadeSystem 2"), nullptr);
   EXPECT_EQ(FadeSystem::Instance(), first);
   EXPECT_NE(first->gameObject().FindChild("Fader (Landscape)(Clone)"), nullptr);
 }

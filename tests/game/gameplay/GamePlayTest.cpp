@@ -37,9 +37,9 @@ class GamePlayTest : public GameTest {
     Settings::VarnSettings::Instance().FadeTransition = false;
     Settings::VarnSettings::Instance().EnableAdvertisements = false;
     GameManager::Instance().InitializeGame();
-    auto& canvas = rt().CreateObject("Canvas");
-    menu = &rt().CreateObject("MainMenu", &canvas);
-    panel = &rt().CreateObject("Race", &canvas);
+    auto& canvas = rt().objects().CreateObject("Canvas");
+    menu = &rt().objects().CreateObject("MainMenu", &canvas);
+    panel = &rt().objects().CreateObject("Race", &canvas);
     panel->SetActive(false);
     menu->SetActive(false);
     auto& ui = canvas.AddComponent<Generic::Varn_InterfaceController>();
@@ -64,7 +64,9 @@ class GamePlayTest : public GameTest {
     gc->GameWinDelay = 2;
     gc->GameLooseDelay = 2;
   }
-  engine::GameObject& Child(const std::string& name) { return rt().CreateObject(name, panel); }
+  engine::GameObject& Child(const std::string& name) {
+    return rt().objects().CreateObject(name, panel);
+  }
   engine::Text* Label(const std::string& name) { return &Child(name).AddComponent<engine::Text>(); }
 
   void Progress(int level, int sublevel, bool tutorial = false) {
@@ -183,7 +185,7 @@ TEST_F(GamePlayTest, TutorialWinKeepsTheLevelAndEndsTheTutorial) {
 }
 
 TEST_F(GamePlayTest, ProgressionEventsNameTheLevel) {
-  auto& level = rt().CreateObject("Level3(Clone)");
+  auto& level = rt().objects().CreateObject("Level3(Clone)");
   GameManager::Instance().LevelPrefabRef = &level;
   Progress(3, 0);
   StartRace();
@@ -264,7 +266,7 @@ TEST_F(GamePlayTest, RatePromptOnTheFirstFinishedRaceOfARun) {
 }
 
 TEST_F(GamePlayTest, LeavingRemovesTheTrackHalfASecondLater) {
-  auto& track = rt().CreateObject("Spawner(Clone)");
+  auto& track = rt().objects().CreateObject("Spawner(Clone)");
   GameManager::Instance().LevelInst = &track;
   StartRace();
   gc->LoadMainMenu();

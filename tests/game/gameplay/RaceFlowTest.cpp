@@ -78,16 +78,18 @@ class RaceFlowTest : public GameTest {
   }
   // The track the main menu builds behind itself for the saved level.
   void BuildTrack() {
-    auto* track = rt().Instantiate("Race/LevelAndAISpawner");
+    auto* track = rt().objects().Instantiate("Race/LevelAndAISpawner");
     ASSERT_NE(track, nullptr);
     GameManager::Instance().LevelInst = track;
   }
   void Press(const std::string& path) { ASSERT_TRUE(engine::PressButton(rt(), path)) << path; }
   bool Shown(const std::string& path) {
-    auto* object = rt().Find(path);
+    auto* object = rt().objects().Find(path);
     return object && object->ActiveInHierarchy();
   }
-  Varn_GamePlay& Race() { return *rt().Find("Canvas/GamePlay")->GetComponent<Varn_GamePlay>(); }
+  Varn_GamePlay& Race() {
+    return *rt().objects().Find("Canvas/GamePlay")->GetComponent<Varn_GamePlay>();
+  }
   GamePlay::PathFollower& Rider() {
     return *Race().currentPlayerObj->GetComponent<GamePlay::PathFollower>();
   }
@@ -240,7 +242,8 @@ TEST_F(RaceFlowTest, AFilledSavedSubLevelOpensTheNextLevel) {
   ASSERT_TRUE(RunToStart());
   EXPECT_EQ(TrackName(), LevelTrack(5));
   EXPECT_EQ(Saved(), (Progress{5, 0, 10}));
-  EXPECT_EQ(rt().Find("Canvas/GamePlay/SubLevelPanel/SubCurrentLevel")
+  EXPECT_EQ(rt().objects()
+                .Find("Canvas/GamePlay/SubLevelPanel/SubCurrentLevel")
                 ->GetComponent<engine::Text>()
                 ->text,
             "5");
@@ -265,7 +268,10 @@ TEST_F(RaceFlowTest, TheRewardedVideoBonusPaysOncePerRace) {
   Press(kWatchVideo);
   sdk.GrantReward();
   EXPECT_EQ(Saved().coins, 200);
-  EXPECT_EQ(rt().Find("Canvas/GamePlay/RewardPanel/RewardText")->GetComponent<engine::Text>()->text,
+  EXPECT_EQ(rt().objects()
+                .Find("Canvas/GamePlay/RewardPanel/RewardText")
+                ->GetComponent<engine::Text>()
+                ->text,
             "200");
   EXPECT_TRUE(rt().RunUntil([&] { return Shown("Canvas/MainMenu"); }, 3 * 60));
 }
@@ -279,7 +285,7 @@ TEST_F(RaceFlowTest, AReloadRequestOpensTheSceneOnTheRace) {
   EXPECT_FALSE(Shown("Canvas/MainMenu"));
   EXPECT_TRUE(Shown("Canvas/GamePlay/StartCounter"));
 
-  rt().LoadScene("GamePlay");
+  rt().scenes().LoadScene("GamePlay");
   rt().Frame();
   EXPECT_TRUE(Shown("Canvas/MainMenu"));
   EXPECT_FALSE(Shown("Canvas/GamePlay"));
@@ -291,7 +297,7 @@ TEST_F(RaceFlowTest, TheDemoComponentForwardsToTheRace) {
   BuildTrack();
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
-  auto& object = rt().CreateObject("Demo");
+  auto& object = rt().objects().CreateObject("Demo");
   object.AttachComponent(rt().registry().Create("Varn_Demo"));
   auto* demo = object.GetComponent<Generic::Varn_Demo>();
   ASSERT_NE(demo, nullptr);

@@ -33,7 +33,7 @@ class CameraTest : public chainline_test::GameTest {
   }
 
   GameObject& MakeTarget() {
-    GameObject& target = rt().CreateObject("Rider");
+    GameObject& target = rt().objects().CreateObject("Rider");
     target.SetTag("Player");
     target.transform().SetPosition({10, 0, 0});
     target.transform().SetEulerAngles({0, 90, 0});
@@ -42,7 +42,7 @@ class CameraTest : public chainline_test::GameTest {
 
   // A camera at the origin looking along +Z, awake but not yet started.
   CameraFollowRotate& MakeCamera() {
-    GameObject& object = rt().CreateObject("Camera");
+    GameObject& object = rt().objects().CreateObject("Camera");
     object.SetActive(false);
     auto& camera = object.AddComponent<CameraFollowRotate>();
     object.SetActive(true);
@@ -125,7 +125,7 @@ TEST_F(CameraTest, FramingModesTakePriorityHurdleThenStartThenFinish) {
 
 TEST_F(CameraTest, StartFramingEndsOneSecondAfterEachEnable) {
   MakeTarget();
-  GameObject& object = rt().CreateObject("Camera");
+  GameObject& object = rt().objects().CreateObject("Camera");
   object.SetActive(false);
   auto& camera = object.AddComponent<CameraFollowRotate>();
   camera.MoveToStartPos = true;
@@ -232,7 +232,7 @@ TEST_F(CameraTest, SetCameraTargetLetsGoAndTakesThePlayerBack) {
 
 TEST_F(CameraTest, WinParticlesStartTheirSoundAndShow) {
   CameraFollowRotate& camera = MakeCamera();
-  GameObject& effect = rt().CreateObject("Confetti");
+  GameObject& effect = rt().objects().CreateObject("Confetti");
   effect.SetActive(false);
   auto& sound = effect.AddComponent<engine::AudioSource>();
   sound.playOnAwake = false;

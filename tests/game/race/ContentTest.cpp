@@ -124,9 +124,9 @@ class RaceContentTest : public chainline_test::GameTest {
   }
 
   void LoadRaceScene() {
-    rt().LoadScene("GamePlay");
+    rt().scenes().LoadScene("GamePlay");
     rt().Frame();
-    ASSERT_EQ(rt().ActiveSceneName(), "GamePlay");
+    ASSERT_EQ(rt().scenes().ActiveSceneName(), "GamePlay");
     ASSERT_NE(Varn_InterfaceController::Instance(), nullptr);
   }
 
@@ -150,7 +150,7 @@ class RaceContentTest : public chainline_test::GameTest {
   // The spawner's lists, read from a copy that is removed before it can build anything.
   SpawnerLists Spawner() {
     SpawnerLists lists;
-    GameObject* object = rt().Instantiate(kSpawner);
+    GameObject* object = rt().objects().Instantiate(kSpawner);
     EXPECT_NE(object, nullptr);
     if (!object) return lists;
     const auto& spawner = *object->GetComponent<LevelSpawner>();
@@ -159,7 +159,7 @@ class RaceContentTest : public chainline_test::GameTest {
     lists.tutorial = spawner.TutorialLevel.path;
     lists.levelOverride = spawner.GameManager_Instance_Level;
     object->SetActive(false);
-    rt().Destroy(object);
+    rt().objects().Destroy(object);
     rt().Frame();
     return lists;
   }
@@ -233,7 +233,7 @@ TEST_F(RaceContentTest, SceneLoadsWithTheRaceWired) {
   ASSERT_NE(hint, nullptr);
   EXPECT_TRUE(hint->CompareTag("TutorialObj"));
   EXPECT_GE(hint->Children().size(), 2u);
-  EXPECT_NE(rt().Find(kHintButton), nullptr);
+  EXPECT_NE(rt().objects().Find(kHintButton), nullptr);
 
   ASSERT_GE(gc.Players.size(), 3u);
   for (const auto& entry : gc.Players) {
@@ -264,7 +264,7 @@ TEST_F(RaceContentTest, SceneLoadsWithTheRaceWired) {
       gc.Players[0].PlayerObject->GetComponent<PathFollower>()->CameraHandle->WinningParticles);
 
   // Every button does something.
-  for (auto* button : rt().FindObjectsOfType<engine::Button>(true))
+  for (auto* button : rt().objects().FindObjectsOfType<engine::Button>(true))
     EXPECT_FALSE(button->onClick.PersistentCalls().empty()) << button->gameObject().Path();
 }
 
@@ -277,10 +277,10 @@ TEST_F(RaceContentTest, EveryTemplateBuildsCleanly) {
   for (const auto& path : spawner.All()) {
     SCOPED_TRACE(path);
     engine::LogCapture log;
-    GameObject* built = rt().Instantiate(path);
+    GameObject* built = rt().objects().Instantiate(path);
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>{});
-    rt().Destroy(built);
+    rt().objects().Destroy(built);
     rt().Frame();
   }
 }
@@ -290,7 +290,7 @@ TEST_F(RaceContentTest, AIRidersDifferAndTheRagdollClearsItself) {
   std::set<bool> careless;
   for (const auto& path : Spawner().riders) {
     SCOPED_TRACE(path);
-    GameObject* built = rt().Instantiate(path);
+    GameObject* built = rt().objects().Instantiate(path);
     ASSERT_NE(built, nullptr);
     auto* rider = built->GetComponent<PathFollower>();
     ASSERT_NE(rider, nullptr);
@@ -304,13 +304,13 @@ TEST_F(RaceContentTest, AIRidersDifferAndTheRagdollClearsItself) {
     speeds.insert(rider->MaxBikeSpeed);
     accelerations.insert(rider->SpeedMult);
     careless.insert(rider->DumbAI);
-    rt().Destroy(built);
+    rt().objects().Destroy(built);
   }
   EXPECT_GE(speeds.size(), 4u);
   EXPECT_GE(accelerations.size(), 4u);
   EXPECT_EQ(careless.size(), 2u);
 
-  GameObject* ragdoll = rt().Instantiate(kRagdoll);
+  GameObject* ragdoll = rt().objects().Instantiate(kRagdoll);
   ASSERT_NE(ragdoll, nullptr);
   int limbs = 0;
   for (auto* body : AllBelow<engine::Rigidbody>(*ragdoll))
@@ -327,15 +327,15 @@ TEST_F(RaceContentTest, DataNamesOnlyDeclaredFields) {
   for (const auto& path : Spawner().All()) {
     auto description = rt().resources().LoadJson(path);
     ASSERT_TRUE(description) << path;
-    GameObject* built = rt().Instantiate(path);
+    GameObject* built = rt().objects().Instantiate(path);
     ASSERT_NE(built, nullptr) << path;
     UnknownFields(**description, *built, unknown);
-    rt().Destroy(built);
+    rt().objects().Destroy(built);
   }
   auto scene = rt().resources().LoadSceneJson("GamePlay");
   ASSERT_TRUE(scene);
   for (const auto& root : (*scene)->at("objects")) {
-    GameObject* object = rt().Find(root.value("name", ""));
+    GameObject* object = rt().objects().Find(root.value("name", ""));
     ASSERT_NE(object, nullptr) << root.value("name", "");
     UnknownFields(root, *object, unknown);
   }
@@ -349,7 +349,7 @@ TEST_F(RaceContentTest, EveryLevelCarriesTheTrackContract) {
   for (const auto& path : levels) {
     SCOPED_TRACE(path);
     const bool tutorial = path == spawner.tutorial;
-    GameObject* level = rt().Instantiate(path);
+    GameObject* level = rt().objects().Instantiate(path);
     ASSERT_NE(level, nullptr);
     auto tags = TagsBelow(*level);
     EXPECT_EQ(tags.count("path"), 1u);
@@ -399,7 +399,7 @@ TEST_F(RaceContentTest, EveryLevelCarriesTheTrackContract) {
     for (auto* c : AllBelow<engine::Collider>(*level))
       if (c->gameObject().CompareTag("obstacle") && !c->IsTrigger()) ++solids;
     EXPECT_GT(solids, 0);
-    rt().Destroy(level);
+    rt().objects().Destroy(level);
     rt().Frame();
   }
 }
@@ -411,7 +411,7 @@ TEST_F(RaceContentTest, SpawnerBuildsEachLevelWithTwoAIRiders) {
     engine::LogCapture log;
     Save().Level = number;
     Save().PlayTutorial = false;
-    GameObject* spawner = rt().Instantiate(kSpawner);
+    GameObject* spawner = rt().objects().Instantiate(kSpawner);
     ASSERT_NE(spawner, nullptr);
     rt().RunFrames(2);
     GameObject* level = GameManager::Instance().LevelPrefabRef.Get();
@@ -433,7 +433,7 @@ TEST_F(RaceContentTest, SpawnerBuildsEachLevelWithTwoAIRiders) {
     EXPECT_EQ(riders, 2);
     EXPECT_EQ(paths.size(), 2u);
     EXPECT_EQ(ErrorLines(log), std::vector<std::string>{});
-    rt().Destroy(spawner);
+    rt().objects().Destroy(spawner);
     rt().Frame();
   }
 }
@@ -452,7 +452,7 @@ TEST_F(RaceContentTest, HeldRiderFinishesEveryLevelInHalfAMinuteToAMinute) {
       Save().PlayTutorial = tutorial;
       Save().Level = 1;
       GameManager::Instance().CurrentPlayer = player;
-      GameObject* level = rt().Instantiate(track);
+      GameObject* level = rt().objects().Instantiate(track);
       ASSERT_NE(level, nullptr);
       GameManager::Instance().LevelInst = level;
       GameManager::Instance().LevelPrefabRef = level;
@@ -467,7 +467,7 @@ TEST_F(RaceContentTest, HeldRiderFinishesEveryLevelInHalfAMinuteToAMinute) {
       rt().RunFrames(60);
       // Left active, the rider would take the next track's path before the next rider does.
       rider.gameObject().SetActive(false);
-      rt().Destroy(level);
+      rt().objects().Destroy(level);
       rt().Frame();
     }
   }
@@ -485,7 +485,7 @@ TEST_F(RaceContentTest, AIRidersFinishEveryLevel) {
     SCOPED_TRACE(number);
     Save().Level = number;
     Save().PlayTutorial = false;
-    GameObject* spawner = rt().Instantiate(kSpawner);
+    GameObject* spawner = rt().objects().Instantiate(kSpawner);
     ASSERT_NE(spawner, nullptr);
     GameManager::Instance().LevelInst = spawner;
     rt().Frame();

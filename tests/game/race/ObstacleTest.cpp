@@ -47,7 +47,7 @@ class ObstacleTest : public chainline_test::GameTest {
                R"({"name": "Obstacle", )" + pose +
                    R"(, "components": [{"type": "ObstacleMotionController", )" + fields + "}" +
                    extra + "]}");
-    GameObject* object = rt().Instantiate(path);
+    GameObject* object = rt().objects().Instantiate(path);
     EXPECT_NE(object, nullptr);
     rt().Frame();  // starts it
     started_ = rt().time().GameTime();
@@ -195,8 +195,8 @@ TEST_F(ObstacleTest, SawBladeSpinsOnlyWhileSwitchedOn) {
   };
   for (const Case c : {Case{true, true, 90}, Case{true, false, 0}, Case{false, true, 0}}) {
     SCOPED_TRACE(std::to_string(c.check) + std::to_string(c.rotation));
-    GameObject& saw = rt().CreateObject("Saw");
-    GameObject& blade = rt().CreateObject("Blade", &saw);
+    GameObject& saw = rt().objects().CreateObject("Saw");
+    GameObject& blade = rt().objects().CreateObject("Blade", &saw);
     auto& handle = saw.AddComponent<HurdlesHandle>();
     handle.SawBlade = blade;
     handle.SawCheck = c.check;
@@ -204,7 +204,7 @@ TEST_F(ObstacleTest, SawBladeSpinsOnlyWhileSwitchedOn) {
     rt().RunFrames(15);
     EXPECT_NEAR(blade.transform().LocalEulerAngles().x, c.degrees, 0.05f);
     EXPECT_NEAR(blade.transform().LocalEulerAngles().y, 0, 0.05f);
-    rt().Destroy(&saw);
+    rt().objects().Destroy(&saw);
   }
 }
 

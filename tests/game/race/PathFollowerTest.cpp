@@ -60,14 +60,14 @@ class RiderTest : public chainline_test::GameTest {
 
   // The real controller with its countdown off; the tests drive GameStart themselves.
   Varn_GamePlay& MakeController() {
-    GameObject& object = rt().CreateObject("GamePlay");
+    GameObject& object = rt().objects().CreateObject("GamePlay");
     object.SetActive(false);
     auto& gc = object.AddComponent<Varn_GamePlay>();
     gc.EnableStartCounter = false;
     gc.EnableScoring = false;
     gc.DeactivateOnStart = false;
     PlayerAttributes slot;
-    slot.PlayerObject = rt().CreateObject("RiderSlot");
+    slot.PlayerObject = rt().objects().CreateObject("RiderSlot");
     gc.Players.push_back(slot);
     winDialogue = &Hidden("WinDialogue", nullptr);
     looseDialogue = &Hidden("LooseDialogue", nullptr);
@@ -79,7 +79,8 @@ class RiderTest : public chainline_test::GameTest {
   }
 
   SplinePath& MakePath(const std::string& tag, float z = 0) {
-    GameObject& object = rt().CreateObject(tag + "-" + std::to_string(static_cast<int>(z)));
+    GameObject& object =
+        rt().objects().CreateObject(tag + "-" + std::to_string(static_cast<int>(z)));
     object.SetTag(tag);
     auto& path = object.AddComponent<SplinePath>();
     path.SetControlPoints({{0, 0, z}, {50, 0, z}, {100, 0, z}, {150, 0, z}});
@@ -87,7 +88,7 @@ class RiderTest : public chainline_test::GameTest {
   }
 
   GameObject& Hidden(const std::string& name, GameObject* parent) {
-    GameObject& o = rt().CreateObject(name, parent);
+    GameObject& o = rt().objects().CreateObject(name, parent);
     o.SetActive(false);
     return o;
   }
@@ -105,7 +106,7 @@ class RiderTest : public chainline_test::GameTest {
 
   // A rider with every scene reference filled; it wakes once the caller activates it.
   PathFollower& MakeRider(const std::string& name, bool ai) {
-    GameObject& root = rt().CreateObject(name);
+    GameObject& root = rt().objects().CreateObject(name);
     root.SetActive(false);
     if (!ai) root.SetTag("Player");
     auto& body = root.AddComponent<engine::Rigidbody>();
@@ -114,11 +115,13 @@ class RiderTest : public chainline_test::GameTest {
     root.AddComponent<engine::CapsuleCollider>();
     root.AddComponent<engine::AudioSource>().playOnAwake = false;
     auto& rider = root.AddComponent<PathFollower>();
-    GameObject& character = rt().CreateObject("Character", &root);
+    GameObject& character = rt().objects().CreateObject("Character", &root);
     rider.PlayerCharacter = character;
     rider.PlayerAnimator = AnimatorWithRide(character);
-    rider.FrontTyre = rt().CreateObject("FrontTyre", &root).AddComponent<engine::Animator>();
-    rider.BackTyre = rt().CreateObject("BackTyre", &root).AddComponent<engine::Animator>();
+    rider.FrontTyre =
+        rt().objects().CreateObject("FrontTyre", &root).AddComponent<engine::Animator>();
+    rider.BackTyre =
+        rt().objects().CreateObject("BackTyre", &root).AddComponent<engine::Animator>();
     rider.SkidMark = Hidden("Skid", &root);
     rider.NosParticles = Hidden("Nos", &root);
     rider.CameraSpeedlines = Hidden("Speedlines", &root);
@@ -134,7 +137,7 @@ class RiderTest : public chainline_test::GameTest {
   }
 
   CameraFollowRotate& MakeCamera() {
-    if (!camera) camera = &rt().CreateObject("Camera").AddComponent<CameraFollowRotate>();
+    if (!camera) camera = &rt().objects().CreateObject("Camera").AddComponent<CameraFollowRotate>();
     return *camera;
   }
 
@@ -170,7 +173,7 @@ class RiderTest : public chainline_test::GameTest {
     ASSERT_TRUE(rt().RunUntil(done, static_cast<std::int64_t>(maxSeconds / kStep)));
   }
   GameObject& Trigger(const std::string& tag, Vec3 at, Vec3 size = {1, 4, 4}) {
-    GameObject& o = rt().CreateObject(tag);
+    GameObject& o = rt().objects().CreateObject(tag);
     o.SetTag(tag);
     o.transform().SetPosition(at);
     auto& box = o.AddComponent<engine::BoxCollider>();
@@ -325,7 +328,7 @@ TEST_F(RiderTest, BoostPadsStackOnceAndTheBoostEndsAfterBoostTime) {
   GameObject& first = Trigger("boost", {12, 0, 0});
   GameObject& second = Trigger("boost", {14, 0, 0});
   for (GameObject* pad : {&first, &second}) {
-    rt().CreateObject("Idle", pad);
+    rt().objects().CreateObject("Idle", pad);
     Hidden("Lit", pad);
   }
   PathFollower& rider = RacingPlayer(gc);
@@ -540,7 +543,7 @@ TEST_F(RiderTest, RampModeFliesStraightAheadAndLoopModeMakesTheBodyKinematicWhil
 
 TEST_F(RiderTest, CrashAndRespawnFollowTheTimeline) {
   Varn_GamePlay& gc = MakeController();
-  GameObject& obstacle = rt().CreateObject("Saw");
+  GameObject& obstacle = rt().objects().CreateObject("Saw");
   obstacle.SetTag("obstacle");
   obstacle.transform().SetPosition({15, 0, 0});
   obstacle.AddComponent<engine::BoxCollider>().SetSize({1, 4, 4});
@@ -661,7 +664,7 @@ TEST_F(RiderTest, AfterResetPlayerTheNextRaceStartsCleanFromThePathStart) {
   Varn_GamePlay& gc = MakeController();
   GameObject& finish = Trigger("Finish", {30, 0, 0}, {1, 4, 10});
   auto& counter = finish.AddComponent<FinishLine>();
-  GameObject& obstacle = rt().CreateObject("Saw");
+  GameObject& obstacle = rt().objects().CreateObject("Saw");
   obstacle.SetTag("obstacle");
   obstacle.transform().SetPosition({15, 0, 0});
   auto& saw = obstacle.AddComponent<engine::BoxCollider>();
@@ -718,7 +721,7 @@ TEST_F(RiderTest, ARiderTemplateLoadsItsFieldsAndReferences) {
     ],
     "children": [{"name": "Skid", "active": false}]
   })");
-  GameObject* rider = rt().Instantiate("Race/TestRider");
+  GameObject* rider = rt().objects().Instantiate("Race/TestRider");
   ASSERT_NE(rider, nullptr);
   auto& follower = *rider->GetComponent<PathFollower>();
   EXPECT_EQ(follower.MaxBikeSpeed, 14.0f);

@@ -31,14 +31,14 @@ class RiderPoseTest : public chainline_test::GameTest {
   }
 
   GameObject& Marker(const std::string& name, Vec3 at) {
-    GameObject& o = rt().CreateObject(name);
+    GameObject& o = rt().objects().CreateObject(name);
     o.transform().SetPosition(at);
     return o;
   }
 
   // A rider model with an animator that knows "ride", a hips bone and every pose target.
   PlayerIK& MakeModel() {
-    GameObject& model = rt().CreateObject("Model");
+    GameObject& model = rt().objects().CreateObject("Model");
     model.SetActive(false);
     auto& animator = model.AddComponent<engine::Animator>();
     engine::AnimatorController controller;
@@ -47,8 +47,8 @@ class RiderPoseTest : public chainline_test::GameTest {
     ride.type = engine::AnimatorParameterType::Bool;
     controller.parameters.push_back(ride);
     EXPECT_TRUE(animator.SetController(controller));
-    GameObject& spine = rt().CreateObject("Spine", &model);
-    rt().CreateObject("Hips", &spine);
+    GameObject& spine = rt().objects().CreateObject("Spine", &model);
+    rt().objects().CreateObject("Hips", &spine);
     auto& ik = model.AddComponent<PlayerIK>();
     ik.ikActive = true;
     ik.NewRightHandPosRot = Marker("RightBar", {1, 1, 0});
@@ -118,7 +118,7 @@ TEST_F(RiderPoseTest, InactiveIKSetsNoGoals) {
 }
 
 TEST_F(RiderPoseTest, FloatingBobsAFewCentimetresWithAPeriodOfTwoPiSeconds) {
-  GameObject& object = rt().CreateObject("Coin");
+  GameObject& object = rt().objects().CreateObject("Coin");
   object.SetActive(false);
   object.transform().SetPosition({2, 1, 0});
   auto& floating = object.AddComponent<Floating>();
@@ -153,7 +153,7 @@ TEST_F(RiderPoseTest, PlayerRotaterTurnsByItsSpeedEveryFrameWhateverTheFrameTime
     SCOPED_TRACE(std::to_string(c.frames) + " frames of " + std::to_string(c.frameSeconds));
     SetUp();
     dynamic_cast<engine::ManualClock&>(rt().clock()).SetFrameSeconds(c.frameSeconds);
-    GameObject& podium = rt().CreateObject("Podium");
+    GameObject& podium = rt().objects().CreateObject("Podium");
     podium.AddComponent<PlayerRotater>().RotationSpeed = 3;
     rt().RunFrames(c.frames);
     EXPECT_TRUE(Near(podium.transform().LocalEulerAngles(), {0, c.expectedYaw, 0}, 1e-2f));
@@ -172,10 +172,10 @@ TEST_F(RiderPoseTest, ScreenPointsMapThroughTheCameraAtTheGivenDepth) {
 }
 
 TEST_F(RiderPoseTest, MoveWithMouseFollowsThePointerInFrontOfTheMainCamera) {
-  GameObject& camera = rt().CreateObject("Main Camera");
+  GameObject& camera = rt().objects().CreateObject("Main Camera");
   camera.SetTag("MainCamera");
   camera.transform().SetPosition({0, 1, -10});
-  GameObject& cursor = rt().CreateObject("Cursor");
+  GameObject& cursor = rt().objects().CreateObject("Cursor");
   cursor.AddComponent<movewithmouse>();
   rt().input().SetPointerPosition({400, 300});
   rt().Frame();
@@ -187,7 +187,7 @@ TEST_F(RiderPoseTest, MoveWithMouseFollowsThePointerInFrontOfTheMainCamera) {
   EXPECT_TRUE(Near(cursor.transform().Position(), {0, 1, -9.9f}, 1e-5f)) << "no camera: stays put";
 
   // The race camera takes over as the main one.
-  GameObject& race = rt().CreateObject("Race Camera");
+  GameObject& race = rt().objects().CreateObject("Race Camera");
   race.SetTag("MainCamera");
   race.transform().SetPosition({5, 0, 0});
   rt().input().SetPointerPosition({400, 300});

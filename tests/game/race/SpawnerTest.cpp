@@ -73,7 +73,7 @@ class SpawnerTest : public chainline_test::GameTest {
     save.PlayTutorial = tutorial;
     if (levels.empty())
       for (int i = 1; i <= kLevels; ++i) levels.push_back("Level" + std::to_string(i));
-    GameObject& object = rt().CreateObject("Spawner");
+    GameObject& object = rt().objects().CreateObject("Spawner");
     object.transform().SetPosition(kSpawnerAt);
     object.transform().SetEulerAngles({0, 90, 0});
     auto& spawner = object.AddComponent<LevelSpawner>();
@@ -91,7 +91,7 @@ class SpawnerTest : public chainline_test::GameTest {
   }
 
   void Remove(LevelSpawner& spawner) {
-    rt().Destroy(&spawner.gameObject());
+    rt().objects().Destroy(&spawner.gameObject());
     rt().Frame();
   }
 };

@@ -38,16 +38,16 @@ class TrackTest : public chainline_test::GameTest {
 
   // A rider as the race builds it: a kinematic body on the root, its capsule on a child.
   PathFollower& Rider(const std::string& name, const std::string& tag, Vec3 at) {
-    GameObject& root = rt().CreateObject(name);
+    GameObject& root = rt().objects().CreateObject(name);
     root.SetTag(tag);
     root.transform().SetPosition(at);
     root.AddComponent<engine::Rigidbody>().SetKinematic(true);
-    rt().CreateObject("Model", &root).AddComponent<engine::CapsuleCollider>();
+    rt().objects().CreateObject("Model", &root).AddComponent<engine::CapsuleCollider>();
     return root.AddComponent<PathFollower>();
   }
   // A trigger box at x, wide along z so that riders in several lanes cross it.
   GameObject& Volume(const std::string& name, const std::string& tag, float x, float width = 0.5f) {
-    GameObject& o = rt().CreateObject(name);
+    GameObject& o = rt().objects().CreateObject(name);
     o.SetTag(tag);
     o.transform().SetPosition({x, 0, 0});
     auto& box = o.AddComponent<engine::BoxCollider>();
@@ -56,7 +56,7 @@ class TrackTest : public chainline_test::GameTest {
     return o;
   }
   CameraFollowRotate& Camera() {
-    return rt().CreateObject("Camera").AddComponent<CameraFollowRotate>();
+    return rt().objects().CreateObject("Camera").AddComponent<CameraFollowRotate>();
   }
   // Physics moves of every rider by `stride` along X, one per physics step.
   void Ride(const std::vector<PathFollower*>& riders, int steps, float stride = 0.1f) {
@@ -82,7 +82,7 @@ TEST_F(TrackTest, FinishCounterHandsOutPositionsInCrossingOrder) {
   PathFollower& second = Rider("Second", "Untagged", {-5, 0, 4});
   std::vector<PathFollower*> riders{&third, &first, &second};
   for (auto* r : riders) {
-    GameObject& label = rt().CreateObject("Position", &r->gameObject());
+    GameObject& label = rt().objects().CreateObject("Position", &r->gameObject());
     label.AddComponent<engine::Text>();
     label.SetActive(false);
     r->PositionText = label;
@@ -105,8 +105,8 @@ TEST_F(TrackTest, FinishCounterHandsOutPositionsInCrossingOrder) {
 
 TEST_F(TrackTest, BoostPadSwapsItsLookWhenRiddenOver) {
   GameObject& pad = Volume("Pad", "boost", 0);
-  GameObject& idle = rt().CreateObject("Idle", &pad);
-  GameObject& used = rt().CreateObject("Used", &pad);
+  GameObject& idle = rt().objects().CreateObject("Idle", &pad);
+  GameObject& used = rt().objects().CreateObject("Used", &pad);
   used.SetActive(false);
   PathFollower& rider = Rider("Rider", "Player", {-3, 0, 0});
   Ride({&rider}, 20);
@@ -154,7 +154,7 @@ TEST_F(TrackTest, ObstacleZoneSwitchesCameraFramingAndEndsRampModeForThePlayerOn
     EXPECT_EQ(rider.RampStarted, !c.affects);
 
     for (GameObject* o : {&ramp, &enter, &exit, &camera.gameObject(), &rider.gameObject()})
-      rt().Destroy(o);
+      rt().objects().Destroy(o);
     rt().Frame();
   }
 }
@@ -191,10 +191,10 @@ TEST_F(TrackTest, OpeningVolumeShowsTheTutorialHintAndSlowsTime) {
     Generic::SaveData::CreateInstance();
     Generic::SaveData::Instance()->PlayTutorial = c.tutorialPending;
     auto makeHint = [this] {
-      GameObject& hint = rt().CreateObject("Hint");
+      GameObject& hint = rt().objects().CreateObject("Hint");
       hint.SetTag("TutorialObj");
-      rt().CreateObject("Arrow", &hint);
-      GameObject& panel = rt().CreateObject("Panel", &hint);
+      rt().objects().CreateObject("Arrow", &hint);
+      GameObject& panel = rt().objects().CreateObject("Panel", &hint);
       panel.SetActive(false);
       return &panel;
     };
@@ -214,7 +214,7 @@ TEST_F(TrackTest, OpeningVolumeShowsTheTutorialHintAndSlowsTime) {
 TEST_F(TrackTest, RagdollRemovesItselfAfterItsDelay) {
   for (float delay : {1.0f, 0.25f}) {
     SCOPED_TRACE(delay);
-    GameObject& ragdoll = rt().CreateObject("Ragdoll");
+    GameObject& ragdoll = rt().objects().CreateObject("Ragdoll");
     ragdoll.AddComponent<DestroyRagdoll>().DestroyTime = delay;
     engine::Ref<GameObject> alive(ragdoll);
     rt().Frame();  // starts it

@@ -23,7 +23,7 @@ TEST_F(SplineComponentsTest, LoadsASplinePathFromATemplate) {
     "components": [{"type": "SplinePath",
                     "ControlPoints": [[0, 0, 0], [4, 0, 0], [10, 0, 0]],
                     "Closed": false, "Resolution": 8}]})");
-  engine::GameObject* object = rt().Instantiate("AIPath");
+  engine::GameObject* object = rt().objects().Instantiate("AIPath");
   ASSERT_NE(object, nullptr);
   auto* path = object->GetComponent<SplinePath>();
   ASSERT_NE(path, nullptr);
@@ -40,7 +40,7 @@ TEST_F(SplineComponentsTest, LoadsASplinePathFromATemplate) {
 TEST_F(SplineComponentsTest, ReadsTheOccupiedFlagAndRefusesBadPoints) {
   PutResource("Taken", R"({"name": "Taken", "components": [
     {"type": "SplinePath", "ControlPoints": [[0, 0, 0], [1, 0, 0]], "PathOccupied": true}]})");
-  engine::GameObject* taken = rt().Instantiate("Taken");
+  engine::GameObject* taken = rt().objects().Instantiate("Taken");
   ASSERT_NE(taken, nullptr);
   EXPECT_TRUE(taken->GetComponent<SplinePath>()->PathOccupied);
   EXPECT_EQ(taken->GetComponent<SplinePath>()->Resolution(), SplinePath::kDefaultResolution);
@@ -48,7 +48,7 @@ TEST_F(SplineComponentsTest, ReadsTheOccupiedFlagAndRefusesBadPoints) {
   PutResource("Broken", R"({"name": "Broken", "components": [
     {"type": "SplinePath", "ControlPoints": [[0, 0], "far"]}]})");
   engine::LogCapture capture;
-  EXPECT_EQ(rt().Instantiate("Broken"), nullptr);
+  EXPECT_EQ(rt().objects().Instantiate("Broken"), nullptr);
   EXPECT_TRUE(capture.Contains(engine::LogLevel::Error, "ControlPoints"));
 }
 

@@ -25,7 +25,7 @@ class SplineRuntimeTest : public chainline_test::RuntimeTest {
   }
 
   SplinePath& MakePath(std::vector<engine::Vec3> points, bool closed = false) {
-    engine::GameObject& object = rt().CreateObject("Path");
+    engine::GameObject& object = rt().objects().CreateObject("Path");
     auto& path = object.AddComponent<SplinePath>();
     path.SetControlPoints(std::move(points));
     path.SetClosed(closed);

@@ -136,7 +136,7 @@ TEST_F(TweenSequenceTest, EndsWhenAnyOfItsObjectsIsDestroyed) {
   s.OnComplete([&] { ++completions; });
   Run(0.5);
 
-  rt().Destroy(&doomed);
+  rt().objects().Destroy(&doomed);
   Run(1);
   EXPECT_FALSE(s.IsActive());
   EXPECT_FALSE(first.IsActive());

@@ -14,7 +14,7 @@ namespace kits::tween {
 class TweenFixture : public chainline_test::RuntimeTest {
  protected:
   engine::GameObject& Make(const std::string& name, engine::Vec3 position = {}) {
-    engine::GameObject& object = rt().CreateObject(name);
+    engine::GameObject& object = rt().objects().CreateObject(name);
     object.transform().SetPosition(position);
     return object;
   }

@@ -153,7 +153,7 @@ TEST_F(TweenTest, ColourThroughItsOwner) {
   // The owner destroyed while the object lives on: the tween carries on harmlessly.
   Tint& gone = hurdle.AddComponent<Tint>();
   Tween fade = ColorTo(hurdle, gone.Access(), {0, 0, 0, 0}, 1.0);
-  rt().Destroy(&gone);
+  rt().objects().Destroy(&gone);
   Run(1);
   EXPECT_TRUE(fade.IsComplete());
 }
@@ -264,7 +264,7 @@ TEST_F(TweenTest, DestroyingTheTargetKillsItsTweensSilently) {
   MoveLocalYTo(other, 1, 1.0);
   Run(0.5);
 
-  rt().Destroy(&doomed);
+  rt().objects().Destroy(&doomed);
   Run(1);
   EXPECT_FALSE(move.IsActive());
   EXPECT_FALSE(move.IsComplete());
