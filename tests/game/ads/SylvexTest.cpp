@@ -51,9 +51,9 @@ TEST_F(GameTest, ADestroyedRacePanelIsNeverCalledByTheRewardEvent) {
   auto& sdk = rt().services().Provide<kits::mediation::MediationSdk>(
       std::make_unique<kits::mediation::ScriptedMediationSdk>());
   CompleteBoot();
-  rt().LoadScene("GamePlay");
+  rt().scenes().LoadScene("GamePlay");
   rt().RunFrames(2);
-  engine::GameObject* panel = rt().Find("Canvas/GamePlay");
+  engine::GameObject* panel = rt().objects().Find("Canvas/GamePlay");
   ASSERT_NE(panel, nullptr);
   ASSERT_FALSE(panel->ActiveInHierarchy()) << "the scene opens on the main menu";
   auto* race = panel->GetComponent<Varn_GamePlay>();
@@ -62,9 +62,9 @@ TEST_F(GameTest, ADestroyedRacePanelIsNeverCalledByTheRewardEvent) {
   Sylvex::OnRewardedVideoCompleted().Add<&Varn_GamePlay::RewardedVideoCompleted>(race);
   const int coins = SaveData::Instance()->Coins;
 
-  rt().Destroy(panel);
+  rt().objects().Destroy(panel);
   rt().Frame();
-  ASSERT_EQ(rt().Find("Canvas/GamePlay"), nullptr);
+  ASSERT_EQ(rt().objects().Find("Canvas/GamePlay"), nullptr);
   int heard = 0;  // a live subscriber shows the reward did go out
   engine::Connection listener = Sylvex::OnRewardedVideoCompleted().Add([&] { ++heard; });
   sdk.OnRewarded.Raise();
