@@ -81,7 +81,11 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--assets", plainFile}, 2, "not a folder"},
       {{"--assets", noResources}, 2, "Resources"},
       {{"--log-file", badLog, "--frames", "1"}, 2, badLog},
+      // A data folder below a plain file stops root too: the save cannot be written.
       {{"--headless", "--data-dir", blockedData, "--frames", "1"},
+       1,
+       blockedData + "/SavedGame.json"},
+      {{"--headless", "--autoplay", "--races", "2", "--data-dir", blockedData},
        1,
        blockedData + "/SavedGame.json"},
   };
@@ -96,7 +100,10 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
       EXPECT_EQ(run.out, "");
     } else {
+      // Nothing is reported as saved or played when the progress is on no disk.
       EXPECT_EQ(run.out.find("save:"), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.find("race "), std::string::npos) << run.out;
+      EXPECT_EQ(run.err.find("successfully created"), std::string::npos) << run.err;
     }
   }
 }
