@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -118,14 +117,6 @@ engine::Status CheckAssets(const fs::path& folder) {
   return engine::Ok();
 }
 
-engine::Status OpenLogFile(const fs::path& file) {
-  // Opened here first so that a failure is one line naming the file, not a log warning.
-  if (!std::ofstream(file, std::ios::binary | std::ios::app))
-    return engine::Fail("cannot write \"" + file.string() + "\": " + std::strerror(errno));
-  if (!engine::Log::SetFile(file)) return engine::Fail("cannot write \"" + file.string() + "\"");
-  return engine::Ok();
-}
-
 // Autoplay keeps away from the player's own save: without --data-dir it plays in a new folder.
 engine::Result<fs::path> FreshAutoplayFolder() {
   std::string pattern = (fs::temp_directory_path() / "chainline-autoplay-XXXXXX").string();
@@ -198,7 +189,7 @@ int Run(const Options& options, const char* argv0) {
     return options.assets.empty() ? kFailed : kBadUsage;
   }
   if (!options.logFile.empty()) {
-    if (auto ok = OpenLogFile(options.logFile); !ok) {
+    if (auto ok = engine::Log::SetFile(options.logFile); !ok) {
       std::fprintf(stderr, "chainline: --log-file: %s\n", ok.message().c_str());
       return kBadUsage;
     }

@@ -1,7 +1,9 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -86,21 +88,17 @@ void Log::Write(LogLevel level, std::string_view message) {
   }
 }
 
-bool Log::SetFile(const std::filesystem::path& file) {
+Status Log::SetFile(const std::filesystem::path& file) {
   LogState& state = State();
-  std::unique_lock lock(state.mutex);
+  std::lock_guard lock(state.mutex);
   if (file.empty()) {
     state.file.close();
-    return true;
+    return Ok();
   }
   std::ofstream opened(file, std::ios::binary | std::ios::app);
-  if (!opened) {
-    lock.unlock();
-    Warning("cannot open log file " + file.string());
-    return false;
-  }
+  if (!opened) return Fail("cannot write \"" + file.string() + "\": " + std::strerror(errno));
   state.file = std::move(opened);
-  return true;
+  return Ok();
 }
 
 void Log::SetEcho(bool on) {

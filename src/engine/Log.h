@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Result.h"
+
 namespace engine {
 
 enum class LogLevel { Info, Warning, Error };
@@ -27,8 +29,8 @@ class Log {
   static void Write(LogLevel level, std::string_view message);
 
   // Also appends every line to `file` (flushed per line); an empty path closes it. When the file
-  // can't be opened this warns and returns false, and the previous file stays in use.
-  static bool SetFile(const std::filesystem::path& file);
+  // can't be opened the error names it and the previous file stays in use.
+  static Status SetFile(const std::filesystem::path& file);
   // Turns stderr output on or off; on by default.
   static void SetEcho(bool on);
 

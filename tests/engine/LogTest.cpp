@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 class LogTest : public chainline_test::TempFolderTest {
  protected:
   void TearDown() override {
-    Log::SetFile({});
+    EXPECT_TRUE(Log::SetFile({}));
     Log::SetEcho(true);
   }
   static std::string Read(const fs::path& file) {
@@ -48,14 +48,14 @@ TEST_F(LogTest, FileGetsOneLinePerMessageAppendedAndStopsWhenClosed) {
   EXPECT_EQ(Read(file).find("after close"), std::string::npos);
 }
 
-TEST_F(LogTest, FileThatCannotBeOpenedWarnsAndKeepsThePreviousFile) {
+TEST_F(LogTest, FileThatCannotBeOpenedIsNamedAndThePreviousFileKept) {
   const fs::path good = folder() / "good.log";
   const fs::path bad = folder() / "missing" / "bad.log";
   ASSERT_TRUE(Log::SetFile(good));
   {
-    LogCapture capture;
-    EXPECT_FALSE(Log::SetFile(bad));
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, bad.string()));
+    engine::Status opened = Log::SetFile(bad);
+    ASSERT_FALSE(opened);
+    EXPECT_NE(opened.message().find(bad.string()), std::string::npos) << opened.message();
   }
   Log::Info("still here");
   EXPECT_NE(Read(good).find("[info] still here\n"), std::string::npos);
