@@ -274,10 +274,16 @@ void ObjectWorld::Abandon(GameObject& object) {
 
 // ---- finding ----
 
+namespace {
+bool Tagged(const GameObject& o, std::string_view tag) {
+  return o.ActiveInHierarchy() && !o.Destroyed() && o.CompareTag(tag);
+}
+}  // namespace
+
 std::vector<GameObject*> ObjectWorld::FindObjectsWithTag(std::string_view tag) const {
   std::vector<GameObject*> found;
   ForEachObject([&](GameObject& o) {
-    if (o.ActiveInHierarchy() && o.CompareTag(tag)) found.push_back(&o);
+    if (Tagged(o, tag)) found.push_back(&o);
   });
   return found;
 }
@@ -285,7 +291,7 @@ std::vector<GameObject*> ObjectWorld::FindObjectsWithTag(std::string_view tag) c
 GameObject* ObjectWorld::FindWithTag(std::string_view tag) const {
   GameObject* found = nullptr;
   ForEachObjectUntil([&](GameObject& o) {
-    if (o.ActiveInHierarchy() && o.CompareTag(tag)) found = &o;
+    if (Tagged(o, tag)) found = &o;
     return found != nullptr;
   });
   return found;

@@ -44,7 +44,8 @@ class ObjectWorld {
   // Keeps the object (moved to the root of its hierarchy) alive across scene loads.
   void DontDestroyOnLoad(GameObject& object);
 
-  // Active objects only.
+  // Active objects only, and none marked for destruction: what is replaced in a frame (a track
+  // rebuilt, say) is not found in its place while it waits for the end of the frame.
   std::vector<GameObject*> FindObjectsWithTag(std::string_view tag) const;
   GameObject* FindWithTag(std::string_view tag) const;
   // "Root/Child/..." across the loaded scenes, active or not.

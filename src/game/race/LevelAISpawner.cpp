@@ -133,7 +133,6 @@ void LevelSpawner::InstAIPrefabs() {
 
 void LevelSpawner::SearchAIPaths(GameObject& AIRef) {
   auto found = runtime().objects().FindObjectsWithTag("AIpath");
-  std::erase_if(found, [](const GameObject* path) { return path->Destroyed(); });
   if (found.empty()) {
     engine::Log::Warning("LevelSpawner: the level has no AI path; " + AIRef.Name() +
                          " stays where it was made");

@@ -144,7 +144,7 @@ void PathFollower::TakePath() {
   AIPaths.assign(paths.begin(), paths.end());
   for (GameObject* candidate : paths) {
     auto* path = candidate->GetComponent<kits::spline::SplinePath>();
-    if (path && !path->PathOccupied && !path->Destroyed()) {
+    if (path && !path->PathOccupied) {
       followedPath = path;
       break;
     }

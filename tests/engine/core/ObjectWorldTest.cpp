@@ -27,6 +27,9 @@ TEST_F(ObjectWorldTest, MakesFindsAndKeepsObjectsBeforeAnyFrame) {
   objects.Destroy(&parent);
   EXPECT_TRUE(child.Destroyed());
   EXPECT_EQ(objects.Find("Parent/Child"), &child) << "gone only at the end of a frame";
+  // A tag names what takes part in the game, and a marked object no longer does.
+  EXPECT_EQ(objects.FindWithTag("Marker"), nullptr);
+  EXPECT_TRUE(objects.FindObjectsWithTag("Marker").empty());
   rt().Frame();
   EXPECT_EQ(objects.Find("Parent/Child"), nullptr);
   EXPECT_TRUE(scenes.KeptAcrossLoads().Roots().empty());
