@@ -4,9 +4,24 @@
 #include <cmath>
 
 #include "engine/Component.h"
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 
 namespace engine {
+
+Result<Json> ParseJson(std::string_view text, std::string_view where) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::exception& e) {
+    return Fail(std::string(where) + ": not valid JSON (" + e.what() + ")");
+  }
+}
+
+Result<Json> ReadJsonFile(const std::filesystem::path& file) {
+  auto text = files::ReadText(file);
+  if (!text) return text.error();
+  return ParseJson(*text, file.string());
+}
 
 std::string FieldVisitor::CurrentPath() const {
   std::string out;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -28,6 +29,12 @@
 namespace engine {
 
 using Json = nlohmann::ordered_json;
+
+// JSON text read without exceptions: any parse failure (a number past the double range too) is
+// an error naming `where`.
+Result<Json> ParseJson(std::string_view text, std::string_view where);
+// A file's JSON: a missing file is a missing error; an unreadable or invalid one names the file.
+Result<Json> ReadJsonFile(const std::filesystem::path& file);
 
 class Component;
 class GameObject;

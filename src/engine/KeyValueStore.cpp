@@ -4,13 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "engine/Fields.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
 namespace engine {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 bool FitsInInt(const Json& value) {
   if (value.is_number_unsigned())
@@ -27,21 +26,19 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)
 }
 
 void KeyValueStore::Load() {
-  const Result<std::string> text = files::ReadText(file_);
-  if (!text && text.error().missing) return;
-  // Never throws: any parse failure (a number past the double range too) reads as discarded.
-  Json parsed = text ? Json::parse(*text, nullptr, false) : Json(Json::value_t::discarded);
-  if (!parsed.is_object()) {
-    const std::string what = text ? "corrupt" : "unreadable";
+  Result<Json> parsed = ReadJsonFile(file_);
+  if (!parsed && parsed.error().missing) return;
+  if (!parsed || !parsed->is_object()) {
+    const std::string what = parsed ? "not a JSON object" : parsed.message();
     if (auto aside = files::MoveAside(file_))
-      Log::Warning("key-value store " + file_.string() + " is " + what + "; moved it to " +
-                   aside->string() + " and started empty");
+      Log::Warning("key-value store " + file_.string() + " is corrupt (" + what +
+                   "); moved it to " + aside->string() + " and started empty");
     else
-      Log::Warning("key-value store " + file_.string() + " is " + what +
-                   " and could not be moved aside (" + aside.message() + "); started empty");
+      Log::Warning("key-value store " + file_.string() + " is corrupt (" + what +
+                   ") and could not be moved aside (" + aside.message() + "); started empty");
     return;
   }
-  for (auto& [key, value] : parsed.items()) {
+  for (auto& [key, value] : parsed->items()) {
     if (FitsInInt(value))
       values_[key] = value.get<int>();
     else

@@ -17,16 +17,11 @@ Result<std::filesystem::path> Resources::File(std::string_view resourcePath,
 
 Result<std::shared_ptr<const Json>> Resources::ParseFile(const std::filesystem::path& file) {
   if (auto it = json_cache_.find(file); it != json_cache_.end()) return it->second;
-  auto text = files::ReadText(file);
-  if (!text) return text.error();
-  try {
-    auto json = std::make_shared<const Json>(Json::parse(*text));
-    json_cache_[file] = json;
-    return json;
-  } catch (const Json::exception& e) {
-    // Any parse failure, a number too large for a double (out_of_range) included.
-    return Fail(file.string() + ": not valid JSON (" + e.what() + ")");
-  }
+  auto parsed = ReadJsonFile(file);
+  if (!parsed) return parsed.error();
+  auto json = std::make_shared<const Json>(std::move(*parsed));
+  json_cache_[file] = json;
+  return json;
 }
 
 Result<std::shared_ptr<const Json>> Resources::LoadJson(std::string_view resourcePath) {

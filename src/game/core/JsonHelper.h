@@ -15,8 +15,9 @@ class JsonHelper {
   // nullopt when the text is not such an object or an entry has a field of the wrong type.
   template <engine::Record T>
   static std::optional<std::vector<T>> FromJson(std::string_view text) {
-    auto json = engine::Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (json.is_discarded() || !json.is_object()) return std::nullopt;
+    auto parsed = engine::ParseJson(text, "reply");
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const engine::Json& json = *parsed;
     auto data = json.find("Data");
     if (data == json.end() || !data->is_array()) return std::nullopt;
     std::vector<T> items;

@@ -1,7 +1,5 @@
 #include "game/persistence/Varn_SaveSystem.h"
 
-#include <optional>
-
 #include "engine/Files.h"
 #include "engine/Instance.h"
 #include "engine/Log.h"
@@ -55,8 +53,9 @@ std::string FreeCorruptSuffix(const std::string& path) {
 }
 
 // Not JSON or unreadable: keep the file for inspection instead of losing it, start afresh.
-void SetAsideCorrupt(const std::string& path) {
-  std::string message = "Save file " + path + " cannot be read or is not valid JSON";
+void SetAsideCorrupt(const std::string& path, const std::string& reason) {
+  std::string message =
+      "Save file " + path + " cannot be read or is not valid JSON (" + reason + ")";
   if (auto aside = files::MoveAside(path, FreeCorruptSuffix(path))) {
     engine::Log::Warning(message + "; moved it to " + aside->string() +
                          " and started from the default progress");
@@ -65,20 +64,6 @@ void SetAsideCorrupt(const std::string& path) {
                          " and cannot be moved aside; starting from the default progress");
   }
   SaveData::CreateInstance();
-}
-
-// The file's JSON; none when it cannot be read or parsed (a bad number such as 1e999
-// included): every parse failure is a corrupt file, never an exception.
-std::optional<engine::Json> ParseSaveFile(const std::string& path) {
-  auto text = files::ReadText(path);
-  if (!text) return std::nullopt;
-  try {
-    engine::Json file = engine::Json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (file.is_discarded()) return std::nullopt;
-    return file;
-  } catch (const engine::Json::exception&) {
-    return std::nullopt;
-  }
 }
 
 // Overlays the file onto the live record; false when it does not have the record's shape.
@@ -121,9 +106,10 @@ engine::Status Varn_SaveSystem::LoadProgress() {
     return missing;
   }
   if (!files::Exists(path)) return CreateFresh(path);
-  const auto file = ParseSaveFile(path);
+  // Every parse failure (a bad number such as 1e999 included) is a corrupt file.
+  const auto file = engine::ReadJsonFile(path);
   if (!file) {
-    SetAsideCorrupt(path);
+    SetAsideCorrupt(path, file.message());
     return CreateFresh(path);
   }
   SaveData& record = *SaveData::Instance();
