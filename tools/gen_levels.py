@@ -17,6 +17,8 @@ import math
 import sys
 from pathlib import Path
 
+import frontend_ui
+
 ROOT = Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
 
@@ -661,16 +663,6 @@ def race_call(action):
     return call(RACE, "Varn_GamePlay", action)
 
 
-def main_menu():
-    return panel("MainMenu", True, color=(0.08, 0.1, 0.16, 1), children=[
-        text("Title", "Chainline Rush", pos=(0, 300), size=(1200, 160), font=96),
-        button("PlayButton", "PLAY", [ui_controller_call("StartGamePlay")], pos=(0, 0),
-               size=(420, 120)),
-        button("RidersButton", "RIDERS", [ui_controller_call("StartPlayerSelection")],
-               pos=(0, -160), size=(420, 110)),
-    ])
-
-
 def player_selection():
     return panel("PlayerSelection", False, color=(0.1, 0.08, 0.16, 1), children=[
         text("Title", "Choose your rider", pos=(0, 380), size=(1000, 120), font=72),
@@ -825,12 +817,15 @@ def scene():
               for tuning in PLAYER_RIDERS]
     controller = obj("InterfaceController", components=[comp(
         "Varn_InterfaceController", DontOverrideActivation=False, MainMenu="Canvas/MainMenu",
-        PlayerSelection="Canvas/PlayerSelection", GamePlay=RACE)])
+        PlayerSelection="Canvas/PlayerSelection", GamePlay=RACE,
+        FrameRateCounter="Canvas/FrameRateCounter")])
     canvas = obj("Canvas", components=[comp("Canvas", referenceResolution=vec(1920, 1080),
                                             matchWidthOrHeight=0.5, sortingOrder=0)],
-                 children=[main_menu(), player_selection(), race_panel(PLAYER_RIDERS)])
+                 children=[frontend_ui.main_menu(), player_selection(),
+                           race_panel(PLAYER_RIDERS), frontend_ui.frame_rate_counter()])
     ui_camera = obj("UICamera", "MainCamera", position=(0, 1, -10))
-    return {"objects": [controller, canvas, ui_camera, camera_rig(), *riders]}
+    return {"objects": [controller, frontend_ui.audio_controller(), canvas, ui_camera,
+                        camera_rig(), *riders]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -864,6 +859,8 @@ def outputs():
         "LevelAndAISpawner": "Race/LevelAndAISpawner", "LookAhead": 6, "RayHeights": [0.5, 1.2],
         "RaceTimeout": 600}
     files["Scenes/GamePlay.json"] = scene()
+    files["Scenes/SplashScreen.json"] = frontend_ui.splash_scene()
+    files["Scenes/LoadingScreen.json"] = frontend_ui.loading_scene()
     return files, report
 
 

@@ -123,11 +123,17 @@ class RaceContentTest : public chainline_test::GameTest {
     if (!registry.Has("LevelSpawner")) RegisterTrackComponents(registry);
   }
 
+  // The main menu builds its track behind itself; these tests lay their own, so it goes.
   void LoadRaceScene() {
     rt().scenes().LoadScene("GamePlay");
     rt().Frame();
     ASSERT_EQ(rt().scenes().ActiveSceneName(), "GamePlay");
     ASSERT_NE(Varn_InterfaceController::Instance(), nullptr);
+    GameManager& game = GameManager::Instance();
+    ASSERT_TRUE(game.LevelInst) << "the main menu built no track";
+    rt().objects().Destroy(game.LevelInst.Get());
+    game.LevelInst.Reset();
+    rt().Frame();
   }
 
   Varn_GamePlay& Controller() {
@@ -263,9 +269,11 @@ TEST_F(RaceContentTest, SceneLoadsWithTheRaceWired) {
   EXPECT_TRUE(
       gc.Players[0].PlayerObject->GetComponent<PathFollower>()->CameraHandle->WinningParticles);
 
-  // Every button does something.
-  for (auto* button : rt().objects().FindObjectsOfType<engine::Button>(true))
+  // Every button does something; the store's is bound by the coin store when it starts.
+  for (auto* button : rt().objects().FindObjectsOfType<engine::Button>(true)) {
+    if (button->gameObject().Path() == "Canvas/MainMenu/StoreButton") continue;
     EXPECT_FALSE(button->onClick.PersistentCalls().empty()) << button->gameObject().Path();
+  }
 }
 
 TEST_F(RaceContentTest, EveryTemplateBuildsCleanly) {
