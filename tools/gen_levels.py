@@ -634,10 +634,10 @@ def call(target, component, action):
 
 
 def button(name, label, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(320, 90), active=True,
-           children=()):
+           children=(), color=(0.15, 0.45, 0.9, 1)):
     return obj(name, active=active, components=[
         rect(anchor, pos=pos, size=size),
-        comp("Image", color=vec(0.15, 0.45, 0.9, 1)),
+        comp("Image", color=vec(*color)),
         comp("Button", onClick=list(calls))],
         children=[text("Label", label, size=size, font=34), *children])
 
@@ -677,25 +677,26 @@ def race_panel(players):
         button("MenuButton", "MENU", [race_call("ButtonPressedSFX"), race_call("LoadMainMenu")],
                pos=(-190, -220), size=(320, 100)),
         button("NextButton", "NEXT", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(190, -220), size=(320, 100)),
+               pos=(190, -220), size=(320, 100), color=frontend_ui.GREEN),
     ]
     win = dialogue("GameWinDialogue", [
         text("GameWinTitle", "LEVEL COMPLETE!", pos=(0, 220), size=(800, 120), font=72,
-             active=False),
+             active=False, color=frontend_ui.GOLD),
         text("SubLevelWinTitle", "YOU WON!", pos=(0, 220), size=(800, 120), font=72,
-             active=False),
+             active=False, color=frontend_ui.GOLD),
         button("RewardedVideoButton", "WATCH VIDEO: DOUBLE COINS", [race_call("WatchVideo")],
-               pos=(0, -80), size=(640, 100), active=False),
+               pos=(0, -80), size=(640, 100), active=False, color=frontend_ui.PURPLE),
         *win_buttons,
     ])
     loose = dialogue("GameLooseDialogue", [
-        text("Title", "YOU LOST", pos=(0, 220), size=(800, 120), font=72),
+        text("Title", "YOU LOST", pos=(0, 220), size=(800, 120), font=72,
+             color=(1, 0.4, 0.35, 1)),
         button("RetryButton", "RETRY", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(190, -220), size=(320, 100)),
+               pos=(190, -220), size=(320, 100), color=frontend_ui.ORANGE),
         button("MenuButton", "MENU", [race_call("ButtonPressedSFX"), race_call("LoadMainMenu")],
                pos=(-190, -220), size=(320, 100)),
         button("ReviveButton", "REVIVE", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(0, -60), size=(360, 110), active=False, children=[
+               pos=(0, -60), size=(360, 110), active=False, color=frontend_ui.GREEN, children=[
                    obj("ReviveFill", components=[
                        rect((0, 0), (1, 0), pos=(0, 6), size=(0, 12), pivot=(0.5, 0)),
                        comp("Image", color=vec(1, 0.8, 0.1, 1), imageType="Filled",
@@ -704,7 +705,7 @@ def race_panel(players):
     pause = dialogue("PauseDialogue", [
         text("Title", "PAUSED", pos=(0, 220), size=(800, 120), font=72),
         button("ResumeButton", "RESUME", [race_call("ResumeGame")], pos=(0, 20),
-               size=(380, 110)),
+               size=(380, 110), color=frontend_ui.GREEN),
         button("MenuButton", "MENU", [race_call("ResumeGame"), race_call("LoadMainMenu")],
                pos=(0, -140), size=(380, 110)),
     ])
