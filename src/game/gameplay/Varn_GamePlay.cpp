@@ -466,12 +466,13 @@ void Varn_GamePlay::ResetCurrentPlayer() {
 // Leaving or replaying is refused while another switch is under the fader's cover, so a replay
 // never starts on a track that a return to the menu is taking away.
 void Varn_GamePlay::LoadMainMenu() {
+  // Taken first: without a fade the menu shows inside the switch and builds its own track.
+  engine::Ref<engine::GameObject> track = GameManager::Instance().LevelInst;
   auto* ui = Varn_InterfaceController::Instance();
   if (ui && !ui->ToggleObjects(ui->GamePlay.Get(), ui->MainMenu.Get())) return;
   GameStart = false;
   ResetCurrentPlayer();
-  if (auto* level = GameManager::Instance().LevelInst.Get())
-    runtime().objects().Destroy(level, 0.5);
+  if (auto* level = track.Get()) runtime().objects().Destroy(level, 0.5);
 }
 
 void Varn_GamePlay::ReloadGame() {

@@ -83,6 +83,25 @@ TEST_F(MainMenuTest, TheFirstMenuShowsNoInterstitialAndLaterOnesDo) {
   EXPECT_EQ(MenuAdRequests(), 2);
 }
 
+// Back from a race the menu stands on a fresh track, which stays: the race takes away only its own.
+TEST_F(MainMenuTest, BackFromARaceTheMenuKeepsAFreshTrack) {
+  for (bool fades : {false, true}) {
+    SCOPED_TRACE(fades ? "with fades" : "without fades");
+    MakeRuntime(ScratchAssets());
+    VarnSettings::Instance().FadeTransition = fades;
+    OpenGamePlay();
+    auto* raced = GameManager::Instance().LevelInst.Get();
+    ASSERT_NE(raced, nullptr);
+    RaceAndReturn();
+    rt().RunRealSeconds(1);
+    auto* track = GameManager::Instance().LevelInst.Get();
+    ASSERT_NE(track, nullptr);
+    EXPECT_NE(track, raced);
+    EXPECT_FALSE(track->Destroyed());
+    EXPECT_EQ(rt().objects().FindObjectsWithTag("path").size(), 1u) << "one track in the world";
+  }
+}
+
 // The menu music starts once and keeps playing across showings; back from a race it starts again
 // from the beginning at the menu's volume, without a fade.
 TEST_F(MainMenuTest, MenuMusicIsNotRestartedByTheMenu) {
@@ -294,16 +313,20 @@ TEST_F(MainMenuTest, ResetAsksFirstThenResetsEverything) {
   EXPECT_EQ(GameManager::Instance().LevelPrefabRef->Name(), "Tutorial(Clone)");
 }
 
-// The share text is the product's name and the menu's line, with the store page when it is one.
-TEST_F(MainMenuTest, ShareSendsTheGamesLineAndItsStorePage) {
+// The share text is the product's name and the menu's line, with the store page only when that
+// is a web page.
+TEST_F(MainMenuTest, ShareSendsTheGamesLineAndAStorePageOnlyWhenSet) {
   OpenGamePlay();
+  Press("Canvas/MainMenu/ShareButton");
+  VarnSettings::Instance().RateUs_Google = "Not Fetched";
   Press("Canvas/MainMenu/ShareButton");
   auto& sheet =
       dynamic_cast<kits::native::ScriptedShareSheet&>(kits::native::ShareSheet::Instance());
-  ASSERT_EQ(sheet.Shared().size(), 1u);
-  EXPECT_EQ(sheet.Shared()[0],
-            "Chainline Rush\n Get this game now , It is awesome !\n"
-            "https://play.google.com/store/apps/details?id=com.quillby.chainlinerush");
+  const std::string line = "Chainline Rush\n Get this game now , It is awesome !";
+  EXPECT_EQ(sheet.Shared(),
+            (std::vector<std::string>{
+                line + "\nhttps://play.google.com/store/apps/details?id=com.quillby.chainlinerush",
+                line}));
 }
 
 // The sound of the race flow: the countdown, the result effects and the music held by pause.
