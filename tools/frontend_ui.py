@@ -185,7 +185,8 @@ def main_menu():
         },
     }
     sound = menu_call("ButtonPressed")
-    return obj("MainMenu", [stretch(), image(NIGHT), fields], [
+    # See-through: the track the menu builds shows behind it.
+    return obj("MainMenu", [stretch(), image((0.04, 0.06, 0.12, 0.55)), fields], [
         obj("TopBand", [rect((0, 1), (1, 1), pos=(0, -110), size=(0, 220)),
                         image((0.1, 0.14, 0.26, 1))]),
         text("Title", "CHAINLINE RUSH", rect((0.5, 1), pos=(0, -110), size=(1300, 170)), 120,
@@ -222,7 +223,11 @@ def main_menu():
 
 def frame_rate_counter():
     """Where the frame-rate counter sits (top right); shown outside production only."""
-    return obj("FrameRateCounter", [rect((1, 1), pos=(-90, -14), size=(160, 28))])
+    return obj("FrameRateCounter", [
+        rect((1, 1), pos=(-100, -16), size=(180, 32)),
+        {"type": "Text", "text": "", "fontSize": 24, "color": vec(0.6, 1, 0.6, 1),
+         "alignment": "MiddleRight"},
+        {"type": "FrameRateCounter", "updateInterval": 0.5, "mode": "Normal"}])
 
 
 def audio_controller():

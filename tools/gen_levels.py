@@ -826,7 +826,10 @@ def scene():
                                             matchWidthOrHeight=0.5, sortingOrder=0)],
                  children=[frontend_ui.main_menu(), player_selection(),
                            race_panel(PLAYER_RIDERS), frontend_ui.frame_rate_counter()])
-    ui_camera = obj("UICamera", "MainCamera", position=(0, 1, -10))
+    # Looks at the start line, where the menu's track shows behind the menu.
+    ui_camera = obj("UICamera", "MainCamera", position=(-5, 3, -8), rotation=(12, 40, 0),
+                    components=[comp("Camera", fieldOfView=60, nearClipPlane=0.3,
+                                     farClipPlane=1000)])
     return {"objects": [controller, frontend_ui.audio_controller(), canvas, ui_camera,
                         camera_rig(), *riders]}
 

@@ -38,8 +38,12 @@ void Varn_InterfaceController::OnEnable() {
 }
 
 void Varn_InterfaceController::Start() {
-  if (auto* counter = FrameRateCounter.Get())
-    counter->SetActive(VarnSettings::GetProjectStage() != Shared::Stage::PRODUCTION);
+  auto* counter = FrameRateCounter.Get();
+  if (!counter) return;
+  const bool production = VarnSettings::GetProjectStage() == Shared::Stage::PRODUCTION;
+  counter->SetMode(production ? engine::FrameRateCounterMode::Off
+                              : engine::FrameRateCounterMode::Normal);
+  counter->gameObject().SetActive(!production);
 }
 
 void Varn_InterfaceController::InitializeController() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/ui/FrameRateCounter.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ads/Sylvex.h"
@@ -236,6 +237,11 @@ TEST_F(MainMenuTest, TestingBuildsShowEveryButton) {
   for (const char* shown : {"StoreButton", "RateButton", "MoreGamesButton", "ResetButton"})
     EXPECT_TRUE(Shown(std::string(kMenu) + "/" + shown)) << shown;
   EXPECT_TRUE(Shown("Canvas/FrameRateCounter"));
+  EXPECT_EQ(rt().objects()
+                .Find("Canvas/FrameRateCounter")
+                ->GetComponent<engine::FrameRateCounter>()
+                ->Mode(),
+            engine::FrameRateCounterMode::Normal);
   Press("Canvas/MainMenu/RateButton");
   EXPECT_EQ(
       dynamic_cast<kits::native::ScriptedReviewPrompt&>(kits::native::ReviewPrompt::Instance())
