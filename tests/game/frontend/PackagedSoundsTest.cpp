@@ -27,22 +27,25 @@ std::vector<int> Channel(const PcmSamples& pcm, int channel) {
   return out;
 }
 
-// How far a loop jumps where its end meets its start, against the steps inside it: a clip cut
-// off mid-note jumps far beyond almost every step of the sound itself.
-void ExpectSeamless(const std::vector<int>& x) {
-  std::vector<int> steps;
-  for (std::size_t i = 1; i < x.size(); ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
-  const auto usual = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 999 / 1000);
-  std::nth_element(steps.begin(), usual, steps.end());
-  EXPECT_LE(std::abs(x.front() - x.back()), *usual);
-}
-
 double Rms(const std::vector<int>& x, double from, double seconds, int rate) {
   const auto begin = static_cast<std::size_t>(from * rate);
   const auto end = std::min(x.size(), begin + static_cast<std::size_t>(seconds * rate));
   double sum = 0;
   for (std::size_t i = begin; i < end; ++i) sum += static_cast<double>(x[i]) * x[i];
   return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+// A loop neither dies away before its end (what rings there goes on at its start) nor jumps where
+// its end meets its start: a clip cut off mid-note jumps far beyond almost every step of the
+// sound itself.
+void ExpectSeamless(const std::vector<int>& x, int rate) {
+  const double seconds = static_cast<double>(x.size()) / rate;
+  EXPECT_GT(Rms(x, seconds - 0.01, 0.01, rate), 0.1 * Rms(x, 0, seconds, rate));
+  std::vector<int> steps;
+  for (std::size_t i = 1; i < x.size(); ++i) steps.push_back(std::abs(x[i] - x[i - 1]));
+  const auto usual = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 999 / 1000);
+  std::nth_element(steps.begin(), usual, steps.end());
+  EXPECT_LE(std::abs(x.front() - x.back()), *usual);
 }
 
 TEST_F(PackagedSoundsTest, EveryClipLoadsIsAudibleAndEndsOrLoopsCleanly) {
@@ -73,7 +76,7 @@ TEST_F(PackagedSoundsTest, EveryClipLoadsIsAudibleAndEndsOrLoopsCleanly) {
     for (int ch = 0; ch < pcm->channels; ++ch) {
       const std::vector<int> x = Channel(*pcm, ch);
       if (c.loops) {
-        ExpectSeamless(x);
+        ExpectSeamless(x, pcm->frequency);
       } else {
         EXPECT_LT(std::abs(x.front()), 100);
         EXPECT_LT(std::abs(x.back()), 100);
