@@ -1,5 +1,6 @@
 #include "engine/audio/WavFile.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <fstream>
@@ -21,14 +22,19 @@ std::uint16_t Le16(const char* p) {
 }
 
 constexpr std::uint16_t kPcmTag = 1;
+constexpr std::uint16_t kExtensibleTag = 0xFFFE;  // the real format code is in the extension
+constexpr std::size_t kPlainFormat = 16;
+using FormatChunk = std::array<char, 40>;
 
 Error FileError(const std::filesystem::path& file, const std::string& problem) {
   return Fail(file.string() + ": " + problem);
 }
 
 // The format chunk's facts, or what is wrong with them.
-Result<WavInfo> ReadFormat(const std::filesystem::path& file, const std::array<char, 16>& fmt) {
-  const std::uint16_t tag = Le16(fmt.data());
+Result<WavInfo> ReadFormat(const std::filesystem::path& file, const FormatChunk& fmt,
+                           std::uint32_t size) {
+  std::uint16_t tag = Le16(fmt.data());
+  if (tag == kExtensibleTag && size >= 26) tag = Le16(fmt.data() + 24);
   const std::uint16_t bits = Le16(fmt.data() + 14);
   if (tag != kPcmTag || bits != 16)
     return FileError(file, "not 16-bit PCM (format " + std::to_string(tag) + ", " +
@@ -59,13 +65,14 @@ Result<WavInfo> ReadInfo(const std::filesystem::path& file, std::ifstream& in) {
     const std::string_view id(chunk.data(), 4);
     const std::uint32_t size = Le32(chunk.data() + 4);
     if (id == "fmt ") {
-      std::array<char, 16> fmt{};
-      if (size < fmt.size() || !in.read(fmt.data(), fmt.size()))
+      FormatChunk fmt{};
+      const std::uint32_t taken = std::min<std::uint32_t>(size, fmt.size());
+      if (size < kPlainFormat || !in.read(fmt.data(), taken))
         return FileError(file, "short format chunk");
-      auto read = ReadFormat(file, fmt);
+      auto read = ReadFormat(file, fmt, size);
       if (!read) return read.error();
       info = *read;
-      in.seekg(size - fmt.size() + (size & 1), std::ios::cur);
+      in.seekg(size - taken + (size & 1), std::ios::cur);
     } else if (id == "data") {
       if (!info) return FileError(file, "no format before the samples");
       info->dataOffset = static_cast<std::uint64_t>(in.tellg());

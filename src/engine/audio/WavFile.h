@@ -1,4 +1,5 @@
-// RIFF/WAVE files of 16-bit PCM samples, mono or stereo: the one sample format the game ships.
+// RIFF/WAVE files of 16-bit PCM samples (plain or in the extensible format chunk), mono or
+// stereo: the one sample format the game ships.
 #pragma once
 
 #include <cstddef>

@@ -33,9 +33,13 @@ TEST_F(WavFileTest, MonoAndStereoSamplesReadAsWritten) {
   EXPECT_EQ(read->channels, 2);
   EXPECT_EQ(read->Frames(), 3u);
   EXPECT_EQ(read->data, (std::vector<std::int16_t>{1, -1, 2, -2, 3, -3}));
+  WriteWav(stereo, {.channels = 2, .samples = {5, 6}, .extensible = true});
+  read = ReadWavSamples(stereo);
+  ASSERT_TRUE(read) << read.message();
+  EXPECT_EQ(read->data, (std::vector<std::int16_t>{5, 6}));
   auto info = ReadWavInfo(stereo);
   ASSERT_TRUE(info) << info.message();
-  EXPECT_EQ(info->frames, 3u);
+  EXPECT_EQ(info->frames, 1u);
 }
 
 TEST_F(WavFileTest, BrokenFilesAreRefusedNamingTheFileAndTheFault) {
@@ -51,6 +55,9 @@ TEST_F(WavFileTest, BrokenFilesAreRefusedNamingTheFileAndTheFault) {
        {.formatTag = 3, .bits = 32, .samples = some},
        "not 16-bit PCM (format 3, 32 bits)"},
       {"8-bit", {.bits = 8, .samples = some}, "not 16-bit PCM (format 1, 8 bits)"},
+      {"extended float",
+       {.formatTag = 3, .bits = 32, .samples = some, .extensible = true},
+       "not 16-bit PCM (format 3, 32 bits)"},
       {"surround", {.channels = 6, .samples = some}, "6 channels; mono or stereo only"},
       {"no data chunk", {.samples = some, .withData = false}, "no samples"},
       {"empty data chunk", {}, "no samples"},

@@ -18,6 +18,7 @@ struct WavSpec {
   std::int64_t declaredDataBytes = -1;  // the data chunk's size field; -1 for the true size
   bool extraChunk = false;  // an odd-sized chunk before the samples, which readers must skip
   bool withData = true;
+  bool extensible = false;  // the format code goes in the extended format chunk
 };
 
 inline void WriteWav(const std::filesystem::path& file, const WavSpec& spec) {
@@ -34,13 +35,20 @@ inline void WriteWav(const std::filesystem::path& file, const WavSpec& spec) {
   u32(36 + dataBytes);
   out << "WAVE"
       << "fmt ";
-  u32(16);
-  u16(spec.formatTag);
+  u32(spec.extensible ? 40 : 16);
+  u16(spec.extensible ? 0xFFFE : spec.formatTag);
   u16(spec.channels);
   u32(spec.rate);
   u32(spec.rate * spec.channels * spec.bits / 8);
   u16(spec.channels * spec.bits / 8);
   u16(spec.bits);
+  if (spec.extensible) {
+    u16(22);  // extension size
+    u16(spec.bits);
+    u32(spec.channels == 2 ? 3 : 4);  // speaker positions
+    u16(spec.formatTag);              // the sub-format's GUID begins with the format code
+    out << std::string(14, '\x01');
+  }
   if (spec.extraChunk) {
     out << "note";
     u32(3);
