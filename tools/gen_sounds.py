@@ -387,14 +387,14 @@ def bike_engine():
 
 # Resource name (under Audio/) -> the function making its channels, and whether it loops.
 CLIPS = {
-    "SplashJingle": (splash_jingle, False),
-    "MenuMusic": (menu_music, True),
-    "RaceMusic": (race_music, True),
+    "GameSplash": (splash_jingle, False),
+    "MenusMusic": (menu_music, True),
+    "GamePlayMusic": (race_music, True),
     "ButtonPress": (button_press, False),
     "CountDown": (count_down, False),
     "LevelComplete": (level_complete, False),
     "LevelFailed": (level_failed, False),
-    "Purchase": (purchase, False),
+    "VirtualItemPurchase": (purchase, False),
     "BikeEngine": (bike_engine, True),
 }
 

@@ -55,10 +55,10 @@ TEST_F(PackagedSoundsTest, EveryClipLoadsIsAudibleAndEndsOrLoopsCleanly) {
     double minSeconds, maxSeconds;
   };
   const Clip clips[] = {
-      {"Audio/SplashJingle", false, 1.5, 3.0}, {"Audio/MenuMusic", true, 8, 40},
-      {"Audio/RaceMusic", true, 8, 40},        {"Audio/ButtonPress", false, 0.03, 0.3},
-      {"Audio/CountDown", false, 3.2, 4.0},    {"Audio/LevelComplete", false, 1, 4},
-      {"Audio/LevelFailed", false, 1, 4},      {"Audio/Purchase", false, 0.2, 1.5},
+      {"Audio/GameSplash", false, 1.5, 3.0}, {"Audio/MenusMusic", true, 8, 40},
+      {"Audio/GamePlayMusic", true, 8, 40},  {"Audio/ButtonPress", false, 0.03, 0.3},
+      {"Audio/CountDown", false, 3.2, 4.0},  {"Audio/LevelComplete", false, 1, 4},
+      {"Audio/LevelFailed", false, 1, 4},    {"Audio/VirtualItemPurchase", false, 0.2, 1.5},
       {"Audio/BikeEngine", true, 0.2, 2},
   };
   for (const Clip& c : clips) {
