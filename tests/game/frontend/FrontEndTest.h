@@ -1,10 +1,8 @@
-// The packaged assets in a scratch copy that also holds silent clips under the names the audio
-// controller plays, so the music and effect steps can be followed whatever sound files exist.
+// Front-end tests on the packaged assets and sounds: the audio controller, its sources and mixer.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/Actions.h"
@@ -23,23 +21,6 @@ namespace chainline_test {
 class FrontEndTest : public GameTest {
  protected:
   using Audio = TorvelInteractive::Varn::Generic::Varn_SFXController;
-
-  void SetUp() override {
-    GameTest::SetUp();
-    const auto assets = ScratchAssets();
-    std::filesystem::copy(CHAINLINE_SOURCE_ASSETS, assets,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
-    for (const char* music : {"MenusMusic", "GamePlayMusic"}) WriteClip(music, 60);
-    for (const char* effect : {"GameSplash", "LevelComplete", "LevelFailed", "CountDown",
-                               "ButtonPress", "VirtualItemPurchase"})
-      WriteClip(effect, 2);
-    MakeRuntime(assets);
-  }
-  void WriteClip(const std::string& name, double seconds) {
-    WriteAsset("Resources/Audio/" + name + ".json",
-               R"({"type": "AudioClip", "length": )" + std::to_string(seconds) + "}");
-  }
 
   // The settings as packaged, then the "GamePlay" scene on its main menu.
   void OpenGamePlay() {

@@ -88,7 +88,7 @@ TEST_F(MainMenuTest, TheFirstMenuShowsNoInterstitialAndLaterOnesDo) {
 TEST_F(MainMenuTest, BackFromARaceTheMenuKeepsAFreshTrack) {
   for (bool fades : {false, true}) {
     SCOPED_TRACE(fades ? "with fades" : "without fades");
-    MakeRuntime(ScratchAssets());
+    MakeRuntime();
     VarnSettings::Instance().FadeTransition = fades;
     OpenGamePlay();
     auto* raced = GameManager::Instance().LevelInst.Get();
@@ -158,7 +158,7 @@ TEST_F(MainMenuTest, AFadeDurationThatIsNoPositiveNumberSwitchesAtOnce) {
   for (float duration : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN(),
                          std::numeric_limits<float>::infinity()}) {
     SCOPED_TRACE(duration);
-    MakeRuntime(ScratchAssets());
+    MakeRuntime();
     OpenGamePlay();
     Sound().SoundFadeDuration = duration;
     Sound().CrossFadeMusicLoop(SoundType::GamePlayMusic);

@@ -99,7 +99,7 @@ TEST_F(SceneFlowTest, ACoverNeverReportedCompletesWithAWarning) {
 TEST_F(SceneFlowTest, PlaySwitchesPanelsWithAndWithoutTransitions) {
   for (bool fades : {false, true}) {
     SCOPED_TRACE(fades ? "with fades" : "without fades");
-    MakeRuntime(ScratchAssets());
+    MakeRuntime();
     VarnSettings::Instance().FadeTransition = fades;
     OpenGamePlay();
     Press(kPlay);
