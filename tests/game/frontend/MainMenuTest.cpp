@@ -8,6 +8,7 @@
 #include "engine/ui/FrameRateCounter.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiWorld.h"
 #include "game/ads/Sylvex.h"
 #include "game/frontend/FrontEndTest.h"
 #include "game/frontend/Varn_MainMenu.h"
@@ -82,6 +83,20 @@ TEST_F(MainMenuTest, TheFirstMenuShowsNoInterstitialAndLaterOnesDo) {
   EXPECT_EQ(MenuAdRequests(), 1);
   RaceAndReturn();
   EXPECT_EQ(MenuAdRequests(), 2);
+}
+
+// The menu is laid out to be tapped: at 1280x720 the play button is at the middle of the screen,
+// and an open settings screen takes the taps meant for what lies under it.
+TEST_F(MainMenuTest, ThePlayButtonIsWhereATapFindsIt) {
+  OpenGamePlay();
+  const engine::Vec2 play{640, 347};
+  Press(kSettings);
+  engine::TapScreen(rt(), play);
+  rt().RunRealSeconds(1);
+  EXPECT_TRUE(Shown(kMenu));
+  Press(kDiscard);
+  engine::TapScreen(rt(), play);
+  EXPECT_TRUE(rt().RunUntil([&] { return Shown(kRace); }, 2 * 60));
 }
 
 // Back from a race the menu stands on a fresh track, which stays: the race takes away only its own.
