@@ -87,8 +87,6 @@ Checked<std::pair<int, Platforms>> Authenticate(Database& db, const Form& form) 
 Reply FetchProject(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  if (auto version = form.Find("Version"); version && version->size() > Form::kMaxTextLength)
-    return BadRequest(engine::Fail("field Version too long"));
   auto [id, platform] = std::get<0>(caller);
   auto project = FindProject(db, id, platform);
   if (!project) return ServerFault(project.error());

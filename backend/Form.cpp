@@ -57,6 +57,8 @@ engine::Result<Form> Form::Parse(std::string_view body) {
     if (!name || !value) return engine::Fail("a form field with a broken percent escape");
     if (HasControlCharacter(*name) || HasControlCharacter(*value))
       return engine::Fail("a form field with a control character");
+    if (name->size() > kMaxTextLength || value->size() > kMaxTextLength)
+      return engine::Fail("a form field longer than " + std::to_string(kMaxTextLength));
     if (form.Find(*name)) return engine::Fail("field " + *name + " given twice");
     if (form.fields_.size() == kMaxFields) return engine::Fail("too many form fields");
     form.fields_.emplace_back(std::move(*name), std::move(*value));
@@ -73,8 +75,6 @@ std::optional<std::string_view> Form::Find(std::string_view name) const {
 engine::Result<std::string_view> Form::Text(std::string_view name) const {
   auto value = Find(name);
   if (!value) return engine::Fail("missing field " + std::string(name));
-  if (value->size() > kMaxTextLength)
-    return engine::Fail("field " + std::string(name) + " too long");
   return *value;
 }
 

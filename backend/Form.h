@@ -27,7 +27,7 @@ class Form {
   std::optional<std::string_view> Find(std::string_view name) const;
   std::size_t size() const { return fields_.size(); }
 
-  // A field that must be there, of at most kMaxTextLength characters.
+  // A field that must be there (no field is longer than kMaxTextLength).
   engine::Result<std::string_view> Text(std::string_view name) const;
   // A field holding a non-negative decimal 32-bit integer.
   engine::Result<int> Number(std::string_view name) const;

@@ -105,6 +105,12 @@ struct Server::Impl {
     http.set_payload_max_length(options.maxFormBytes);
     http.set_keep_alive_max_count(std::max(1, options.keepAliveMaxCount));
     http.set_keep_alive_timeout(std::max(1, options.keepAliveTimeoutSeconds));
+    // SO_REUSEADDR alone: the library's SO_REUSEPORT would let a second server share a port
+    // that is in use instead of failing to start.
+    http.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     for (const Route& route : kRoutes) {
