@@ -4,6 +4,7 @@
 #include <array>
 #include <sstream>
 
+#include "backend/Form.h"
 #include "backend/MediaFolder.h"
 #include "backend/RefusalWords.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kNetworks{
     "ISKey", "AdmobAppId", "FBAppId", "GAGameKey", "GASecretKey", "FPGameId", "FPAPIKey"};
-
-bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-}
 
 // A text that goes into replies: bounded, one line, free of refusal words.
 engine::Status CheckText(std::string_view field, std::string_view text, std::size_t maxLength,

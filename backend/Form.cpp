@@ -16,12 +16,12 @@ int HexValue(char c) {
   return -1;
 }
 
+}  // namespace
+
 bool HasControlCharacter(std::string_view text) {
   return std::any_of(text.begin(), text.end(),
                      [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
-
-}  // namespace
 
 engine::Result<std::string> PercentDecode(std::string_view text, bool plusIsSpace) {
   std::string decoded;

@@ -14,6 +14,9 @@
 
 namespace backend {
 
+// Any byte below 0x20, or DEL.
+bool HasControlCharacter(std::string_view text);
+
 // Decodes %XX escapes (and '+' as a space when `plusIsSpace`); fails on a broken escape.
 engine::Result<std::string> PercentDecode(std::string_view text, bool plusIsSpace);
 
