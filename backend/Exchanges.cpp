@@ -65,21 +65,21 @@ Checked<std::pair<int, Platforms>> ReadIdentity(const Form& form) {
 }
 
 // The project named by ProjectId and Platform, when Signature is its signature.
-Checked<std::pair<int, Platforms>> Authenticate(Database& db, const Form& form) {
+Checked<ProjectRecord> Authenticate(Database& db, const Form& form) {
   auto identity = ReadIdentity(form);
   if (auto* refusal = std::get_if<Reply>(&identity)) return *refusal;
   auto [id, platform] = std::get<0>(identity);
   auto signature = form.Text("Signature");
   if (!signature) return BadRequest(signature.error());
-  auto stored = FindSignature(db, id, platform);
+  auto stored = FindProjectAndSignature(db, id, platform);
   if (!stored) return ServerFault(stored.error());
   bool known = stored->has_value();
-  bool matches = SignatureMatches(*signature, known ? **stored : DecoyDigest());
+  bool matches = SignatureMatches(*signature, known ? (*stored)->signature : DecoyDigest());
   if (!known || !matches)
     return Refuse(kRefusedSignature, "project " + std::to_string(id) + " " +
                                          std::string(engine::EnumToString(platform)) +
                                          (known ? ": wrong signature" : ": unknown project"));
-  return std::pair{id, platform};
+  return std::move((*stored)->project);
 }
 
 }  // namespace
@@ -87,11 +87,7 @@ Checked<std::pair<int, Platforms>> Authenticate(Database& db, const Form& form) 
 Reply FetchProject(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  auto [id, platform] = std::get<0>(caller);
-  auto project = FindProject(db, id, platform);
-  if (!project) return ServerFault(project.error());
-  if (!*project) return ServerFault(engine::Fail("project vanished while being read"));
-  const ProjectRecord& record = **project;
+  const ProjectRecord& record = std::get<0>(caller);
   Json reply = {{"TestAds", record.testAds},
                 {"ShowAds", record.showAds},
                 {"ShowCrossPromo", record.showCrossPromo},
@@ -104,8 +100,8 @@ Reply FetchProject(Database& db, const Form& form) {
 Reply FetchPlacements(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  auto [id, platform] = std::get<0>(caller);
-  auto rows = Placements(db, id, platform);
+  const ProjectRecord& project = std::get<0>(caller);
+  auto rows = Placements(db, project.id, project.platform);
   if (!rows) return ServerFault(rows.error());
   Json list = Json::array();
   for (const PlacementRow& row : *rows)
@@ -119,7 +115,7 @@ Reply FetchPlacements(Database& db, const Form& form) {
 Reply FetchMediationIds(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  int id = std::get<0>(caller).first;
+  int id = std::get<0>(caller).id;
   auto banners = Banners(db, id);
   if (!banners) return ServerFault(banners.error());
   auto keys = Keys(db, id);
@@ -143,12 +139,12 @@ Reply FetchMediationIds(Database& db, const Form& form) {
 Reply FetchPromotedProjects(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  auto [id, platform] = std::get<0>(caller);
+  const ProjectRecord& requester = std::get<0>(caller);
   auto brand = form.Member<Brands>("Brand");
   if (!brand) return BadRequest(brand.error());
   auto category = form.Member<ProjectCategory>("Category");
   if (!category) return BadRequest(category.error());
-  auto projects = AdvertisedProjects(db, id, platform, *brand, *category);
+  auto projects = AdvertisedProjects(db, requester.id, requester.platform, *brand, *category);
   if (!projects) return ServerFault(projects.error());
   Json ids = Json::array();
   Json texts = Json::array();

@@ -1,6 +1,7 @@
 #include "backend/Server.h"
 
 #include <httplib.h>
+#include <netinet/tcp.h>
 
 #include <array>
 #include <atomic>
@@ -106,10 +107,13 @@ struct Server::Impl {
     http.set_keep_alive_max_count(std::max(1, options.keepAliveMaxCount));
     http.set_keep_alive_timeout(std::max(1, options.keepAliveTimeoutSeconds));
     // SO_REUSEADDR alone: the library's SO_REUSEPORT would let a second server share a port
-    // that is in use instead of failing to start.
+    // that is in use instead of failing to start. TCP_NODELAY (inherited by accepted sockets):
+    // headers and body go out in separate writes, and Nagle's wait for the client's delayed
+    // acknowledgement would add tens of milliseconds to every keep-alive reply.
     http.set_socket_options([](socket_t sock) {
       int yes = 1;
       setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     });
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);

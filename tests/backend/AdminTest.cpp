@@ -89,9 +89,9 @@ TEST_F(AdminTest, ValuesAreCheckedBeforeTheyAreStored) {
 TEST_F(AdminTest, QuotesAndSqlInNamesAreStoredAsGiven) {
   const std::string name = "Robert'); DROP TABLE projects; --";
   ASSERT_TRUE(AddProject(*db_, Project(name), kSignature));
-  auto found = FindProject(*db_, 7, Platforms::Google);
+  auto found = FindProjectAndSignature(*db_, 7, Platforms::Google);
   ASSERT_TRUE(found && *found);
-  EXPECT_EQ((*found)->name, name);
+  EXPECT_EQ((*found)->project.name, name);
 }
 
 TEST_F(AdminTest, ListingsNeverShowSignaturesOrWholeSecrets) {
@@ -105,11 +105,13 @@ TEST_F(AdminTest, ListingsNeverShowSignaturesOrWholeSecrets) {
   EXPECT_NE(mediation->find("abcd..."), std::string::npos);
   EXPECT_NE(mediation->find("publickey1"), std::string::npos);
   // Stored as a salted digest: the text itself is nowhere in the database.
-  auto digest = FindSignature(*db_, 7, Platforms::Google);
-  ASSERT_TRUE(digest && *digest);
-  EXPECT_TRUE(SignatureMatches(kSignature, **digest));
-  EXPECT_FALSE(SignatureMatches(kSignature + "x", **digest));
-  EXPECT_EQ((*digest)->digest.find(kSignature), std::string::npos);
+  auto found = FindProjectAndSignature(*db_, 7, Platforms::Google);
+  ASSERT_TRUE(found && *found);
+  const SignatureDigest& digest = (*found)->signature;
+  EXPECT_TRUE(SignatureMatches(kSignature, digest));
+  EXPECT_FALSE(SignatureMatches(kSignature + "x", digest));
+  EXPECT_EQ(digest.digest.find(kSignature), std::string::npos);
+  EXPECT_EQ(digest.salt.size(), 16u);
 }
 
 }  // namespace
