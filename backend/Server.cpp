@@ -41,6 +41,16 @@ constexpr std::array<Route, 5> kRoutes{{
     {"/torvelads/scripts/fetchcpadurl.php", FetchPromotedMedia},
 }};
 
+// Routes are regular expressions: a path's dots must match only dots.
+std::string Literal(std::string_view path) {
+  std::string pattern;
+  for (char c : path) {
+    if (c == '.') pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
 bool IsForm(const httplib::Request& request) {
   return request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) ==
          0;
@@ -118,7 +128,7 @@ struct Server::Impl {
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     for (const Route& route : kRoutes) {
-      http.Post(route.path,
+      http.Post(Literal(route.path),
                 [this, route](const httplib::Request& request, httplib::Response& response) {
                   Answer(route.exchange, route.path, request, response);
                 });

@@ -180,6 +180,7 @@ TEST_F(SecurityTest, BrokenAndOversizedFormsAreRefusedCleanly) {
        200, kInvalid},
       {"garbage request line", "BLAH\r\n\r\n", 400, "Invalid request"},
       {"GET of an exchange", GetRequest(kProjectPath), 404, "Not Found"},
+      {"a look-alike path", PostRequest("/varn/fetchprojectXphp", good), 404, "Not Found"},
   };
   for (const Case& c : cases) {
     HttpReply reply = SendRaw(server_->port(), c.request);
