@@ -18,16 +18,12 @@ using Json = nlohmann::ordered_json;
 template <class T>
 using Checked = std::variant<T, Reply>;
 
-Reply Refuse(std::string_view text, std::string note) {
-  return Reply{200, std::string(text), true, std::move(note)};
-}
-
 Reply BadRequest(const engine::Error& error) {
-  return Refuse(kRefusedRequest, error.message);
+  return Refusal(kRefusedRequest, error.message);
 }
 
 Reply ServerFault(const engine::Error& error) {
-  return Refuse(kRefusedServer, error.message);
+  return Refusal(kRefusedServer, error.message);
 }
 
 std::string Dump(const Json& json) {
@@ -38,8 +34,8 @@ std::string Dump(const Json& json) {
 // as a server fault, so the game never reads half a success.
 Reply Success(std::string body, bool includeFailed = true) {
   if (auto word = FindRefusalWord(body, includeFailed))
-    return Refuse(kRefusedServer,
-                  "stored data would put \"" + std::string(*word) + "\" into a reply");
+    return Refusal(kRefusedServer,
+                   "stored data would put \"" + std::string(*word) + "\" into a reply");
   return Reply{200, std::move(body), false, {}};
 }
 
@@ -76,13 +72,17 @@ Checked<ProjectRecord> Authenticate(Database& db, const Form& form) {
   bool known = stored->has_value();
   bool matches = SignatureMatches(*signature, known ? (*stored)->signature : DecoyDigest());
   if (!known || !matches)
-    return Refuse(kRefusedSignature, "project " + std::to_string(id) + " " +
-                                         std::string(engine::EnumToString(platform)) +
-                                         (known ? ": wrong signature" : ": unknown project"));
+    return Refusal(kRefusedSignature, "project " + std::to_string(id) + " " +
+                                          std::string(engine::EnumToString(platform)) +
+                                          (known ? ": wrong signature" : ": unknown project"));
   return std::move((*stored)->project);
 }
 
 }  // namespace
+
+Reply Refusal(std::string_view text, std::string note) {
+  return Reply{200, std::string(text), true, std::move(note)};
+}
 
 Reply FetchProject(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
@@ -121,7 +121,7 @@ Reply FetchMediationIds(Database& db, const Form& form) {
   auto keys = Keys(db, id);
   if (!keys) return ServerFault(keys.error());
   if (banners->empty() && keys->empty())
-    return Refuse(kNoMediationData, "project " + std::to_string(id) + " has no mediation data");
+    return Refusal(kNoMediationData, "project " + std::to_string(id) + " has no mediation data");
   Json bannerList = Json::array();
   for (const BannerRow& row : *banners)
     bannerList.push_back({{"Platform", engine::EnumToString(row.platform)},
@@ -179,7 +179,7 @@ Reply FetchPromotedMedia(Database& db, const Form& form) {
   if (!digests) return ServerFault(digests.error());
   bool matches = false;
   for (const SignatureDigest& digest : *digests) matches |= SignatureMatches(*signature, digest);
-  if (!matches) return Refuse(kRefusedSignature, "media list: no project with that signature");
+  if (!matches) return Refusal(kRefusedSignature, "media list: no project with that signature");
   Json list = Json::array();
   for (int project : projects) {
     auto media = AdvertisedMediaOf(db, project, *platform);

@@ -26,6 +26,9 @@ inline constexpr std::string_view kRefusedSignature = "Invalid signature: projec
 inline constexpr std::string_view kRefusedServer = "Sorry, the request Failed on the server";
 inline constexpr std::string_view kNoMediationData = "No Data";
 
+// A refusal with `text` as the whole reply and `note` for the log.
+Reply Refusal(std::string_view text, std::string note);
+
 Reply FetchProject(Database& db, const Form& form);
 Reply FetchPlacements(Database& db, const Form& form);
 Reply FetchMediationIds(Database& db, const Form& form);

@@ -79,12 +79,11 @@ struct Server::Impl {
   }
 
   Reply Handle(Exchange exchange, const httplib::Request& request) {
-    if (!IsForm(request))
-      return Reply{200, std::string(kRefusedRequest), true, "not a URL-encoded form"};
+    if (!IsForm(request)) return Refusal(kRefusedRequest, "not a URL-encoded form");
     auto form = Form::Parse(request.body);
-    if (!form) return Reply{200, std::string(kRefusedRequest), true, form.message()};
+    if (!form) return Refusal(kRefusedRequest, form.message());
     auto db = pool.Borrow();
-    if (!db) return Reply{200, std::string(kRefusedServer), true, db.message()};
+    if (!db) return Refusal(kRefusedServer, db.message());
     return exchange(**db, *form);
   }
 
