@@ -97,7 +97,12 @@ engine::Status AddKey(Database& db, const KeyRow& row) {
     return engine::Fail("network \"" + row.network +
                         "\" is none of ISKey, AdmobAppId, FBAppId, GAGameKey, GASecretKey, "
                         "FPGameId, FPAPIKey");
-  if (auto key = CheckText("key", row.key, 255); !key) return key;
+  // Checked without naming the key in the message: keys are secrets.
+  if (row.key.empty() || row.key.size() > 255 || HasControlCharacter(row.key))
+    return engine::Fail("a " + row.network + " key must be 1 to 255 printable characters");
+  if (auto word = FindRefusalWord(row.key))
+    return engine::Fail("the " + row.network + " key holds \"" + std::string(*word) +
+                        "\", which a game reads as a refusal");
   if (auto exists = CheckExists(db, row.project, std::nullopt); !exists) return exists;
   return PutKey(db, row);
 }
