@@ -101,6 +101,8 @@ class UiWorld : public SingleInstance<UiWorld> {
   int ElementIndexAt(Vec2 screenPoint) const;
   int WidgetElement(int element) const;
   void Dispatch();
+  void Press(Selectable* widget);
+  void Release(Selectable* under);
   void Follow(Slider& slider, Vec2 screenPoint) const;
   void SetHovered(Selectable* widget);
   void SetPressed(Selectable* widget);

@@ -137,6 +137,21 @@ TEST_F(PointerTest, AClickIsAPressAndAReleaseOverTheSameButton) {
   EXPECT_EQ(plays_, 1) << "nothing happens until the release";
   Pointer(kPlay, false);
   EXPECT_EQ(plays_, 2);
+
+  // A touch quicker than a frame: down and up before the next frame still clicks.
+  rt().input().SetPointerHeld(true);
+  rt().input().SetPointerHeld(false);
+  rt().Frame();
+  EXPECT_EQ(plays_, 3);
+  // Up and down again between frames ends the old press and starts a new one.
+  Pointer(kBeside, true);
+  rt().input().SetPointerPosition(kPlay);
+  rt().input().SetPointerHeld(false);
+  rt().input().SetPointerHeld(true);
+  rt().Frame();
+  EXPECT_EQ(plays_, 3);
+  Pointer(kPlay, false);
+  EXPECT_EQ(plays_, 4);
 }
 
 TEST_F(PointerTest, OverlaysStopThePointerWhileTheyShow) {
