@@ -108,6 +108,7 @@ bool UiWorld::Stale() const {
 }
 
 void UiWorld::Rebuild() {
+  ++order_builds_;
   dirty_ = false;
   hierarchy_seen_ = runtime_->objects().HierarchyVersion();
   struct Root {

@@ -75,6 +75,9 @@ class UiWorld : public SingleInstance<UiWorld> {
   // Whether the pointer was over an element taking hits at the last dispatch.
   bool PointerOverUi() const { return pointer_over_ui_; }
 
+  // How many times the drawing order was built, for tests and tuning.
+  std::uint64_t OrderBuilds() const { return order_builds_; }
+
   // The enabled UI graphics, in the order they were enabled (also those under no canvas).
   const std::vector<Graphic*>& Graphics() const { return graphics_.Members(); }
 
@@ -117,6 +120,7 @@ class UiWorld : public SingleInstance<UiWorld> {
   std::vector<UiElement> elements_;
   std::vector<const Canvas*> roots_;  // root canvases in drawing order
   std::vector<int> root_orders_;      // their sorting orders when the order was built
+  std::uint64_t order_builds_ = 0;
   bool pointer_over_ui_ = false;
   Ref<Selectable> hovered_;
   Ref<Selectable> pressed_;

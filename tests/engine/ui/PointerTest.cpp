@@ -113,6 +113,16 @@ TEST_F(PointerTest, ElementsComeInDrawingOrder) {
   At("Canvas/Dialogue").SetActive(true);
   EXPECT_EQ(names(), (Names{"Canvas", "Menu", "Play", "Label", "Volume", "Dialogue", "Ok", "Fader",
                             "Cover"}));
+  // Frames that change no hierarchy and no enabled piece keep the order; moving a widget or the
+  // pointer only lays it out again.
+  UiWorld& ui = UiWorld::Instance();
+  const std::uint64_t builds = ui.OrderBuilds();
+  for (float x : {100.0f, 640.0f, 900.0f}) {
+    Get<RectTransform>("Canvas/Dialogue/Ok").anchoredPosition.x = x;
+    Pointer({x, 360}, x > 500);
+  }
+  EXPECT_EQ(ui.OrderBuilds(), builds);
+  EXPECT_EQ(ui.Layout()[6].rect.x, 640 + 900 - 50) << "Ok laid out where it was moved";
   At("Canvas/Menu/Volume").SetParent(&At("Canvas/Dialogue"));
   Get<Canvas>("Fader").sortingOrder = -1;
   EXPECT_EQ(names(), (Names{"Fader", "Cover", "Canvas", "Menu", "Play", "Label", "Dialogue", "Ok",
