@@ -132,6 +132,11 @@ void UiWorld::Rebuild() {
     root_orders_.push_back(root.canvas->sortingOrder);
     AddTree(root.canvas->gameObject(), -1, root.canvas, root.canvas->sortingOrder);
   }
+  world_texts_.clear();
+  for (Graphic* g : graphics_.Members())
+    if (auto* text = dynamic_cast<Text*>(g);
+        text && !text->gameObject().GetComponentInParent<Canvas>())
+      world_texts_.push_back(text);
 }
 
 void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int sortingOrder) {

@@ -75,6 +75,10 @@ class UiWorld : public SingleInstance<UiWorld> {
   // Whether the pointer was over an element taking hits at the last dispatch.
   bool PointerOverUi() const { return pointer_over_ui_; }
 
+  // The enabled Texts under no canvas (labels over riders), drawn in the 3-D scene at their
+  // object's position; current after Layout().
+  const std::vector<Text*>& WorldTexts() const { return world_texts_; }
+
   // How many times the drawing order was built, for tests and tuning.
   std::uint64_t OrderBuilds() const { return order_builds_; }
 
@@ -118,6 +122,7 @@ class UiWorld : public SingleInstance<UiWorld> {
   bool dirty_ = true;
   std::uint64_t hierarchy_seen_ = 0;
   std::vector<UiElement> elements_;
+  std::vector<Text*> world_texts_;
   std::vector<const Canvas*> roots_;  // root canvases in drawing order
   std::vector<int> root_orders_;      // their sorting orders when the order was built
   std::uint64_t order_builds_ = 0;

@@ -127,6 +127,16 @@ TEST_F(PointerTest, ElementsComeInDrawingOrder) {
   Get<Canvas>("Fader").sortingOrder = -1;
   EXPECT_EQ(names(), (Names{"Fader", "Cover", "Canvas", "Menu", "Play", "Label", "Dialogue", "Ok",
                             "Volume"}));
+
+  // A label over a rider belongs to no canvas: the scene draws it, not the UI.
+  EXPECT_TRUE(ui.WorldTexts().empty());
+  GameObject& rider = rt().objects().CreateObject("Rider");
+  Text& position = rt().objects().CreateObject("PositionText", &rider).AddComponent<Text>();
+  EXPECT_EQ(names().size(), 9u);
+  EXPECT_EQ(ui.WorldTexts(), (std::vector<Text*>{&position}));
+  rider.SetActive(false);
+  ui.Layout();
+  EXPECT_TRUE(ui.WorldTexts().empty());
 }
 
 TEST_F(PointerTest, AClickIsAPressAndAReleaseOverTheSameButton) {
