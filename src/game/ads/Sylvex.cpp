@@ -39,10 +39,10 @@ void Sylvex::OnRewarded() {
 }
 
 // Consent and the mediation network come with the advertising work; until they exist the start
-// stops here and says what is missing, once.
+// stops here and says what is missing, once it can be read (the log switch may come on later).
 void Sylvex::Initialize() {
   if (startReported_) return;
-  startReported_ = true;
+  startReported_ = SharedUtils::Values().EnableLogs;
   SharedUtils::ShowWarning_Sylvex(
       "Mediation not started: the privacy consent step is not part of this build, so consent, "
       "mediation data, the mediation network and house ads do not run.");
