@@ -177,6 +177,13 @@ void CurlTransport::Poll(std::vector<WebCompletion>& finished) {
   for (auto& failed : impl_->failedAtStart) finished.push_back(std::move(failed));
   impl_->failedAtStart.clear();
   if (impl_->transfers.empty()) return;
+  // Idle transfers cost one poll of their sockets; libcurl runs only when a socket is ready or
+  // one of its timers (a timeout, a new transfer) is due.
+  int ready = 0;
+  curl_multi_poll(impl_->multi, nullptr, 0, 0, &ready);
+  long timerMs = -1;
+  curl_multi_timeout(impl_->multi, &timerMs);
+  if (ready == 0 && timerMs != 0) return;
   int running = 0;
   curl_multi_perform(impl_->multi, &running);
   int queued = 0;

@@ -165,7 +165,9 @@ TEST_F(BackendSyncTest, TheBackendsRefusalsAreReadByTheirWords) {
     VarnSettings::UseBackendForRun(server().BaseUrl());
     VarnSettings::Instance().ProjectID = c.id;
     VarnSettings::Instance().UserSignature = c.signature;
-    if (!c.dropTables.empty()) ASSERT_TRUE(Admin().Execute(c.dropTables.c_str()));
+    if (!c.dropTables.empty()) {
+      ASSERT_TRUE(Admin().Execute(c.dropTables.c_str()));
+    }
     const std::vector<AdPlacements> packaged = VarnSettings::Instance().AdPlacement;
     Boot();
     EXPECT_TRUE(RunUntilLogged(c.logged));
