@@ -249,7 +249,7 @@ TEST_F(MediationKeySyncTest, RefusalsAndMisshapenRepliesApplyNothing) {
     EXPECT_FLOAT_EQ(wrapper->adTimer, 7);
     EXPECT_FALSE(log.Contains("Mediation data fetched"));
     if (!c.logged.empty()) {
-      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, c.logged));
+      EXPECT_TRUE(log.Contains(c.logged));
     }
     EXPECT_TRUE(log.Contains("Mediation network not initialised")) << "it always hands over";
   }

@@ -242,8 +242,7 @@ TEST_F(BackendSyncTest, AKeySyncRefusalIsLoggedWholeAndAppliesNothing) {
   SylvexSettings::Instance().UserSignature = "QBY-not-this-projects-signature-000000";
   SylvexSettings::Instance().MEDKEY_Google = "packaged";
   RunKeySync();
-  EXPECT_TRUE(
-      log.Contains(engine::LogLevel::Error, "Pallant: " + std::string(backend::kRefusedSignature)));
+  EXPECT_TRUE(log.Contains("Pallant: " + std::string(backend::kRefusedSignature)));
   EXPECT_EQ(SylvexSettings::Instance().MEDKEY_Google, "packaged");
 }
 

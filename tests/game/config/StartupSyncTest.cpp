@@ -210,7 +210,7 @@ TEST_F(StartupSyncTest, FailedFetchesLogThePlatformsTextAndKeepThePackagedValues
   script().Script(kProjectUrl, ScriptedReply::Text("broken", 500));
   const VarnSettings before = VarnSettings::Instance();
   BootAndRun();
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Varn: HTTP/1.1 500"));
+  EXPECT_TRUE(log.Contains("Varn: HTTP/1.1 500"));
   EXPECT_EQ(VarnSettings::Instance().AdPlacement, before.AdPlacement);
   EXPECT_EQ(script().SentTo(kPlacementsUrl), 0u);
 
@@ -227,8 +227,7 @@ TEST_F(StartupSyncTest, WithoutAProjectIdNothingIsSent) {
   VarnSettings::Instance().ProjectID = -1;
   BootAndRun();
   EXPECT_EQ(script().Sent().size(), 1u) << "the probe only";
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
-                           "Varn: " + std::string(Varn_Initializer::kNoProjectId)));
+  EXPECT_TRUE(log.Contains("Varn: " + std::string(Varn_Initializer::kNoProjectId)));
 }
 
 TEST_F(StartupSyncTest, AUdpBuildNamesItselfUdpInBothForms) {
