@@ -1,10 +1,9 @@
 #include "NetworkRun.h"
 
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include "engine/Clock.h"
+#include "engine/FramePacer.h"
 #include "engine/web/CurlTransport.h"
 #include "game/config/VarnSettings.h"
 
@@ -19,20 +18,13 @@ class PacedClock final : public engine::Clock {
   double Tick() override {
     const int fps =
         engine::Runtime::HasCurrent() ? engine::Runtime::Current().time().TargetFrameRate() : -1;
-    const auto frame = std::chrono::duration<double>(1.0 / (fps > 0 ? fps : 60));
-    if (started_)
-      std::this_thread::sleep_until(
-          last_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame));
-    const auto now = std::chrono::steady_clock::now();
-    const double seconds = started_ ? std::chrono::duration<double>(now - last_).count() : 0.0;
-    started_ = true;
-    last_ = now;
-    return seconds;
+    engine::WaitForNextFrame(pacer_, fps > 0 ? fps : 60);
+    return clock_.Tick();
   }
 
  private:
-  bool started_ = false;
-  std::chrono::steady_clock::time_point last_;
+  engine::FramePacer pacer_;
+  engine::MonotonicClock clock_;
 };
 
 CLI::Validator HttpAddress() {
