@@ -22,7 +22,7 @@
 #include "engine/Log.h"
 #include "engine/Result.h"
 #include "engine/Runtime.h"
-#include "game/GameBoot.h"
+#include "game/BalanceRace.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/gameplay/Autoplay.h"
@@ -40,149 +40,16 @@ using namespace TorvelInteractive;
 using Varn::GamePlay::Autoplay;
 using Varn::GamePlay::AutoplayPolicy;
 
-constexpr AutoplayPolicy kPolicies[] = {AutoplayPolicy::Hold, AutoplayPolicy::Careful,
-                                        AutoplayPolicy::Expert};
-constexpr int kPolicyCount = 3;
-// A player reads the menu for a moment before pressing play, while the obstacles already move.
-constexpr float kLongestMenuSeconds = 4.0f;
-
-// What is played: the tutorial (level 0) and the levels, by the selectable riders.
-struct Matrix {
-  std::vector<std::string> levels;  // index 0 is the tutorial
-  std::vector<std::string> riders;
-  int seeds = 0;
-  int Races() const {
-    return static_cast<int>(levels.size() * riders.size()) * kPolicyCount * seeds;
-  }
-};
-
-// Race i: level, rider, policy and seed, seeds innermost.
-struct Cell {
-  int level = 0;
-  int rider = 0;
-  int policy = 0;
-  int seed = 0;
-};
-
-Cell CellOf(const Matrix& m, int i) {
-  Cell c;
-  c.seed = 1 + i % m.seeds;
-  i /= m.seeds;
-  c.policy = i % kPolicyCount;
-  i /= kPolicyCount;
-  c.rider = i % static_cast<int>(m.riders.size());
-  c.level = i / static_cast<int>(m.riders.size());
-  return c;
-}
-
-struct RaceRow {
-  bool win = false;
-  int position = 0;
-  double finish = 0;
-  int crashes = 0;
-  double brake = 0;
-};
-
-// The random source of a race: the same for every rider and policy of a seed and level, so they
-// meet the same AI line-up and the comparison is fair.
-std::uint64_t RaceSeed(int seed, int level) {
-  std::uint64_t z = static_cast<std::uint64_t>(seed) * 0x9E3779B97F4A7C15ull + level + 1;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
+using BalanceMatrix = TorvelInteractive::BalanceMatrix;
+using BalanceRow = TorvelInteractive::BalanceRow;
+constexpr auto& kPolicies = TorvelInteractive::kBalancePolicies;
+constexpr int kPolicyCount = TorvelInteractive::kBalancePolicyCount;
 
 engine::Result<fs::path> FreshFolder() {
   std::string pattern = (fs::temp_directory_path() / "chainline-balance-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
     return engine::Fail("cannot make a folder from " + pattern + ": " + std::strerror(errno));
   return fs::path(pattern);
-}
-
-Varn::GamePlay::Varn_GamePlay* RaceController() {
-  auto* ui = Varn::Generic::Varn_InterfaceController::Instance();
-  auto* panel = ui ? ui->GamePlay.Get() : nullptr;
-  return panel ? panel->GetComponent<Varn::GamePlay::Varn_GamePlay>() : nullptr;
-}
-
-// A runtime booted on a fresh save in `data`.
-engine::Result<std::unique_ptr<engine::Runtime>> Boot(const fs::path& assets, const fs::path& data,
-                                                      std::uint64_t seed) {
-  std::error_code ec;
-  fs::remove_all(data, ec);
-  fs::create_directories(data, ec);
-  engine::RuntimeOptions options = GameRuntimeOptions(assets, data);
-  options.seed = seed;
-  auto runtime = std::make_unique<engine::Runtime>(std::move(options));
-  if (auto boot = BootGame(*runtime); !boot) return boot.error();
-  return runtime;
-}
-
-std::string BaseName(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
-}
-
-engine::Result<Matrix> ReadMatrix(const fs::path& assets, const fs::path& data, int seeds) {
-  auto runtime = Boot(assets, data, 0);
-  if (!runtime) return runtime.error();
-  engine::Runtime& rt = **runtime;
-  Matrix m;
-  m.seeds = seeds;
-  auto spawner = rt.resources().LoadJson("Race/LevelAndAISpawner");
-  if (!spawner) return engine::Fail("Race/LevelAndAISpawner: " + spawner.message());
-  for (const auto& c : (**spawner).value("components", engine::Json::array())) {
-    if (c.value("type", "") != "LevelSpawner") continue;
-    m.levels.push_back(BaseName(c.value("TutorialLevel", "Tutorial")));
-    for (const auto& level : c.value("GameLevels", engine::Json::array()))
-      m.levels.push_back(BaseName(level.get<std::string>()));
-  }
-  Autoplay autoplay(rt, AutoplayPolicy::Hold);
-  if (auto prepared = autoplay.Prepare(); !prepared) return prepared.error();
-  if (auto* gc = RaceController())
-    for (const auto& entry : gc->Players)
-      m.riders.push_back(entry.PlayerObject ? entry.PlayerObject->Name() : "rider");
-  if (m.levels.size() < 2 || m.riders.empty())
-    return engine::Fail("the race content names no levels or no selectable riders");
-  return m;
-}
-
-// Builds the track behind the menu as the menu does, then reads the menu for a while.
-engine::Status ReadTheMenu(engine::Runtime& rt) {
-  auto& game = Varn::Generic::GameManager::Instance();
-  if (!game.LevelInst) {
-    auto settings = rt.resources().LoadRecord<Varn::GamePlay::AutoplaySettings>(
-        Varn::GamePlay::AutoplaySettings::kResourcePath);
-    if (!settings) return engine::Fail("autoplay settings: " + settings.message());
-    engine::GameObject* track = rt.objects().Instantiate(settings->LevelAndAISpawner);
-    if (!track) return engine::Fail("cannot build the track");
-    game.LevelInst = engine::Ref<engine::GameObject>(track);
-  }
-  const float seconds = rt.random().Range(0.0f, kLongestMenuSeconds);
-  rt.RunFrames(static_cast<std::int64_t>(seconds * 60));
-  return engine::Ok();
-}
-
-engine::Result<RaceRow> PlayRace(const fs::path& assets, const fs::path& data, const Cell& cell) {
-  auto runtime = Boot(assets, data, RaceSeed(cell.seed, cell.level));
-  if (!runtime) return runtime.error();
-  engine::Runtime& rt = **runtime;
-  auto& save = *Varn::Generic::SaveData::Instance();
-  save.PlayTutorial = cell.level == 0;
-  save.Level = std::max(cell.level, 1);
-  save.SubLevel = 0;
-  Varn::Generic::GameManager::Instance().CurrentPlayer = cell.rider;
-  Autoplay autoplay(rt, kPolicies[cell.policy]);
-  if (auto prepared = autoplay.Prepare(); !prepared) return prepared.error();
-  if (auto menu = ReadTheMenu(rt); !menu) return menu.error();
-  auto outcome = autoplay.RunRace(1);
-  if (!outcome) return outcome.error();
-  RaceRow row;
-  row.win = outcome->win;
-  row.position = outcome->position;
-  row.finish = autoplay.Stats().finishSeconds;
-  row.crashes = autoplay.Stats().crashes;
-  row.brake = autoplay.Stats().brakeSeconds;
-  return row;
 }
 
 // ---- the parent: workers, progress, report ----
@@ -217,7 +84,7 @@ engine::Result<Worker> SpawnWorker(const std::vector<std::string>& args) {
 }
 
 // "i win position finish crashes brake", as a worker prints it.
-bool ParseLine(const std::string& line, int& index, RaceRow& row) {
+bool ParseLine(const std::string& line, int& index, BalanceRow& row) {
   std::istringstream in(line);
   int win = 0;
   in >> index >> win >> row.position >> row.finish >> row.crashes >> row.brake;
@@ -236,8 +103,9 @@ void DrawProgress(int done, int total) {
   std::fflush(stderr);
 }
 
-engine::Result<std::vector<RaceRow>> Collect(const Matrix& m, std::vector<Worker> workers) {
-  std::vector<std::optional<RaceRow>> rows(m.Races());
+engine::Result<std::vector<BalanceRow>> Collect(const BalanceMatrix& m,
+                                                std::vector<Worker> workers) {
+  std::vector<std::optional<BalanceRow>> rows(m.Races());
   int done = 0;
   DrawProgress(0, m.Races());
   std::vector<pollfd> fds;
@@ -260,7 +128,7 @@ engine::Result<std::vector<RaceRow>> Collect(const Matrix& m, std::vector<Worker
       pending.append(buffer, static_cast<std::size_t>(got));
       for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
         int index = -1;
-        RaceRow row;
+        BalanceRow row;
         if (ParseLine(pending.substr(0, end), index, row) && index >= 0 && index < m.Races() &&
             !rows[index]) {
           rows[index] = row;
@@ -279,7 +147,7 @@ engine::Result<std::vector<RaceRow>> Collect(const Matrix& m, std::vector<Worker
   if (failed || done != m.Races())
     return engine::Fail("a worker failed: " + std::to_string(done) + " of " +
                         std::to_string(m.Races()) + " races came back");
-  std::vector<RaceRow> out;
+  std::vector<BalanceRow> out;
   for (const auto& r : rows) out.push_back(*r);
   return out;
 }
@@ -302,14 +170,14 @@ void MeanAndSpread(const std::vector<double>& v, double& mean, double& sd) {
 }
 
 // Summaries by level, rider and policy.
-std::vector<Summary> Summarise(const Matrix& m, const std::vector<RaceRow>& rows) {
+std::vector<Summary> Summarise(const BalanceMatrix& m, const std::vector<BalanceRow>& rows) {
   const int groups = m.Races() / m.seeds;
   std::vector<Summary> out(groups);
   for (int g = 0; g < groups; ++g) {
     std::vector<double> finish, position;
     Summary& s = out[g];
     for (int k = 0; k < m.seeds; ++k) {
-      const RaceRow& r = rows[g * m.seeds + k];
+      const BalanceRow& r = rows[g * m.seeds + k];
       ++s.races;
       s.winRate += r.win;
       s.crashes += r.crashes;
@@ -326,7 +194,7 @@ std::vector<Summary> Summarise(const Matrix& m, const std::vector<RaceRow>& rows
   return out;
 }
 
-int Group(const Matrix& m, int level, int rider, int policy) {
+int Group(const BalanceMatrix& m, int level, int rider, int policy) {
   return (level * static_cast<int>(m.riders.size()) + rider) * kPolicyCount + policy;
 }
 
@@ -336,7 +204,7 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
-std::string Csv(const Matrix& m, const std::vector<Summary>& sums) {
+std::string Csv(const BalanceMatrix& m, const std::vector<Summary>& sums) {
   std::string out =
       "level,rider,policy,races,win_rate,finish_mean_s,finish_sd_s,position_mean,position_sd,"
       "crashes_per_race,brake_s_per_race\n";
@@ -353,7 +221,7 @@ std::string Csv(const Matrix& m, const std::vector<Summary>& sums) {
 }
 
 // One panel per policy: win rate by level, a line per rider.
-std::string Svg(const Matrix& m, const std::vector<Summary>& sums) {
+std::string Svg(const BalanceMatrix& m, const std::vector<Summary>& sums) {
   constexpr int kPanelW = 360, kPanelH = 260, kLeft = 50, kTop = 50, kPlotW = 290, kPlotH = 170;
   const char* colours[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e"};
   const int levels = static_cast<int>(m.levels.size());
@@ -400,7 +268,7 @@ std::string Svg(const Matrix& m, const std::vector<Summary>& sums) {
   return out;
 }
 
-std::string Table(const Matrix& m, const std::vector<Summary>& sums) {
+std::string Table(const BalanceMatrix& m, const std::vector<Summary>& sums) {
   std::string out = Format("%-10s", "win rate");
   for (int p = 0; p < kPolicyCount; ++p)
     for (std::size_t r = 0; r < m.riders.size(); ++r) {
@@ -451,7 +319,7 @@ int BalanceCommand::RunWorker(const fs::path& assets) const {
     std::fprintf(stderr, "chainline: balance: %s\n", data.message().c_str());
     return 1;
   }
-  auto matrix = ReadMatrix(assets, *data, seeds_);
+  auto matrix = TorvelInteractive::ReadBalanceMatrix(assets, *data, seeds_);
   int status = 0;
   if (!matrix) {
     std::fprintf(stderr, "chainline: balance: %s\n", matrix.message().c_str());
@@ -459,8 +327,8 @@ int BalanceCommand::RunWorker(const fs::path& assets) const {
   }
   const int jobs = std::max(jobs_, 1);
   for (int i = shard_; matrix && i < matrix->Races(); i += jobs) {
-    const Cell cell = CellOf(*matrix, i);
-    auto row = PlayRace(assets, *data, cell);
+    const TorvelInteractive::BalanceCell cell = TorvelInteractive::BalanceCellOf(*matrix, i);
+    auto row = TorvelInteractive::PlayBalanceRace(assets, *data, cell);
     if (!row) {
       std::fprintf(stderr, "chainline: balance: %s rider %d seed %d: %s\n",
                    matrix->levels[cell.level].c_str(), cell.rider, cell.seed,
@@ -484,7 +352,7 @@ int BalanceCommand::RunReport(const fs::path& assets) const {
   };
   auto data = FreshFolder();
   if (!data) return fail(data.message());
-  auto matrix = ReadMatrix(assets, *data, seeds_);
+  auto matrix = TorvelInteractive::ReadBalanceMatrix(assets, *data, seeds_);
   std::error_code ec;
   fs::remove_all(*data, ec);
   if (!matrix) return fail(matrix.message());
