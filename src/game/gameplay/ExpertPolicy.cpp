@@ -59,6 +59,7 @@ Pose Compose(const Pose& parent, const Pose& local) {
 
 void ExpertPolicy::Survey(const PathFollower& rider, engine::Runtime& runtime) {
   surveyed_ = rider.followedPath;
+  capsule_ = rider.gameObject().GetComponentInChildren<engine::CapsuleCollider>(true);
   obstacles_.clear();
   boostPads_.clear();
   for (auto* collider : runtime.objects().FindObjectsOfType<engine::Collider>()) {
@@ -103,19 +104,20 @@ std::vector<const ExpertPolicy::Obstacle*> ExpertPolicy::Ahead(float x, float re
   return near;
 }
 
-bool ExpertPolicy::HitsAt(const PathFollower& rider, double s, double t,
+// The rider's turn along the path is worked out only next to an obstacle: it costs the most.
+bool ExpertPolicy::HitsAt(const PathFollower& rider, double s, const Vec3& point, double t,
                           const std::vector<const Obstacle*>& near) const {
-  const auto pose =
-      rider.followedPath->PoseAtDistance(static_cast<float>(s), rider.endOfPathInstruction);
-  auto* capsule = rider.gameObject().GetComponentInChildren<engine::CapsuleCollider>(true);
+  auto* capsule = capsule_.Get();
   if (!capsule) return false;
   const float reach = capsule->Radius() + kMargin + capsule->Height() / 2;
   bool shaped = false;
   engine::physics::WorldShape self;
   for (const Obstacle* o : near) {
-    if (pose.point.x < o->minX - reach || pose.point.x > o->maxX + reach) continue;
+    if (point.x < o->minX - reach || point.x > o->maxX + reach) continue;
     if (!shaped) {
-      self = capsule->ShapeAt(Pose{pose.point, pose.rotation, {1, 1, 1}});
+      const Quat turn =
+          rider.followedPath->RotationAtDistance(static_cast<float>(s), rider.endOfPathInstruction);
+      self = capsule->ShapeAt(Pose{point, turn, {1, 1, 1}});
       self.radius += kMargin;
       shaped = true;
     }
@@ -139,8 +141,10 @@ bool ExpertPolicy::Safe(const PathFollower& rider, Ride ride, const Plan& plan,
   const double stopAt = plan.liftAt + kLatency + rider.BrakeFactor;
   bool stopped = false;
   for (double t = 0; t < kHorizon; t += dt) {
-    if (HitsAt(rider, ride.s, t, near)) return false;
-    const float x = rider.followedPath->PointAtDistance(static_cast<float>(ride.s)).x;
+    const Vec3 point =
+        rider.followedPath->PointAtDistance(static_cast<float>(ride.s), rider.endOfPathInstruction);
+    if (HitsAt(rider, ride.s, point, t, near)) return false;
+    const float x = point.x;
     if (x > endX) return true;
     if (t >= plan.liftAt + kLatency) boostUntil = -1;
     if (ride.moving && !stopped && t >= stopAt) {
@@ -165,14 +169,22 @@ bool ExpertPolicy::Safe(const PathFollower& rider, Ride ride, const Plan& plan,
 }
 
 // Whether, lifting `liftAt` from now, some later restart gets past the obstacles.
+// The wait found last is tried first: from one frame to the next it seldom changes.
 bool ExpertPolicy::RestartFound(const PathFollower& rider, const Ride& ride, double liftAt,
-                                const std::vector<const Obstacle*>& near) const {
-  for (double wait = 0; wait <= kLongestWait; wait += kWaitStep) {
+                                const std::vector<const Obstacle*>& near) {
+  auto works = [&](int step) {
     Plan plan;
     plan.liftAt = liftAt;
-    plan.restartAt = liftAt + rider.BrakeFactor + wait;
-    if (Safe(rider, ride, plan, near)) return true;
-  }
+    plan.restartAt = liftAt + rider.BrakeFactor + step * kWaitStep;
+    return Safe(rider, ride, plan, near);
+  };
+  if (lastWaitSteps_ >= 0 && works(lastWaitSteps_)) return true;
+  const int steps = static_cast<int>(kLongestWait / kWaitStep);
+  for (int step = 0; step <= steps; ++step)
+    if (step != lastWaitSteps_ && works(step)) {
+      lastWaitSteps_ = step;
+      return true;
+    }
   return false;
 }
 

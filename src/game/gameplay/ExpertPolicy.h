@@ -10,6 +10,7 @@
 #include "engine/physics/Geometry.h"
 
 namespace engine {
+class CapsuleCollider;
 class Collider;
 class Runtime;
 }  // namespace engine
@@ -53,18 +54,20 @@ class ExpertPolicy {
   std::vector<const Obstacle*> Ahead(float x, float reach) const;
   bool Safe(const PathFollower& rider, Ride ride, const Plan& plan,
             const std::vector<const Obstacle*>& near) const;
-  bool HitsAt(const PathFollower& rider, double s, double t,
+  bool HitsAt(const PathFollower& rider, double s, const engine::Vec3& point, double t,
               const std::vector<const Obstacle*>& near) const;
   bool RestartFound(const PathFollower& rider, const Ride& ride, double liftAt,
-                    const std::vector<const Obstacle*>& near) const;
+                    const std::vector<const Obstacle*>& near);
   engine::physics::Pose ObstaclePoseIn(const Obstacle& o, double seconds) const;
   void FollowBoost(const PathFollower& rider, double now);
 
   engine::Ref<kits::spline::SplinePath> surveyed_;
+  engine::Ref<engine::CapsuleCollider> capsule_;
   std::vector<Obstacle> obstacles_;  // by minX
   std::vector<float> boostPads_;     // x of the pads on the rider's lane
   double boostEndsAt_ = -1;
   bool boosting_ = false;
+  int lastWaitSteps_ = -1;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay
