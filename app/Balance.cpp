@@ -220,7 +220,18 @@ std::string Csv(const BalanceMatrix& m, const std::vector<Summary>& sums) {
   return out;
 }
 
-// One panel per policy: win rate by level, a line per rider.
+// The win rates the levels are tuned to with the default rider, by policy: the tutorial, levels
+// 1 and 2, levels 3 on.
+struct Band {
+  double low, high;
+};
+constexpr Band kTargets[kPolicyCount][3] = {
+    {{1, 1}, {0, 0.5}, {0, 0.15}},
+    {{1, 1}, {0.55, 0.85}, {0.3, 0.65}},
+    {{1, 1}, {0.9, 1}, {0.85, 1}},
+};
+
+// One panel per policy: win rate by level, a line per rider, the target band shaded.
 std::string Svg(const BalanceMatrix& m, const std::vector<Summary>& sums) {
   constexpr int kPanelW = 360, kPanelH = 260, kLeft = 50, kTop = 50, kPlotW = 290, kPlotH = 170;
   const char* colours[] = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd", "#ff7f0e"};
@@ -239,6 +250,15 @@ std::string Svg(const BalanceMatrix& m, const std::vector<Summary>& sums) {
     const int x0 = p * kPanelW + kLeft;
     out += Format("<text x=\"%d\" y=\"%d\" font-size=\"14\">%s</text>\n", x0, kTop - 10,
                   std::string(Autoplay::PolicyName(kPolicies[p])).c_str());
+    for (int l = 0; l < levels; ++l) {
+      const Band band = kTargets[p][l == 0 ? 0 : (l <= 2 ? 1 : 2)];
+      const double half = levels > 1 ? kPlotW / (levels - 1) / 2.0 : 10;
+      out += Format(
+          "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.1f\" height=\"%.1f\" fill=\"#e8f4e8\"/>\n",
+          std::max<double>(x0, xOf(p, l) - half), yOf(band.high),
+          std::min<double>(x0 + kPlotW, xOf(p, l) + half) - std::max<double>(x0, xOf(p, l) - half),
+          std::max(yOf(band.low) - yOf(band.high), 2.0));
+    }
     for (int tick = 0; tick <= 4; ++tick) {
       const double y = yOf(tick / 4.0);
       out += Format(
@@ -263,26 +283,38 @@ std::string Svg(const BalanceMatrix& m, const std::vector<Summary>& sums) {
         "<text x=\"%d\" y=\"%d\">%s</text>\n",
         kLeft + r * 180, kPanelH + 40, colours[r % 5], kLeft + r * 180 + 20, kPanelH + 45,
         m.riders[r].c_str());
-  out +=
-      Format("<text x=\"%d\" y=\"%d\">level (T: tutorial)</text>\n</svg>\n", kLeft, kPanelH + 62);
+  out += Format(
+      "<text x=\"%d\" y=\"%d\">level (T: tutorial); shaded: the rates the levels are tuned "
+      "to with the first rider</text>\n</svg>\n",
+      kLeft, kPanelH + 62);
   return out;
 }
 
+std::string ShortName(const std::string& rider) {
+  return rider.substr(rider.rfind('_') + 1);
+}
+
+// Win rates: a column per policy and rider, a row per level.
 std::string Table(const BalanceMatrix& m, const std::vector<Summary>& sums) {
-  std::string out = Format("%-10s", "win rate");
+  const int riders = static_cast<int>(m.riders.size());
+  std::string out = Format("%-10s", "");
   for (int p = 0; p < kPolicyCount; ++p)
-    for (std::size_t r = 0; r < m.riders.size(); ++r) {
-      std::string rider = m.riders[r].substr(m.riders[r].rfind('_') + 1);
-      out += Format(" %8s", (std::string(Autoplay::PolicyName(kPolicies[p])).substr(0, 3) + "/" +
-                             rider.substr(0, 4))
-                                .c_str());
-    }
+    out +=
+        Format(" | %-*s", riders * 7 - 1, std::string(Autoplay::PolicyName(kPolicies[p])).c_str());
+  out += Format("\n%-10s", "win rate");
+  for (int p = 0; p < kPolicyCount; ++p) {
+    out += " |";
+    for (int r = 0; r < riders; ++r)
+      out += Format(" %6s", ShortName(m.riders[r]).substr(0, 6).c_str());
+  }
   out += "\n";
   for (int l = 0; l < static_cast<int>(m.levels.size()); ++l) {
     out += Format("%-10s", m.levels[l].c_str());
-    for (int p = 0; p < kPolicyCount; ++p)
-      for (int r = 0; r < static_cast<int>(m.riders.size()); ++r)
-        out += Format(" %7.0f%%", 100 * sums[Group(m, l, r, p)].winRate);
+    for (int p = 0; p < kPolicyCount; ++p) {
+      out += " |";
+      for (int r = 0; r < riders; ++r)
+        out += Format(" %5.0f%%", 100 * sums[Group(m, l, r, p)].winRate);
+    }
     out += "\n";
   }
   return out;

@@ -107,9 +107,12 @@ GAMEPLAY = {
 #
 # Obstacle timing. A rider that crashes is back on the path 3 units behind the crash point after
 # 1 s, rides again after 2 s and is back at the obstacle about CRASH_CYCLE s after the crash.
-# Every obstacle blocks the middle lane at intervals of 2 x CRASH_CYCLE or 2/3 x CRASH_CYCLE, so a
-# rider that never brakes meets it open on its way back: at most one crash per obstacle. Obstacle
-# parameters (seconds and units):
+# Most obstacles block the middle lane at intervals of 2 x CRASH_CYCLE or 2/3 x CRASH_CYCLE, so a
+# rider that never brakes meets them open on its way back: at most one crash each. The trap
+# hurdles keep time with the crash cycle instead: a rider that never brakes and hits one meets it
+# closed again, crash after crash, while one that waits for the bar to rise rides through. Later
+# levels are longer and denser: more traps, more saws that only a rider who knows their phase
+# times well. Obstacle parameters (seconds and units):
 #   hurdle     MovementTwoWay: bar between heights `low` and `high`, legs of `move` s, `delay` s
 #              pauses; one blocking per 2 x (move + delay)
 #   slide_saw  SawMovement: blade sliding across the lanes in `move` s each way (blocks the middle
@@ -171,7 +174,7 @@ LEVELS = [
         ("slide_saw", SLIDE_C), ("hurdle", HURDLE_TRAP_B), ("hurdle", HURDLE_TRAP), ("swing_saw", SWING_FAST)]},
     {"name": "Level_04", "length": 560.0, "features": [
         ("hurdle", HURDLE_TRAP), ("swing_saw", SWING), ("boost", {}), ("barrier", {}),
-        ("gate", GATE_SLOW), ("slide_saw", SLIDE_B), ("ramp", {}), ("hurdle", HURDLE_SLOW),
+        ("gate", GATE_SLOW), ("slide_saw", SLIDE_C), ("ramp", {}), ("hurdle", HURDLE_SLOW),
         ("loop", LOOP), ("boost", {}), ("swing_saw", SWING_EASY), ("slide_saw", SLIDE_C),
         ("hurdle", HURDLE_TRAP_B), ("hurdle", HURDLE_SLOW), ("gate", GATE)]},
     {"name": "Level_05", "length": 580.0, "features": [
