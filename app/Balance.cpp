@@ -14,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -87,7 +88,7 @@ engine::Result<Worker> SpawnWorker(const std::vector<std::string>& args) {
 bool ParseLine(const std::string& line, int& index, BalanceRow& row) {
   std::istringstream in(line);
   int win = 0;
-  in >> index >> win >> row.position >> row.finish >> row.crashes >> row.brake;
+  in >> index >> win >> row.position >> row.finish >> row.crashes >> row.brake >> row.lineUp;
   row.win = win != 0;
   return static_cast<bool>(in);
 }
@@ -156,6 +157,7 @@ struct Summary {
   int races = 0;
   double winRate = 0, finishMean = 0, finishSd = 0, positionMean = 0, positionSd = 0;
   double crashes = 0, brake = 0;
+  int lineUps = 0;  // different pairs of AI riders met
 };
 
 void MeanAndSpread(const std::vector<double>& v, double& mean, double& sd) {
@@ -175,6 +177,7 @@ std::vector<Summary> Summarise(const BalanceMatrix& m, const std::vector<Balance
   std::vector<Summary> out(groups);
   for (int g = 0; g < groups; ++g) {
     std::vector<double> finish, position;
+    std::set<std::string> lineUps;
     Summary& s = out[g];
     for (int k = 0; k < m.seeds; ++k) {
       const BalanceRow& r = rows[g * m.seeds + k];
@@ -182,12 +185,14 @@ std::vector<Summary> Summarise(const BalanceMatrix& m, const std::vector<Balance
       s.winRate += r.win;
       s.crashes += r.crashes;
       s.brake += r.brake;
+      lineUps.insert(r.lineUp);
       finish.push_back(r.finish);
       position.push_back(r.position);
     }
     s.winRate /= s.races;
     s.crashes /= s.races;
     s.brake /= s.races;
+    s.lineUps = static_cast<int>(lineUps.size());
     MeanAndSpread(finish, s.finishMean, s.finishSd);
     MeanAndSpread(position, s.positionMean, s.positionSd);
   }
@@ -207,15 +212,15 @@ std::string Format(const char* format, auto... values) {
 std::string Csv(const BalanceMatrix& m, const std::vector<Summary>& sums) {
   std::string out =
       "level,rider,policy,races,win_rate,finish_mean_s,finish_sd_s,position_mean,position_sd,"
-      "crashes_per_race,brake_s_per_race\n";
+      "crashes_per_race,brake_s_per_race,ai_lineups\n";
   for (int l = 0; l < static_cast<int>(m.levels.size()); ++l)
     for (int r = 0; r < static_cast<int>(m.riders.size()); ++r)
       for (int p = 0; p < kPolicyCount; ++p) {
         const Summary& s = sums[Group(m, l, r, p)];
-        out += Format("%s,%s,%s,%d,%.4f,%.2f,%.2f,%.3f,%.3f,%.3f,%.2f\n", m.levels[l].c_str(),
+        out += Format("%s,%s,%s,%d,%.4f,%.2f,%.2f,%.3f,%.3f,%.3f,%.2f,%d\n", m.levels[l].c_str(),
                       m.riders[r].c_str(), std::string(Autoplay::PolicyName(kPolicies[p])).c_str(),
                       s.races, s.winRate, s.finishMean, s.finishSd, s.positionMean, s.positionSd,
-                      s.crashes, s.brake);
+                      s.crashes, s.brake, s.lineUps);
       }
   return out;
 }
@@ -368,8 +373,8 @@ int BalanceCommand::RunWorker(const fs::path& assets) const {
       status = 1;
       break;
     }
-    std::printf("%d %d %d %.4f %d %.4f\n", i, row->win ? 1 : 0, row->position, row->finish,
-                row->crashes, row->brake);
+    std::printf("%d %d %d %.4f %d %.4f %s\n", i, row->win ? 1 : 0, row->position, row->finish,
+                row->crashes, row->brake, row->lineUp.c_str());
     std::fflush(stdout);
   }
   std::error_code ec;

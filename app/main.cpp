@@ -187,8 +187,9 @@ int RunBalance(const chainline::BalanceCommand& balance, const Options& options,
                const char* argv0) {
   const fs::path assets = options.assets.empty() ? FindAssets(argv0) : fs::path(options.assets);
   if (auto ok = CheckAssets(assets); !ok) {
-    std::fprintf(stderr, "chainline: assets: %s\n", ok.message().c_str());
-    return kFailed;
+    std::fprintf(stderr, "chainline: %s%s\n",
+                 options.assets.empty() ? "assets: " : "--assets: ", ok.message().c_str());
+    return options.assets.empty() ? kFailed : kBadUsage;
   }
   return balance.Run(fs::absolute(assets));
 }

@@ -9,6 +9,7 @@
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
+#include "game/race/PathFollower.h"
 
 namespace TorvelInteractive {
 
@@ -69,6 +70,24 @@ engine::Status ReadTheMenu(engine::Runtime& rt) {
   return engine::Ok();
 }
 
+// The AI riders the spawner drew for this race, in a fixed order.
+std::string LineUp() {
+  std::vector<std::string> names;
+  if (auto* track = Varn::Generic::GameManager::Instance().LevelInst.Get()) {
+    std::vector<Varn::GamePlay::PathFollower*> riders;
+    track->GetComponentsInChildren(riders, true);
+    for (auto* rider : riders)
+      if (rider->IsAI) {
+        std::string name = rider->gameObject().Name();
+        names.push_back(name.substr(0, name.find("(Clone)")));
+      }
+  }
+  std::sort(names.begin(), names.end());
+  std::string joined;
+  for (const auto& name : names) joined += (joined.empty() ? "" : "+") + name;
+  return joined.empty() ? "none" : joined;
+}
+
 }  // namespace
 
 BalanceCell BalanceCellOf(const BalanceMatrix& m, int i) {
@@ -120,6 +139,7 @@ engine::Result<BalanceRow> PlayBalanceRace(const fs::path& assets, const fs::pat
   Autoplay autoplay(rt, kBalancePolicies[cell.policy]);
   if (auto prepared = autoplay.Prepare(); !prepared) return prepared.error();
   if (auto menu = ReadTheMenu(rt); !menu) return menu.error();
+  const std::string lineUp = LineUp();
   auto outcome = autoplay.RunRace(1);
   if (!outcome) return outcome.error();
   BalanceRow row;
@@ -128,6 +148,7 @@ engine::Result<BalanceRow> PlayBalanceRace(const fs::path& assets, const fs::pat
   row.finish = autoplay.Stats().finishSeconds;
   row.crashes = autoplay.Stats().crashes;
   row.brake = autoplay.Stats().brakeSeconds;
+  row.lineUp = lineUp;
   return row;
 }
 

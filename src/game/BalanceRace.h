@@ -44,6 +44,7 @@ struct BalanceRow {
   double finish = 0;
   int crashes = 0;
   double brake = 0;
+  std::string lineUp;  // the AI riders' template names, "+" between them
 };
 
 // The levels and riders the packaged content offers; `data` is a scratch folder.
