@@ -175,7 +175,7 @@ LEVELS = [
     {"name": "Level_04", "length": 560.0, "features": [
         ("hurdle", HURDLE_TRAP), ("swing_saw", SWING), ("boost", {}), ("barrier", {}),
         ("gate", GATE_SLOW), ("slide_saw", SLIDE_C), ("ramp", {}), ("hurdle", HURDLE_SLOW),
-        ("loop", LOOP), ("boost", {}), ("swing_saw", SWING_EASY), ("slide_saw", SLIDE_C),
+        ("loop", LOOP), ("boost", {}), ("swing_saw", SWING), ("slide_saw", SLIDE_C),
         ("hurdle", HURDLE_TRAP_B), ("hurdle", HURDLE_SLOW), ("gate", GATE)]},
     {"name": "Level_05", "length": 580.0, "features": [
         ("boost", {}), ("slide_saw", SLIDE_C), ("hurdle", HURDLE_TRAP), ("barrier", {}),
