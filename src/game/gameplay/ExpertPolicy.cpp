@@ -95,8 +95,10 @@ Pose ExpertPolicy::ObstaclePoseIn(const Obstacle& o, double seconds) const {
   return Compose(o.mover->PoseIn(seconds), o.offset);
 }
 
-std::vector<const ExpertPolicy::Obstacle*> ExpertPolicy::Ahead(float x, float reach) const {
-  std::vector<const Obstacle*> near;
+// Kept in a member so that a frame's look ahead allocates nothing once it has grown.
+const std::vector<const ExpertPolicy::Obstacle*>& ExpertPolicy::Ahead(float x, float reach) {
+  auto& near = near_;
+  near.clear();
   for (const auto& o : obstacles_) {
     if (o.minX > x + reach) break;
     if (o.maxX > x - 1 && o.collider) near.push_back(&o);
@@ -204,7 +206,7 @@ bool ExpertPolicy::Decide(const PathFollower& rider, engine::Runtime& runtime) {
   if (stopping) return false;  // the stop comes whatever the finger does now
   const float x = rider.gameObject().transform().Position().x;
   const float speed = std::max(rider.ActualSpeed, rider.MaxBikeSpeed);
-  const auto near = Ahead(x, speed * kReachSeconds + kReachUnits);
+  const auto& near = Ahead(x, speed * kReachSeconds + kReachUnits);
   if (near.empty()) return true;
   Ride ride;
   ride.s = rider.distanceTravelled;

@@ -51,7 +51,7 @@ class ExpertPolicy {
   };
 
   void Survey(const PathFollower& rider, engine::Runtime& runtime);
-  std::vector<const Obstacle*> Ahead(float x, float reach) const;
+  const std::vector<const Obstacle*>& Ahead(float x, float reach);
   bool Safe(const PathFollower& rider, Ride ride, const Plan& plan,
             const std::vector<const Obstacle*>& near) const;
   bool HitsAt(const PathFollower& rider, double s, const engine::Vec3& point, double t,
@@ -65,6 +65,7 @@ class ExpertPolicy {
   engine::Ref<engine::CapsuleCollider> capsule_;
   std::vector<Obstacle> obstacles_;  // by minX
   std::vector<float> boostPads_;     // x of the pads on the rider's lane
+  std::vector<const Obstacle*> near_;
   double boostEndsAt_ = -1;
   bool boosting_ = false;
   int lastWaitSteps_ = -1;
