@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Balance.h"
+#include "NetworkRun.h"
 #include "engine/EnumNames.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -41,6 +42,7 @@ struct Options {
   bool autoplay = false;
   int races = 1;
   std::string policy = "careful";
+  chainline_app::NetworkOptions network;
 };
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -218,7 +220,9 @@ int Run(const Options& options, const char* argv0) {
 
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.seed = options.seed;
+  chainline_app::PrepareNetwork(ro, options.network);
   engine::Runtime runtime(std::move(ro));
+  chainline_app::ApplyNetwork(options.network);
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
   if (!options.autoplay)
     std::printf("%s %s (headless)\ndata folder: %s\n",
@@ -270,6 +274,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "needs)")
       ->check(Policy())
       ->needs(autoplay);
+  chainline_app::DeclareNetworkOptions(app, options.network);
 }
 
 }  // namespace
