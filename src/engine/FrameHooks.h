@@ -10,7 +10,7 @@ namespace engine {
 
 class FrameHooks {
  public:
-  enum class Phase { Web, PhysicsStep, Late, Present };
+  enum class Phase { Input, Web, PhysicsStep, Late, Present };
 
   // Hooks of one phase run in the order they were added; one added during a pass waits for the
   // next pass.

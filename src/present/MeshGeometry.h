@@ -1,0 +1,30 @@
+// The simple shapes the renderer draws, as triangle lists built on the CPU once. Each shape is
+// centred on its object's origin: box 1x1x1, sphere of diameter 1, cylinder of diameter 1 and
+// height 1, capsule of diameter 1 and height 2 (hemisphere ends), quad 1x1 in the XY plane facing
+// -Z. The renderer scales them by the MeshRenderer's size.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace present {
+
+struct MeshVertex {
+  engine::Vec3 position;
+  engine::Vec3 normal;
+};
+
+struct MeshGeometry {
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;  // triangles, counter-clockwise seen from outside
+};
+
+MeshGeometry BoxGeometry();
+MeshGeometry SphereGeometry(int rings = 12, int segments = 20);
+MeshGeometry CylinderGeometry(int segments = 20);
+MeshGeometry CapsuleGeometry(int rings = 8, int segments = 20);
+MeshGeometry QuadGeometry();
+
+}  // namespace present

@@ -1,0 +1,61 @@
+// Draws the 3-D world: the simple shapes and custom meshes of the enabled mesh renderers, lit by
+// one sun and a sky term, fading into the sky colour with distance, seen from one camera.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "engine/Math.h"
+#include "engine/Result.h"
+#include "engine/render/MeshRenderer.h"
+#include "present/GpuMesh.h"
+#include "present/Mat4.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace present {
+
+struct CameraView {
+  engine::Vec3 position;
+  engine::Quat rotation;
+  float fieldOfView = 60;  // vertical, degrees
+  float nearPlane = 0.3f;
+  float farPlane = 1000;
+};
+
+class SceneRenderer {
+ public:
+  static engine::Result<std::unique_ptr<SceneRenderer>> Create();
+
+  // Clears to the sky and sets the camera for the draws that follow.
+  void Begin(const CameraView& camera, int width, int height);
+  // A shape of `size` in the frame of `transform`.
+  void DrawShape(const engine::Transform& transform, engine::MeshShape shape,
+                 const engine::Vec3& size, const engine::Color& color);
+  // Any uploaded mesh in the frame of `transform`, scaled by `size`.
+  void DrawMesh(const GpuMesh& mesh, const engine::Transform& transform, const engine::Vec3& size,
+                const engine::Color& color);
+  // A small cube at a world point (particles).
+  void DrawCube(const engine::Vec3& centre, float size, const engine::Color& color);
+  void End();
+
+  // World point to pixels (origin lower left); false when behind the camera.
+  bool ToScreen(const engine::Vec3& world, engine::Vec2& pixel) const;
+
+  static constexpr engine::Color kSky{0.55f, 0.74f, 0.93f, 1};
+
+ private:
+  SceneRenderer() = default;
+  void Submit(const GpuMesh& mesh, const Mat4& model, const std::array<float, 9>& normal,
+              const engine::Color& color);
+
+  GlProgram program_;
+  GLint view_projection_ = -1, model_ = -1, normal_ = -1, color_ = -1, eye_ = -1;
+  std::array<GpuMesh, 5> shapes_;  // by MeshShape
+  Mat4 view_projection_matrix_;
+  int width_ = 1, height_ = 1;
+};
+
+}  // namespace present
