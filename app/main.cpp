@@ -149,6 +149,8 @@ int RunAutoplay(engine::Runtime& runtime, const Options& options) {
   }
   for (int race = 1; race <= options.races; ++race) {
     auto outcome = autoplay.RunRace(race);
+    // The window closed or the screenshot was taken: the races end there.
+    if (!outcome && runtime.application().QuitRequested()) return 0;
     if (!outcome) {
       std::fprintf(stderr, "chainline: autoplay: %s\n", outcome.message().c_str());
       return kFailed;
