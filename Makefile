@@ -16,9 +16,16 @@ build/asan/CMakeCache.txt: | setup
 build: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS) --target chainline
 
+# With a display the game opens its window on the player's own save; without one it plays a
+# headless autoplay demo in a fresh folder.
 play: build
-	@rm -rf $(PLAY_DIR)
-	./build/release/chainline --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo ./build/release/chainline; ./build/release/chainline; \
+	else \
+	  rm -rf $(PLAY_DIR); \
+	  echo ./build/release/chainline --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful; \
+	  ./build/release/chainline --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful; \
+	fi
 
 test: build/asan/CMakeCache.txt
 	@cmake --build build/asan -j $(JOBS)

@@ -22,9 +22,9 @@ struct MeshGeometry {
 };
 
 MeshGeometry BoxGeometry();
-MeshGeometry SphereGeometry(int rings = 12, int segments = 20);
-MeshGeometry CylinderGeometry(int segments = 20);
-MeshGeometry CapsuleGeometry(int rings = 8, int segments = 20);
+MeshGeometry SphereGeometry(int rings = 8, int segments = 14);
+MeshGeometry CylinderGeometry(int segments = 14);
+MeshGeometry CapsuleGeometry(int rings = 4, int segments = 14);
 MeshGeometry QuadGeometry();
 
 }  // namespace present

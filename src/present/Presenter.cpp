@@ -93,7 +93,7 @@ void Presenter::Present() {
   cpu = now;
 
   scene_->Begin(ActiveCamera(), width, height);
-  DrawWorld();
+  if (!WorldCovered(width, height)) DrawWorld();
   scene_->End();
   now = ThreadCpuSeconds();
   frame.draw += now - cpu;
@@ -131,6 +131,19 @@ void Presenter::Pace() {
   // Fell behind: no burst of frames to catch up.
   if (next_frame_ < now - std::chrono::milliseconds(100)) next_frame_ = now;
   std::this_thread::sleep_until(next_frame_);
+}
+
+bool Presenter::WorldCovered(int width, int height) const {
+  // An opaque plain picture over the whole screen (a menu's backdrop) hides the world.
+  for (const UiItem& item : lists_.ui) {
+    const auto* image = dynamic_cast<const engine::Image*>(item.graphic);
+    const Rect& r = item.pixels;
+    if (image && image->color.a >= 1 && !image->sprite &&
+        image->imageType == engine::ImageType::Simple && r.x <= 0 && r.y <= 0 &&
+        r.x + r.width >= static_cast<float>(width) && r.y + r.height >= static_cast<float>(height))
+      return true;
+  }
+  return false;
 }
 
 void Presenter::DrawWorld() {

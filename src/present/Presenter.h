@@ -50,6 +50,7 @@ class Presenter {
   void FeedInput();
   void Present();
   void DrawWorld();
+  bool WorldCovered(int width, int height) const;
   void DrawUi();
   void DrawWorldTexts();
   void DrawUiItem(const UiItem& item);

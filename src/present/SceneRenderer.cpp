@@ -1,5 +1,8 @@
 #include "present/SceneRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Transform.h"
 #include "present/Shader.h"
 
@@ -37,10 +40,13 @@ const vec3 kSky = vec3(0.55, 0.74, 0.93);
 void main() {
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
   float light = 0.32 + 0.18 * (0.5 + 0.5 * n.y) + 0.62 * max(dot(n, kSun), 0.0);
-  float fog = clamp((distance(vWorld, uEye) - 90.0) / 260.0, 0.0, 1.0);
+  float fog = clamp((distance(vWorld, uEye) - 90.0) / 270.0, 0.0, 1.0);
   oColor = vec4(mix(uColor.rgb * light, kSky, fog * fog), uColor.a);
 }
 )";
+
+// Where the fog in the fragment shader has turned everything into sky.
+constexpr float kFogEnd = 360;
 
 // The axes of a transform's frame in the world, each scaled by `size`.
 struct Frame {
@@ -87,9 +93,20 @@ void SceneRenderer::Begin(const CameraView& camera, int width, int height) {
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
   const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+  // Past the fog's end everything is sky: nothing there needs drawing.
+  const float farPlane = std::min(camera.farPlane, kFogEnd);
   view_projection_matrix_ =
-      Mat4::Perspective(camera.fieldOfView, aspect, camera.nearPlane, camera.farPlane) *
+      Mat4::Perspective(camera.fieldOfView, aspect, camera.nearPlane, farPlane) *
       Mat4::View(camera.position, camera.rotation);
+  // The view's planes from the rows of the matrix: w ± x, w ± y, w ± z.
+  const Mat4& m = view_projection_matrix_;
+  for (int i = 0; i < 6; ++i) {
+    const int row = i / 2;
+    const float sign = i % 2 ? -1.f : 1.f;
+    for (int col = 0; col < 4; ++col)
+      planes_[static_cast<std::size_t>(i)][static_cast<std::size_t>(col)] =
+          m.at(3, col) + sign * m.at(row, col);
+  }
   glUseProgram(program_.get());
   glUniformMatrix4fv(view_projection_, 1, GL_FALSE, view_projection_matrix_.data());
   glUniform3f(eye_, camera.position.x, camera.position.y, camera.position.z);
@@ -111,13 +128,24 @@ void SceneRenderer::DrawShape(const engine::Transform& transform, engine::MeshSh
   DrawMesh(shapes_[static_cast<std::size_t>(shape)], transform, extent, color);
 }
 
+bool SceneRenderer::Visible(const Vec3& c, float radius) const {
+  for (const auto& p : planes_) {
+    const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius * length) return false;
+  }
+  return true;
+}
+
 void SceneRenderer::DrawMesh(const GpuMesh& mesh, const engine::Transform& transform,
                              const Vec3& size, const engine::Color& color) {
   const Frame f = WorldFrame(transform, size);
+  // Every shape fits in the box of its frame's half axes.
+  if (!Visible(f.origin, 0.5f * (f.x.Length() + f.y.Length() + f.z.Length()))) return;
   Submit(mesh, Mat4::FromAxes(f.x, f.y, f.z, f.origin), NormalMatrix(f.x, f.y, f.z), color);
 }
 
 void SceneRenderer::DrawCube(const Vec3& centre, float size, const engine::Color& color) {
+  if (!Visible(centre, size)) return;
   const Vec3 x{size, 0, 0}, y{0, size, 0}, z{0, 0, size};
   Submit(shapes_[static_cast<std::size_t>(engine::MeshShape::Box)], Mat4::FromAxes(x, y, z, centre),
          NormalMatrix(x, y, z), color);

@@ -50,11 +50,14 @@ class SceneRenderer {
   SceneRenderer() = default;
   void Submit(const GpuMesh& mesh, const Mat4& model, const std::array<float, 9>& normal,
               const engine::Color& color);
+  // Whether a sphere can be seen: inside the view's six planes.
+  bool Visible(const engine::Vec3& centre, float radius) const;
 
   GlProgram program_;
   GLint view_projection_ = -1, model_ = -1, normal_ = -1, color_ = -1, eye_ = -1;
   std::array<GpuMesh, 5> shapes_;  // by MeshShape
   Mat4 view_projection_matrix_;
+  std::array<std::array<float, 4>, 6> planes_{};  // a x + b y + c z + d >= 0 inside
   int width_ = 1, height_ = 1;
 };
 
