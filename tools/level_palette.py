@@ -83,7 +83,12 @@ def colour(rgb, alpha=1):
 
 
 def mesh(shape, size, rgb):
-    return {"type": "MeshRenderer", "shape": shape, "size": [_round(v) for v in size],
+    """A MeshRenderer `size` units across. Cylinders and capsules are 2 units tall at size 1, so
+    their y is halved here: sizes in this file are whole extents."""
+    x, y, z = size
+    if shape in ("Cylinder", "Capsule"):
+        y = y / 2
+    return {"type": "MeshRenderer", "shape": shape, "size": [_round(v) for v in (x, y, z)],
             "color": colour(rgb)}
 
 

@@ -1,7 +1,7 @@
 // The simple shapes the renderer draws, as triangle lists built on the CPU once. Each shape is
 // centred on its object's origin: box 1x1x1, sphere of diameter 1, cylinder of diameter 1 and
-// height 1, capsule of diameter 1 and height 2 (hemisphere ends), quad 1x1 in the XY plane facing
-// -Z. The renderer scales them by the MeshRenderer's size.
+// height 1 (the renderer doubles it: a MeshRenderer's unit cylinder is 2 tall), capsule of
+// diameter 1 and height 2 (hemisphere ends), quad 1x1 in the XY plane facing -Z.
 #pragma once
 
 #include <cstdint>

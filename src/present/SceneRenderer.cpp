@@ -122,9 +122,9 @@ void SceneRenderer::Submit(const GpuMesh& mesh, const Mat4& model,
 
 void SceneRenderer::DrawShape(const engine::Transform& transform, engine::MeshShape shape,
                               const Vec3& size, const engine::Color& color) {
-  // The unit capsule is two units tall.
+  // A unit cylinder is two units tall, as the capsule is; its geometry is one.
   const Vec3 extent =
-      shape == engine::MeshShape::Capsule ? Vec3{size.x, size.y * 0.5f, size.z} : size;
+      shape == engine::MeshShape::Cylinder ? Vec3{size.x, size.y * 2, size.z} : size;
   DrawMesh(shapes_[static_cast<std::size_t>(shape)], transform, extent, color);
 }
 
