@@ -11,7 +11,7 @@ namespace {
 // Appends a quad of four corners (counter-clockwise from outside) with one normal.
 void AddFace(MeshGeometry& g, const Vec3& normal, const Vec3 (&corners)[4]) {
   const auto base = static_cast<std::uint32_t>(g.vertices.size());
-  for (const Vec3& c : corners) g.vertices.push_back({c, normal});
+  for (const Vec3& c : corners) g.vertices.push_back({c, normal, {}});
   for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) g.indices.push_back(base + i);
 }
 
@@ -21,7 +21,7 @@ void AddRing(MeshGeometry& g, float y, float r, float normalY, int segments) {
     const float a = 2 * engine::kPi * static_cast<float>(s) / static_cast<float>(segments);
     const Vec3 out{std::cos(a), 0, std::sin(a)};
     const Vec3 normal = Vec3{out.x * r, normalY, out.z * r}.Normalized();
-    g.vertices.push_back({{out.x * r, y, out.z * r}, normal});
+    g.vertices.push_back({{out.x * r, y, out.z * r}, normal, {}});
   }
 }
 
@@ -42,10 +42,10 @@ void JoinRings(MeshGeometry& g, std::uint32_t firstVertex, int rings, int segmen
 void AddCap(MeshGeometry& g, float y, float facing, int segments) {
   const auto centre = static_cast<std::uint32_t>(g.vertices.size());
   const Vec3 normal{0, facing, 0};
-  g.vertices.push_back({{0, y, 0}, normal});
+  g.vertices.push_back({{0, y, 0}, normal, {}});
   for (int s = 0; s <= segments; ++s) {
     const float a = 2 * engine::kPi * static_cast<float>(s) / static_cast<float>(segments);
-    g.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, normal});
+    g.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, normal, {}});
   }
   for (int s = 0; s < segments; ++s) {
     const std::uint32_t a = centre + 1 + static_cast<std::uint32_t>(s);

@@ -14,6 +14,7 @@ namespace present {
 struct MeshVertex {
   engine::Vec3 position;
   engine::Vec3 normal;
+  engine::Color color{1, 1, 1, 1};  // multiplies the material colour
 };
 
 struct MeshGeometry {

@@ -1,9 +1,12 @@
 // Draws the 3-D world: the simple shapes and custom meshes of the enabled mesh renderers, lit by
-// one sun and a sky term, fading into the sky colour with distance, seen from one camera.
+// one sun and a sky term, fading into the sky colour with distance, seen from one camera. Draws
+// are collected between Begin and End and sent as one instanced draw per mesh, which keeps a
+// software GL's per-draw cost out of the frame.
 #pragma once
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Result.h"
@@ -31,14 +34,15 @@ class SceneRenderer {
 
   // Clears to the sky and sets the camera for the draws that follow.
   void Begin(const CameraView& camera, int width, int height);
-  // A shape of `size` in the frame of `transform`.
+  // A built-in shape of `size` in the frame of `transform`.
   void DrawShape(const engine::Transform& transform, engine::MeshShape shape,
                  const engine::Vec3& size, const engine::Color& color);
-  // Any uploaded mesh in the frame of `transform`, scaled by `size`.
+  // An uploaded mesh in the frame of `transform`, scaled by `size`; it must live until End().
   void DrawMesh(const GpuMesh& mesh, const engine::Transform& transform, const engine::Vec3& size,
                 const engine::Color& color);
   // A small cube at a world point (particles).
   void DrawCube(const engine::Vec3& centre, float size, const engine::Color& color);
+  // Sends what was collected.
   void End();
 
   // World point to pixels (origin lower left); false when behind the camera.
@@ -47,15 +51,30 @@ class SceneRenderer {
   static constexpr engine::Color kSky{0.55f, 0.74f, 0.93f, 1};
 
  private:
+  static constexpr std::size_t kShapes = 5;  // the built-in MeshShapes, Box to Quad
+  struct Frame {
+    engine::Vec3 x, y, z, origin;
+  };
+  struct Single {
+    const GpuMesh* mesh;
+    MeshInstance instance;
+  };
+
   SceneRenderer() = default;
-  void Submit(const GpuMesh& mesh, const Mat4& model, const std::array<float, 9>& normal,
-              const engine::Color& color);
   // Whether a sphere can be seen: inside the view's six planes.
   bool Visible(const engine::Vec3& centre, float radius) const;
+  static MeshInstance Instance(const Frame& f, const engine::Color& color);
 
   GlProgram program_;
-  GLint view_projection_ = -1, model_ = -1, normal_ = -1, color_ = -1, eye_ = -1;
-  std::array<GpuMesh, 5> shapes_;  // by MeshShape
+  GLint view_projection_ = -1, eye_ = -1;
+  std::array<GpuMesh, kShapes> shapes_;      // by MeshShape
+  std::array<GpuMesh, kShapes> far_shapes_;  // fewer vertices, for shapes small on the screen
+  // What this frame draws: near and far instances of each shape, then other meshes one by one.
+  std::array<std::vector<MeshInstance>, 2 * kShapes> buckets_;
+  std::vector<Single> singles_;
+  std::vector<MeshInstance> staging_;
+  GlBuffer instances_;
+  engine::Vec3 eye_position_;
   Mat4 view_projection_matrix_;
   std::array<std::array<float, 4>, 6> planes_{};  // a x + b y + c z + d >= 0 inside
   int width_ = 1, height_ = 1;
