@@ -39,7 +39,7 @@ engine::Result<std::unique_ptr<Presenter>> Presenter::Create(engine::Runtime& ru
   p->options_ = std::move(options);
   using Phase = engine::FrameHooks::Phase;
   Presenter* self = p.get();
-  p->input_hook_ = runtime.hooks().Add(Phase::Input, [self] { self->FeedInput(); });
+  p->input_hook_ = runtime.hooks().Add(Phase::Events, [self] { self->FeedInput(); });
   p->present_hook_ = runtime.hooks().Add(Phase::Present, [self] { self->Present(); });
   p->window_->Poll(p->state_);
   p->last_cpu_ = ThreadCpuSeconds();
