@@ -816,7 +816,8 @@ def camera_rig():
     fields["WinningParticles"] = "GameplayCamera/WinningParticles"
     return obj("GameplayCamera", "MainCamera", position=(-8, 4, 0), rotation=(15, 90, 0),
                active=False, components=[
-                   comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=1000),
+                   comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=1000,
+                        backgroundColor=level_palette.colour(level_palette.SKY)),
                    comp("CameraFollowRotate", **fields)], children=[
         obj("WinningParticles", position=(0, 0, 4), active=False, components=[
             comp("AudioSource", playOnAwake=False, volume=1)]),

@@ -67,6 +67,7 @@ DEFAULT_RIDER = ((0.8, 0.8, 0.8), (0.9, 0.9, 0.9), (0.3, 0.3, 0.3))
 TYRE = (0.08, 0.08, 0.09)
 SKIN = (0.93, 0.76, 0.62)
 
+SKY = (0.55, 0.74, 0.93)  # the race camera's background, which the fog fades into
 SCENERY_SPACING = 24.0
 SCENERY_SIDES = (12.5, -12.5)
 
@@ -146,10 +147,22 @@ def _finish(o, p):
         part("Arch", (0, 5.2, 0), mesh("Box", (0.6, 1.4, 2 * half + 1.6), p["finish"]))])
 
 
+def _road(o, p):
+    """The surface of a lane: a ribbon built from the lane's own path at load."""
+    player = o.get("tag") == "path"
+    _add(o, {"type": "RoadRibbon", "width": 3.0, "kerbWidth": 0.25, "thickness": 0.3,
+             "roadColor": colour(p["lane"] if player else p["road"]),
+             "kerbColor": colour(p["post"])})
+    _add(o, {"type": "MeshRenderer", "shape": "Custom", "size": [1, 1, 1],
+             "color": colour((1, 1, 1))})
+
+
 def _dress_object(o, p, parent_name):
     name = o["name"]
     box = _collider(o, "BoxCollider")
-    if name == "Ground" and box:
+    if any(c["type"] == "SplinePath" for c in o.get("components", [])):
+        _road(o, p)
+    elif name == "Ground" and box:
         _add(o, mesh("Box", box["size"], p["ground"]))
     elif name == "Bar" and box:
         _add(o, mesh("Box", box["size"], p["hurdle"]))

@@ -46,19 +46,25 @@ std::string FrameStats::Report() const {
   const auto sim = Summarise(frames_, [](const Frame& f) { return f.simulation; });
   const auto ui = Summarise(frames_, [](const Frame& f) { return f.ui; });
   const auto draw = Summarise(frames_, [](const Frame& f) { return f.draw; });
-  const auto cpu = Summarise(frames_, [](const Frame& f) { return f.simulation + f.ui + f.draw; });
+  const auto driver = Summarise(frames_, [](const Frame& f) { return f.driver; });
+  const auto ours = Summarise(frames_, [](const Frame& f) { return f.simulation + f.ui + f.draw; });
+  const auto cpu =
+      Summarise(frames_, [](const Frame& f) { return f.simulation + f.ui + f.draw + f.driver; });
   const auto wall = Summarise(frames_, [](const Frame& f) { return f.wall; });
-  char text[640];
+  char text[900];
   std::snprintf(text, sizeof text,
                 "frame stats over %zu frames (CPU ms of the main thread, mean / 95th percentile):\n"
                 "  simulation      %6.3f / %6.3f\n"
                 "  UI              %6.3f / %6.3f\n"
                 "  draw submission %6.3f / %6.3f\n"
+                "  game total      %6.3f / %6.3f  (the three above)\n"
+                "  GL driver calls %6.3f / %6.3f\n"
                 "  CPU per frame   %6.3f / %6.3f\n"
                 "  wall per frame  %6.3f / %6.3f ms, %.1f frames per second\n",
                 frames_.size(), sim.mean * 1e3, sim.p95 * 1e3, ui.mean * 1e3, ui.p95 * 1e3,
-                draw.mean * 1e3, draw.p95 * 1e3, cpu.mean * 1e3, cpu.p95 * 1e3, wall.mean * 1e3,
-                wall.p95 * 1e3, wall.mean > 0 ? 1.0 / wall.mean : 0.0);
+                draw.mean * 1e3, draw.p95 * 1e3, ours.mean * 1e3, ours.p95 * 1e3, driver.mean * 1e3,
+                driver.p95 * 1e3, cpu.mean * 1e3, cpu.p95 * 1e3, wall.mean * 1e3, wall.p95 * 1e3,
+                wall.mean > 0 ? 1.0 / wall.mean : 0.0);
   return text;
 }
 

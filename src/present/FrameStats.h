@@ -1,6 +1,7 @@
 // Where a windowed frame's time goes, on this thread's CPU clock: the simulation (everything of
-// the frame before drawing), the UI (gathering and laying out widgets and text) and draw
-// submission (the GL calls of the world and the UI); beside them the wall time per frame.
+// the frame before drawing), the UI (layout, widget and text geometry), draw submission
+// (culling and collecting the world's instances) and the GL driver's calls (buffer uploads and
+// draws; with a software GL its vertex work runs here); beside them the wall time per frame.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ double WallSeconds();
 class FrameStats {
  public:
   struct Frame {
-    double simulation = 0, ui = 0, draw = 0, wall = 0;
+    double simulation = 0, ui = 0, draw = 0, driver = 0, wall = 0;
   };
 
   FrameStats() { frames_.reserve(1 << 16); }

@@ -123,4 +123,10 @@ MeshGeometry QuadGeometry() {
   return g;
 }
 
+MeshGeometry PlaneGeometry() {
+  MeshGeometry g;
+  AddFace(g, {0, 1, 0}, {{-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, -0.5f}});
+  return g;
+}
+
 }  // namespace present

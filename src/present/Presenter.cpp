@@ -1,18 +1,21 @@
 #include "present/Presenter.h"
 
-#include <chrono>
+#include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "engine/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiWorld.h"
 #include "present/Screenshot.h"
 
 namespace present {
@@ -41,10 +44,9 @@ engine::Result<std::unique_ptr<Presenter>> Presenter::Create(engine::Runtime& ru
   Presenter* self = p.get();
   p->input_hook_ = runtime.hooks().Add(Phase::Events, [self] { self->FeedInput(); });
   p->present_hook_ = runtime.hooks().Add(Phase::Present, [self] { self->Present(); });
-  p->window_->Poll(p->state_);
+  runtime.screen().SetSize(p->window_->Width(), p->window_->Height());
   p->last_cpu_ = ThreadCpuSeconds();
   p->last_wall_ = WallSeconds();
-  p->next_frame_ = std::chrono::steady_clock::now();
   return p;
 }
 
@@ -55,6 +57,7 @@ Presenter::~Presenter() {
 
 void Presenter::FeedInput() {
   window_->Poll(state_);
+  runtime_.screen().SetSize(window_->Width(), window_->Height());
   engine::Input& input = runtime_.input();
   if (options_.feedPointer) {
     input.SetPointerHeld(state_.pointerHeld);
@@ -69,14 +72,11 @@ void Presenter::FeedInput() {
 }
 
 CameraView Presenter::ActiveCamera() const {
-  // TEMPORARY until the engine has a camera component: the last active object tagged
-  // "MainCamera" (the race camera comes after the menu's in the scene), a 60° view.
   CameraView view;
-  const auto cameras = runtime_.objects().FindObjectsWithTag("MainCamera");
-  if (!cameras.empty()) {
-    const engine::Transform& t = cameras.back()->transform();
-    view.position = t.Position();
-    view.rotation = t.Rotation();
+  if (const engine::Camera* camera = engine::Camera::Main()) {
+    view.viewProjection = camera->ViewProjectionMatrix();
+    view.position = camera->gameObject().transform().Position();
+    view.background = camera->backgroundColor;
   }
   return view;
 }
@@ -85,29 +85,27 @@ void Presenter::Present() {
   FrameStats::Frame frame;
   double cpu = ThreadCpuSeconds();
   frame.simulation = cpu - last_cpu_;
-
+  auto lap = [&cpu](double& into) {
+    const double now = ThreadCpuSeconds();
+    into += now - cpu;
+    cpu = now;
+  };
   const int width = window_->Width(), height = window_->Height();
-  GatherDrawLists(runtime_, {static_cast<float>(width), static_cast<float>(height)}, lists_);
-  double now = ThreadCpuSeconds();
-  frame.ui += now - cpu;
-  cpu = now;
+  const auto& elements = engine::UiWorld::Instance().Layout();
+  lap(frame.ui);
 
   scene_->Begin(ActiveCamera(), width, height);
-  if (!WorldCovered(width, height)) DrawWorld();
+  if (!WorldCovered(elements)) DrawWorld();
+  lap(frame.draw);
   scene_->End();
-  now = ThreadCpuSeconds();
-  frame.draw += now - cpu;
-  cpu = now;
+  lap(frame.driver);
 
   ui_->Begin(width, height);
   DrawWorldTexts();
-  DrawUi();
-  now = ThreadCpuSeconds();
-  frame.ui += now - cpu;
-  cpu = now;
+  DrawUi(elements);
+  lap(frame.ui);
   ui_->End();
-  now = ThreadCpuSeconds();
-  frame.draw += now - cpu;
+  lap(frame.driver);
 
   if (!options_.screenshot.empty() && !screenshot_result_ &&
       engine::Time::Reached(runtime_.time().RealTime(), options_.screenshotAt)) {
@@ -115,7 +113,9 @@ void Presenter::Present() {
     runtime_.application().Quit();
   }
   window_->Swap();
-  Pace();
+  engine::WaitForNextFrame(pacer_, runtime_.time().TargetFrameRate() > 0
+                                       ? runtime_.time().TargetFrameRate()
+                                       : kDefaultFrameRate);
   const double wall = WallSeconds();
   frame.wall = wall - last_wall_;
   last_wall_ = wall;
@@ -123,34 +123,49 @@ void Presenter::Present() {
   last_cpu_ = ThreadCpuSeconds();
 }
 
-void Presenter::Pace() {
-  // TEMPORARY until the engine paces frames: sleep out the rest of the target frame time.
-  const int fps = runtime_.time().TargetFrameRate() > 0 ? runtime_.time().TargetFrameRate() : 60;
-  next_frame_ += std::chrono::microseconds(1000000 / fps);
-  const auto now = std::chrono::steady_clock::now();
-  // Fell behind: no burst of frames to catch up.
-  if (next_frame_ < now - std::chrono::milliseconds(100)) next_frame_ = now;
-  std::this_thread::sleep_until(next_frame_);
-}
-
-bool Presenter::WorldCovered(int width, int height) const {
+bool Presenter::WorldCovered(const std::vector<engine::UiElement>& elements) const {
   // An opaque plain picture over the whole screen (a menu's backdrop) hides the world.
-  for (const UiItem& item : lists_.ui) {
-    const auto* image = dynamic_cast<const engine::Image*>(item.graphic);
-    const Rect& r = item.pixels;
+  const Vec2 screen = runtime_.screen().Size();
+  for (const engine::UiElement& e : elements) {
+    const engine::Image* image = e.image;
+    const Rect& r = e.rect;
     if (image && image->color.a >= 1 && !image->sprite &&
         image->imageType == engine::ImageType::Simple && r.x <= 0 && r.y <= 0 &&
-        r.x + r.width >= static_cast<float>(width) && r.y + r.height >= static_cast<float>(height))
+        r.x + r.width >= screen.x && r.y + r.height >= screen.y)
       return true;
   }
   return false;
 }
 
+const GpuMesh* Presenter::Upload(const std::shared_ptr<const engine::MeshData>& mesh) {
+  if (!mesh) return nullptr;
+  auto found = custom_meshes_.find(mesh.get());
+  if (found != custom_meshes_.end() && found->second.source.lock() == mesh)
+    return &found->second.gpu;
+  // A mesh is made once and shared read-only, so one upload serves every frame it lives.
+  std::erase_if(custom_meshes_, [](const auto& entry) { return entry.second.source.expired(); });
+  MeshGeometry g;
+  g.vertices.reserve(mesh->positions.size());
+  for (std::size_t i = 0; i < mesh->positions.size(); ++i)
+    g.vertices.push_back(
+        {mesh->positions[i], mesh->normals[i], mesh->colors.empty() ? Color{} : mesh->colors[i]});
+  g.indices = mesh->indices;
+  auto& entry = custom_meshes_[mesh.get()];
+  entry.source = mesh;
+  entry.gpu.Upload(g);
+  return &entry.gpu;
+}
+
 void Presenter::DrawWorld() {
-  for (const engine::MeshRenderer* m : lists_.meshes)
-    scene_->DrawShape(m->gameObject().transform(), m->shape, m->size, m->color);
+  for (const engine::MeshRenderer* m : engine::RenderWorld::Instance().Meshes()) {
+    if (m->shape != engine::MeshShape::Custom) {
+      scene_->DrawShape(m->gameObject().transform(), m->shape, m->size, m->color);
+    } else if (const GpuMesh* gpu = Upload(m->Mesh())) {
+      scene_->DrawMesh(*gpu, m->gameObject().transform(), m->size, m->color);
+    }
+  }
   // A played effect: a burst of small cubes flying out and shrinking over its duration.
-  for (const engine::ParticleSystem* p : lists_.particles) {
+  for (const engine::ParticleSystem* p : engine::RenderWorld::Instance().Particles()) {
     if (!p->IsPlaying()) continue;
     const float life = p->duration > 0 ? p->duration : 1;
     const float t = std::fmod(p->Time(), life) / life;
@@ -166,60 +181,73 @@ void Presenter::DrawWorld() {
 }
 
 void Presenter::DrawWorldTexts() {
-  const float focal =
-      static_cast<float>(window_->Height()) / (2 * std::tan(30.0f * engine::kDegToRad));
-  const Vec3 eye = ActiveCamera().position;
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return;
+  const float focal = static_cast<float>(window_->Height()) /
+                      (2 * std::tan(camera->fieldOfView * 0.5f * engine::kDegToRad));
   auto draw = [&](const engine::GameObject& o, std::string_view text, float worldHeight,
                   const Color& color) {
-    Vec2 at;
-    const Vec3 p = o.transform().Position();
-    if (text.empty() || !scene_->ToScreen(p, at)) return;
-    const float distance = std::max(0.5f, engine::Distance(p, eye));
-    const float pixels = worldHeight * focal / distance;
+    const Vec3 at = camera->WorldToScreenPoint(o.transform().Position());
+    if (text.empty() || at.z <= 0.5f) return;
+    const float pixels = worldHeight * focal / at.z;
     if (pixels < 4) return;
     ui_->DrawText(text, {at.x - 2000, at.y - pixels, 4000, pixels * 2}, pixels, color,
                   engine::TextAlignment::MiddleCenter);
   };
-  // A label's font size counts hundredths of a world unit.
-  for (const engine::Text* t : lists_.worldTexts)
-    draw(t->gameObject(), t->text, static_cast<float>(t->fontSize) * 0.01f, t->color);
-  for (const engine::TextMesh* t : lists_.textMeshes)
+  for (const engine::TextMesh* t : engine::RenderWorld::Instance().TextMeshes())
     draw(t->gameObject(), t->text, t->characterSize, t->color);
+  // A label under no canvas stands in the world (a rider's place); its font size counts
+  // hundredths of a world unit.
+  for (const engine::Graphic* g : engine::UiWorld::Instance().Graphics()) {
+    const auto* label = dynamic_cast<const engine::Text*>(g);
+    if (label && !label->gameObject().GetComponentInParent<engine::Canvas>())
+      draw(label->gameObject(), label->text, static_cast<float>(label->fontSize) * 0.01f,
+           label->color);
+  }
 }
 
-void Presenter::DrawUi() {
-  for (const UiItem& item : lists_.ui) DrawUiItem(item);
+void Presenter::DrawUi(const std::vector<engine::UiElement>& elements) {
+  for (const engine::UiElement& e : elements) DrawElement(e);
 }
 
 namespace {
 
-// The look of a button's picture: dimmed when it cannot be pressed.
-Color ButtonTint(const engine::GameObject& o, Color c) {
-  if (const auto* b = o.GetComponent<engine::Button>(); b && !b->interactable)
-    return {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a * 0.6f};
-  return c;
+// A button's picture as its state shows: lighter under the pointer, darker while pressed, grey
+// and faded when it cannot be pressed.
+Color WidgetTint(const engine::Selectable* widget, Color c) {
+  if (!widget) return c;
+  switch (widget->VisualState()) {
+    case engine::WidgetState::Highlighted:
+      return {std::min(1.f, c.r * 1.15f + 0.05f), std::min(1.f, c.g * 1.15f + 0.05f),
+              std::min(1.f, c.b * 1.15f + 0.05f), c.a};
+    case engine::WidgetState::Pressed:
+      return {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};
+    case engine::WidgetState::Disabled: {
+      const float grey = (c.r + c.g + c.b) / 3;
+      return {engine::Lerp(c.r, grey, 0.6f) * 0.8f, engine::Lerp(c.g, grey, 0.6f) * 0.8f,
+              engine::Lerp(c.b, grey, 0.6f) * 0.8f, c.a * 0.6f};
+    }
+    default:
+      return c;
+  }
 }
 
 }  // namespace
 
-void Presenter::DrawUiItem(const UiItem& item) {
-  const engine::Component* g = item.graphic;
-  if (auto* image = dynamic_cast<const engine::Image*>(g)) {
-    const Color color = ButtonTint(image->gameObject(), image->color);
+void Presenter::DrawElement(const engine::UiElement& e) {
+  if (const engine::Image* image = e.image) {
+    const Color color = WidgetTint(e.button, image->color);
     if (image->imageType == engine::ImageType::Filled)
       ui_->DrawFilled(
-          item.pixels, color, image->sprite,
+          e.rect, color, image->sprite,
           {image->fillMethod, image->fillOrigin, image->fillClockwise, image->FillAmount()});
     else
-      ui_->DrawRect(item.pixels, color, image->sprite);
-  } else if (auto* raw = dynamic_cast<const engine::RawImage*>(g)) {
-    ui_->DrawRect(item.pixels, raw->color, raw->texture);
-  } else if (auto* text = dynamic_cast<const engine::Text*>(g)) {
-    ui_->DrawText(text->text, item.pixels, static_cast<float>(text->fontSize) * item.scale,
-                  text->color, text->alignment);
-  } else if (auto* slider = dynamic_cast<const engine::Slider*>(g)) {
+      ui_->DrawRect(e.rect, color, image->sprite);
+  }
+  if (const engine::RawImage* raw = e.rawImage) ui_->DrawRect(e.rect, raw->color, raw->texture);
+  if (const engine::Slider* slider = e.slider) {
     // A track across the middle, its filled part and a handle at the value.
-    const Rect& r = item.pixels;
+    const Rect& r = e.rect;
     const float track = std::max(4.0f, r.height * 0.3f);
     const Rect bar{r.x, r.y + (r.height - track) / 2, r.width, track};
     const float t = slider->NormalizedValue();
@@ -227,8 +255,11 @@ void Presenter::DrawUiItem(const UiItem& item) {
     ui_->DrawRect({bar.x, bar.y, bar.width * t, bar.height}, {0.2f, 0.75f, 1, 1});
     const float knob = r.height;
     ui_->DrawRect({r.x + r.width * t - knob / 2, r.y, knob, knob},
-                  slider->interactable ? Color{1, 1, 1, 1} : Color{0.6f, 0.6f, 0.6f, 1});
+                  WidgetTint(slider, {0.95f, 0.95f, 0.95f, 1}));
   }
+  if (const engine::Text* text = e.text)
+    ui_->DrawText(text->text, e.rect, static_cast<float>(text->fontSize) * e.scale, text->color,
+                  text->alignment);
 }
 
 }  // namespace present

@@ -42,19 +42,31 @@ in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
 uniform vec3 uEye;
+uniform vec3 uSky;
 out vec4 oColor;
 const vec3 kSun = normalize(vec3(0.35, 0.85, 0.4));
-const vec3 kSky = vec3(0.55, 0.74, 0.93);
 void main() {
   vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
   float light = 0.32 + 0.18 * (0.5 + 0.5 * n.y) + 0.62 * max(dot(n, kSun), 0.0);
   float fog = clamp((distance(vWorld, uEye) - 90.0) / 270.0, 0.0, 1.0);
-  oColor = vec4(mix(vColor.rgb * light, kSky, fog * fog), vColor.a);
+  oColor = vec4(mix(vColor.rgb * light, uSky, fog * fog), vColor.a);
 }
 )";
 
 // Where the fog in the fragment shader has turned everything into sky.
 constexpr float kFogEnd = 360;
+
+// The inverse transpose of [x y z] is [y×z z×x x×y] / det; only the sign of det matters once
+// the shader normalises.
+std::array<float, 9> NormalMatrix(const Vec3& x, const Vec3& y, const Vec3& z) {
+  Vec3 a = engine::Cross(y, z), b = engine::Cross(z, x), c = engine::Cross(x, y);
+  if (engine::Dot(x, a) < 0) {
+    a = -a;
+    b = -b;
+    c = -c;
+  }
+  return {a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+}
 
 void Put(float (&out)[3], const Vec3& v) {
   out[0] = v.x;
@@ -71,6 +83,7 @@ engine::Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create() {
   r->program_ = std::move(*program);
   r->view_projection_ = glGetUniformLocation(r->program_.get(), "uViewProjection");
   r->eye_ = glGetUniformLocation(r->program_.get(), "uEye");
+  r->sky_ = glGetUniformLocation(r->program_.get(), "uSky");
   using engine::MeshShape;
   auto at = [](MeshShape s) { return static_cast<std::size_t>(s); };
   r->shapes_[at(MeshShape::Box)].Upload(BoxGeometry());
@@ -78,11 +91,13 @@ engine::Result<std::unique_ptr<SceneRenderer>> SceneRenderer::Create() {
   r->shapes_[at(MeshShape::Capsule)].Upload(CapsuleGeometry());
   r->shapes_[at(MeshShape::Cylinder)].Upload(CylinderGeometry());
   r->shapes_[at(MeshShape::Quad)].Upload(QuadGeometry());
+  r->shapes_[at(MeshShape::Plane)].Upload(PlaneGeometry());
   r->far_shapes_[at(MeshShape::Box)].Upload(BoxGeometry());
   r->far_shapes_[at(MeshShape::Sphere)].Upload(SphereGeometry(4, 7));
   r->far_shapes_[at(MeshShape::Capsule)].Upload(CapsuleGeometry(2, 7));
   r->far_shapes_[at(MeshShape::Cylinder)].Upload(CylinderGeometry(7));
   r->far_shapes_[at(MeshShape::Quad)].Upload(QuadGeometry());
+  r->far_shapes_[at(MeshShape::Plane)].Upload(PlaneGeometry());
   r->instances_ = MakeBuffer();
   for (auto& bucket : r->buckets_) bucket.reserve(512);
   r->singles_.reserve(64);
@@ -95,25 +110,21 @@ void SceneRenderer::Begin(const CameraView& camera, int width, int height) {
   height_ = height > 0 ? height : 1;
   for (auto& bucket : buckets_) bucket.clear();
   singles_.clear();
-  const float aspect = static_cast<float>(width_) / static_cast<float>(height_);
-  // Past the fog's end everything is sky: nothing there needs drawing.
-  const float farPlane = std::min(camera.farPlane, kFogEnd);
-  view_projection_matrix_ =
-      Mat4::Perspective(camera.fieldOfView, aspect, camera.nearPlane, farPlane) *
-      Mat4::View(camera.position, camera.rotation);
-  eye_position_ = camera.position;
+  camera_ = camera;
   // The view's planes from the rows of the matrix: w ± x, w ± y, w ± z.
-  const Mat4& m = view_projection_matrix_;
+  const engine::Mat4& m = camera.viewProjection;
   for (int i = 0; i < 6; ++i) {
     const int row = i / 2;
     const float sign = i % 2 ? -1.f : 1.f;
     for (int col = 0; col < 4; ++col)
       planes_[static_cast<std::size_t>(i)][static_cast<std::size_t>(col)] =
-          m.at(3, col) + sign * m.at(row, col);
+          m.At(3, col) + sign * m.At(row, col);
   }
 }
 
 bool SceneRenderer::Visible(const Vec3& c, float radius) const {
+  // Past the fog's end everything is sky.
+  if (engine::Distance(c, camera_.position) - radius > kFogEnd) return false;
   for (const auto& p : planes_) {
     const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius * length) return false;
@@ -155,7 +166,7 @@ void SceneRenderer::DrawShape(const engine::Transform& transform, engine::MeshSh
   const float radius = 0.5f * (f.x.Length() + f.y.Length() + f.z.Length());
   if (!Visible(f.origin, radius)) return;
   // Under about 30 pixels across on a 720-pixel screen the coarse shape looks the same.
-  const bool small = radius < 0.02f * engine::Distance(f.origin, eye_position_);
+  const bool small = radius < 0.02f * engine::Distance(f.origin, camera_.position);
   buckets_[index + (small ? kShapes : 0)].push_back(Instance(f, color));
 }
 
@@ -176,7 +187,8 @@ void SceneRenderer::DrawCube(const Vec3& centre, float size, const engine::Color
 
 void SceneRenderer::End() {
   glViewport(0, 0, width_, height_);
-  glClearColor(kSky.r, kSky.g, kSky.b, 1);
+  const engine::Color& sky = camera_.background;
+  glClearColor(sky.r, sky.g, sky.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -184,8 +196,9 @@ void SceneRenderer::End() {
   // The camera mirrors forward onto GL's -Z, which flips the winding of outward faces.
   glFrontFace(GL_CW);
   glUseProgram(program_.get());
-  glUniformMatrix4fv(view_projection_, 1, GL_FALSE, view_projection_matrix_.data());
-  glUniform3f(eye_, eye_position_.x, eye_position_.y, eye_position_.z);
+  glUniformMatrix4fv(view_projection_, 1, GL_FALSE, camera_.viewProjection.Data());
+  glUniform3f(eye_, camera_.position.x, camera_.position.y, camera_.position.z);
+  glUniform3f(sky_, sky.r, sky.g, sky.b);
 
   staging_.clear();
   for (const auto& bucket : buckets_) staging_.insert(staging_.end(), bucket.begin(), bucket.end());
@@ -204,18 +217,6 @@ void SceneRenderer::End() {
   }
   glBindVertexArray(0);
   glFrontFace(GL_CCW);
-}
-
-bool SceneRenderer::ToScreen(const Vec3& world, engine::Vec2& pixel) const {
-  const Mat4& m = view_projection_matrix_;
-  float clip[4];
-  for (int row = 0; row < 4; ++row)
-    clip[row] =
-        m.at(row, 0) * world.x + m.at(row, 1) * world.y + m.at(row, 2) * world.z + m.at(row, 3);
-  if (clip[3] <= 1e-4f) return false;
-  pixel = {(clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(width_),
-           (clip[1] / clip[3] * 0.5f + 0.5f) * static_cast<float>(height_)};
-  return true;
 }
 
 }  // namespace present

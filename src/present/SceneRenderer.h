@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Matrix.h"
 #include "engine/Result.h"
 #include "engine/render/MeshRenderer.h"
 #include "present/GpuMesh.h"
-#include "present/Mat4.h"
 
 namespace engine {
 class Transform;
@@ -21,18 +21,16 @@ class Transform;
 namespace present {
 
 struct CameraView {
+  engine::Mat4 viewProjection = engine::Mat4::Identity();
   engine::Vec3 position;
-  engine::Quat rotation;
-  float fieldOfView = 60;  // vertical, degrees
-  float nearPlane = 0.3f;
-  float farPlane = 1000;
+  engine::Color background{0.55f, 0.74f, 0.93f, 1};  // the clear colour, and the fog's
 };
 
 class SceneRenderer {
  public:
   static engine::Result<std::unique_ptr<SceneRenderer>> Create();
 
-  // Clears to the sky and sets the camera for the draws that follow.
+  // Sets the camera for the draws that follow (End clears to its background first).
   void Begin(const CameraView& camera, int width, int height);
   // A built-in shape of `size` in the frame of `transform`.
   void DrawShape(const engine::Transform& transform, engine::MeshShape shape,
@@ -45,13 +43,8 @@ class SceneRenderer {
   // Sends what was collected.
   void End();
 
-  // World point to pixels (origin lower left); false when behind the camera.
-  bool ToScreen(const engine::Vec3& world, engine::Vec2& pixel) const;
-
-  static constexpr engine::Color kSky{0.55f, 0.74f, 0.93f, 1};
-
  private:
-  static constexpr std::size_t kShapes = 5;  // the built-in MeshShapes, Box to Quad
+  static constexpr std::size_t kShapes = 6;  // the built-in MeshShapes, Box to Plane
   struct Frame {
     engine::Vec3 x, y, z, origin;
   };
@@ -66,16 +59,15 @@ class SceneRenderer {
   static MeshInstance Instance(const Frame& f, const engine::Color& color);
 
   GlProgram program_;
-  GLint view_projection_ = -1, eye_ = -1;
-  std::array<GpuMesh, kShapes> shapes_;      // by MeshShape
+  GLint view_projection_ = -1, eye_ = -1, sky_ = -1;
+  std::array<GpuMesh, kShapes> shapes_;      // by MeshShape, Box to Plane
   std::array<GpuMesh, kShapes> far_shapes_;  // fewer vertices, for shapes small on the screen
   // What this frame draws: near and far instances of each shape, then other meshes one by one.
   std::array<std::vector<MeshInstance>, 2 * kShapes> buckets_;
   std::vector<Single> singles_;
   std::vector<MeshInstance> staging_;
   GlBuffer instances_;
-  engine::Vec3 eye_position_;
-  Mat4 view_projection_matrix_;
+  CameraView camera_;
   std::array<std::array<float, 4>, 6> planes_{};  // a x + b y + c z + d >= 0 inside
   int width_ = 1, height_ = 1;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "present/Mat4.h"
+#include "engine/Matrix.h"
 #include "present/Shader.h"
 
 namespace present {
@@ -332,8 +332,13 @@ void UiRenderer::End() {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glViewport(0, 0, width_, height_);
   glUseProgram(program_.get());
-  const Mat4 projection = Mat4::Ortho(static_cast<float>(width_), static_cast<float>(height_));
-  glUniformMatrix4fv(projection_, 1, GL_FALSE, projection.data());
+  // Pixels, origin at the lower left, to clip space.
+  engine::Mat4 projection = engine::Mat4::Identity();
+  projection.At(0, 0) = 2.0f / static_cast<float>(width_);
+  projection.At(1, 1) = 2.0f / static_cast<float>(height_);
+  projection.At(0, 3) = -1;
+  projection.At(1, 3) = -1;
+  glUniformMatrix4fv(projection_, 1, GL_FALSE, projection.Data());
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_.get());
   glBindBuffer(GL_ARRAY_BUFFER, buffer_.get());
