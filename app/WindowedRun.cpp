@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "AllocationCount.h"
 #include "present/FrameStats.h"
 #include "present/Presenter.h"
 
@@ -82,6 +83,7 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
   po.screenshot = options.screenshot;
   po.screenshotAt = options.screenshotAt;
   po.feedPointer = !options.scripted;
+  if (AllocationsCounted()) po.allocations = &AllocationCount;
   StartupClock startup(runtime, options.startedAt);
   auto presenter = present::Presenter::Create(runtime, std::move(po));
   if (!presenter) {

@@ -65,7 +65,17 @@ std::string FrameStats::Report() const {
                 draw.mean * 1e3, draw.p95 * 1e3, ours.mean * 1e3, ours.p95 * 1e3, driver.mean * 1e3,
                 driver.p95 * 1e3, cpu.mean * 1e3, cpu.p95 * 1e3, wall.mean * 1e3, wall.p95 * 1e3,
                 wall.mean > 0 ? 1.0 / wall.mean : 0.0);
-  return text;
+  std::string report = text;
+  if (frames_.front().allocations >= 0) {
+    const auto allocations = Summarise(frames_, [](const Frame& f) { return f.allocations; });
+    std::size_t withAny = 0;
+    for (const Frame& f : frames_) withAny += f.allocations > 0;
+    std::snprintf(text, sizeof text,
+                  "  allocations     %6.2f / %6.0f per frame; %zu of %zu frames allocate\n",
+                  allocations.mean, allocations.p95, withAny, frames_.size());
+    report += text;
+  }
+  return report;
 }
 
 }  // namespace present

@@ -19,6 +19,7 @@ class FrameStats {
  public:
   struct Frame {
     double simulation = 0, ui = 0, draw = 0, driver = 0, wall = 0;
+    double allocations = -1;  // operator new calls in the frame; -1: not counted
   };
 
   FrameStats() { frames_.reserve(1 << 16); }

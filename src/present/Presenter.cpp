@@ -47,6 +47,7 @@ engine::Result<std::unique_ptr<Presenter>> Presenter::Create(engine::Runtime& ru
   runtime.screen().SetSize(p->window_->Width(), p->window_->Height());
   p->last_cpu_ = ThreadCpuSeconds();
   p->last_wall_ = WallSeconds();
+  if (p->options_.allocations) p->last_allocations_ = p->options_.allocations();
   return p;
 }
 
@@ -119,6 +120,11 @@ void Presenter::Present() {
   const double wall = WallSeconds();
   frame.wall = wall - last_wall_;
   last_wall_ = wall;
+  if (options_.allocations) {
+    const std::uint64_t count = options_.allocations();
+    frame.allocations = static_cast<double>(count - last_allocations_);
+    last_allocations_ = count;
+  }
   stats_.Record(frame);
   last_cpu_ = ThreadCpuSeconds();
 }

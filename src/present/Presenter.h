@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -35,6 +37,8 @@ struct PresenterOptions {
   double screenshotAt = 0;
   // Off when a script (autoplay) holds the pointer; keys and closing still count.
   bool feedPointer = true;
+  // The program's count of allocations so far, for the frame figures; empty: not counted.
+  std::function<std::uint64_t()> allocations;
 };
 
 class Presenter {
@@ -84,6 +88,7 @@ class Presenter {
   std::optional<engine::Status> screenshot_result_;
   bool closed_ = false;
   double last_cpu_ = 0, last_wall_ = 0;
+  std::uint64_t last_allocations_ = 0;
 };
 
 }  // namespace present
