@@ -7,6 +7,7 @@
 #include "AllocationCount.h"
 #include "present/FrameStats.h"
 #include "present/Presenter.h"
+#include "present/SdlAudioOutput.h"
 
 namespace chainline_app {
 
@@ -93,6 +94,11 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
   }
   std::fprintf(stderr, "chainline: windowed, OpenGL on %s\n",
                (*presenter)->window().Renderer().c_str());
+  // Without a sound device the game plays on, silent.
+  if (auto audio = present::SdlAudioOutput::Open())
+    runtime.services().Provide<engine::AudioOutput>(std::move(*audio));
+  else
+    std::fprintf(stderr, "chainline: no sound: %s\n", audio.message().c_str());
   // The game boots into no scene of its own yet: show the menu scene.
   if (runtime.scenes().ActiveSceneName() == "Untitled" && !play)
     runtime.scenes().LoadScene("GamePlay");

@@ -10,7 +10,6 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
@@ -204,12 +203,9 @@ void Presenter::DrawWorldTexts() {
     draw(t->gameObject(), t->text, t->characterSize, t->color);
   // A label under no canvas stands in the world (a rider's place); its font size counts
   // hundredths of a world unit.
-  for (const engine::Graphic* g : engine::UiWorld::Instance().Graphics()) {
-    const auto* label = dynamic_cast<const engine::Text*>(g);
-    if (label && !label->gameObject().GetComponentInParent<engine::Canvas>())
-      draw(label->gameObject(), label->text, static_cast<float>(label->fontSize) * 0.01f,
-           label->color);
-  }
+  for (const engine::Text* label : engine::UiWorld::Instance().WorldTexts())
+    draw(label->gameObject(), label->text, static_cast<float>(label->fontSize) * 0.01f,
+         label->color);
 }
 
 void Presenter::DrawUi(const std::vector<engine::UiElement>& elements) {
