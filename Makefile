@@ -14,17 +14,16 @@ build/asan/CMakeCache.txt: | setup
 	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCHAINLINE_SANITIZE=ON -DCHAINLINE_TESTS=ON >/dev/null
 
 build: build/release/CMakeCache.txt
-	@cmake --build build/release -j $(JOBS) --target chainline
+	@cmake --build build/release -j $(JOBS) --target chainline chainline-backend
 
 # With a display the game opens its window on the player's own save; without one it plays a
 # headless autoplay demo in a fresh folder.
 play: build
+	@rm -rf $(PLAY_DIR)
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  echo ./build/release/chainline; ./build/release/chainline; \
+	  scripts/play build/release $(PLAY_DIR); \
 	else \
-	  rm -rf $(PLAY_DIR); \
-	  echo ./build/release/chainline --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful; \
-	  ./build/release/chainline --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful; \
+	  scripts/play build/release $(PLAY_DIR) --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful; \
 	fi
 
 test: build/asan/CMakeCache.txt

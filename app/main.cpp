@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "NetworkRun.h"
 #include "WindowedRun.h"
 #include "engine/EnumNames.h"
 #include "engine/Files.h"
@@ -45,6 +46,7 @@ struct Options {
   double screenshotAt = 0;
   bool frameStats = false;
   double startedAt = 0;  // on the monotonic clock
+  chainline_app::NetworkOptions network;
 };
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -216,8 +218,11 @@ int Run(const Options& options, const char* argv0) {
 
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.seed = options.seed;
+  chainline_app::PrepareNetwork(ro, options.network);
+  // The window paces its frames itself: its clock only measures them.
   if (windowed) ro.clock = std::make_unique<engine::MonotonicClock>();
   engine::Runtime runtime(std::move(ro));
+  chainline_app::ApplyNetwork(options.network);
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
   if (!options.autoplay)
     std::printf(
@@ -286,6 +291,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
   app.add_flag("--frame-stats", options.frameStats,
                "Windowed: at exit, print the CPU time per frame of simulation, UI and draw "
                "submission, the frame rate and the start-up time");
+  chainline_app::DeclareNetworkOptions(app, options.network);
 }
 
 }  // namespace
