@@ -10,6 +10,7 @@
 #include "game/config/SharedUtils.h"
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
+#include "game/frontend/Varn_GameSettings.h"
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/frontend/Varn_SFXController.h"
 #include "game/persistence/SaveData.h"
@@ -167,6 +168,27 @@ void Varn_MainMenu::ShowLevelProgress() {
 }
 
 // ---- panels ----
+
+void Varn_MainMenu::Update() {
+  if (!runtime().input().BackPressedThisFrame()) return;
+  auto open = [](const engine::Ref<engine::GameObject>& panel) {
+    return panel && panel->ActiveSelf();
+  };
+  if (open(ResetScreen)) {
+    CloseResetScreen();
+  } else if (open(ExitScreen)) {
+    CloseExitScreen();
+  } else if (open(SettingsScreen)) {
+    if (auto* settings = SettingsScreen->GetComponent<Varn_GameSettings>())
+      settings->DiscardSettings();
+    else
+      CloseSettingsScreen();
+  } else if (open(SocialMediaPanel)) {
+    SocialMediaPanelHandle();
+  } else {
+    OpenExitScreen();
+  }
+}
 
 void Varn_MainMenu::SwitchTo(engine::GameObject* panel) {
   if (auto* ui = Varn_InterfaceController::Instance())

@@ -65,6 +65,8 @@ class Varn_MainMenu final : public engine::Component {
 
  protected:
   void OnEnable() override;
+  // "Back" closes the open secondary screen, or asks whether to quit.
+  void Update() override;
 
  private:
   void InitializeController();

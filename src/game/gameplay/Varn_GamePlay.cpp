@@ -443,6 +443,14 @@ void Varn_GamePlay::ButtonPressedSFX() {
   if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::ButtonPressed);
 }
 
+void Varn_GamePlay::Update() {
+  if (!runtime().input().BackPressedThisFrame()) return;
+  if (PauseDialogue && PauseDialogue->ActiveSelf())
+    ResumeGame();
+  else if (!GameEnded)
+    PauseGame();
+}
+
 void Varn_GamePlay::PauseGame() {
   AdsManager::ShowAds(PlacementNames::PauseScreen);
   ButtonPressedSFX();

@@ -99,6 +99,35 @@ TEST_F(MainMenuTest, ThePlayButtonIsWhereATapFindsIt) {
   EXPECT_TRUE(rt().RunUntil([&] { return Shown(kRace); }, 2 * 60));
 }
 
+// "Back" (Escape) closes what is open over the menu, else asks to quit; in a race it pauses and
+// resumes.
+TEST_F(MainMenuTest, BackClosesScreensAndPausesTheRace) {
+  OpenGamePlay();
+  auto back = [&] {
+    rt().input().PressBack();
+    rt().Frame();
+  };
+  back();
+  EXPECT_TRUE(Shown("Canvas/MainMenu/ExitScreen"));
+  back();
+  EXPECT_FALSE(Shown("Canvas/MainMenu/ExitScreen"));
+  Press(kSettings);
+  MusicSlider().Drag(0.2f);
+  back();
+  EXPECT_FALSE(Shown(kSettingsScreen));
+  EXPECT_EQ(Mixer("MusicVolume"), 1) << "back discards";
+  EXPECT_FALSE(rt().application().QuitRequested());
+
+  Press(kPlay);
+  ASSERT_TRUE(rt().RunUntil([&] { return Race().GameStart; }, 10 * 60));
+  back();
+  EXPECT_TRUE(Shown("Canvas/GamePlay/PauseDialogue"));
+  EXPECT_FLOAT_EQ(rt().time().TimeScale(), VarnSettings::GetPauseTimeScale());
+  back();
+  EXPECT_FALSE(Shown("Canvas/GamePlay/PauseDialogue"));
+  EXPECT_FLOAT_EQ(rt().time().TimeScale(), VarnSettings::GetDefaultTimeScale());
+}
+
 // Back from a race the menu stands on a fresh track, which stays: the race takes away only its own.
 TEST_F(MainMenuTest, BackFromARaceTheMenuKeepsAFreshTrack) {
   for (bool fades : {false, true}) {
