@@ -96,6 +96,8 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--headless", "--autoplay", "--races", "2", "--data-dir", blockedData},
        1,
        blockedData + "/SavedGame.json"},
+      // A report folder that cannot be made stops the report before any race is run.
+      {{"balance", "--seeds", "1", "--out", blockedData}, 1, blockedData},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -111,6 +113,7 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       // Nothing is reported as saved or played when the progress is on no disk.
       EXPECT_EQ(run.out.find("save:"), std::string::npos) << run.out;
       EXPECT_EQ(run.out.find("race "), std::string::npos) << run.out;
+      EXPECT_EQ(run.err.find(" races"), std::string::npos) << "no race run: " << run.err;
       EXPECT_EQ(run.err.find("successfully created"), std::string::npos) << run.err;
     }
   }
