@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "AdvertRun.h"
 #include "NetworkRun.h"
 #include "engine/EnumNames.h"
 #include "engine/Files.h"
@@ -42,6 +43,7 @@ struct Options {
   int races = 1;
   std::string policy = "careful";
   chainline_app::NetworkOptions network;
+  chainline_app::AdvertOptions adverts;
 };
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -208,6 +210,7 @@ int Run(const Options& options, const char* argv0) {
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.seed = options.seed;
   chainline_app::PrepareNetwork(ro, options.network);
+  chainline_app::PrepareAdverts(ro, options.adverts, options.seed, /*windowed=*/false);
   engine::Runtime runtime(std::move(ro));
   chainline_app::ApplyNetwork(options.network);
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
@@ -261,6 +264,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
       ->check(Policy())
       ->needs(autoplay);
   chainline_app::DeclareNetworkOptions(app, options.network);
+  chainline_app::DeclareAdvertOptions(app, options.adverts);
 }
 
 }  // namespace
