@@ -14,6 +14,7 @@
 #include "engine/TempRuntime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "kits/mediation/ScriptedMediationSdk.h"
 #include "kits/mediation/TestAdvertCard.h"
 
 namespace kits::mediation {
@@ -122,6 +123,17 @@ TEST_F(SimulatedMediationSdkTest, ALoadTakesItsDelayOfRealTimeWhateverTheTimeSca
   EXPECT_EQ(heard.events, std::vector<std::string>{});
   rt().RunFrames(1);
   EXPECT_EQ(heard.events, (std::vector<std::string>{"rewarded available", "interstitial ready"}));
+}
+
+TEST_F(SimulatedMediationSdkTest, APausedApplicationHearsNothingUntilItResumes) {
+  auto& sdk = Network({.loadDelaySeconds = kQuick});
+  sdk.Init("test-google-1");
+  sdk.OnApplicationPause(true);
+  rt().RunFrames(30);
+  EXPECT_EQ(heard.events, std::vector<std::string>{});
+  sdk.OnApplicationPause(false);
+  rt().RunFrames(1);
+  EXPECT_EQ(heard.events, std::vector<std::string>{"rewarded available"});
 }
 
 TEST_F(SimulatedMediationSdkTest, LoadsBeforeInitialisationOrWithoutAKeyFail) {
@@ -234,6 +246,31 @@ TEST_F(SimulatedMediationSdkTest, BannersLoadShowAndGoAndTheCheckSaysWhatItCheck
   EXPECT_FALSE(sdk.BannerVisible());
   EXPECT_EQ(Records(), (std::vector<std::string>{"rewarded load", "banner load", "banner show",
                                                  "banner close"}));
+}
+
+TEST_F(SimulatedMediationSdkTest, TheScriptedNetworkRecordsCallsAndAnswersOnlyWhenTold) {
+  auto& sdk = rt().services().Provide<MediationSdk>(std::make_unique<ScriptedMediationSdk>());
+  heard.Listen(sdk);
+  sdk.Init("key");
+  sdk.SetConsent(true);
+  sdk.SetMetaData("do_not_sell", "false");
+  sdk.LoadBanner(BannerSize::Smart, kBannerBottom);
+  sdk.LoadInterstitial();
+  rt().RunRealSeconds(10);
+  EXPECT_EQ(heard.events, std::vector<std::string>{}) << "nothing happens by itself";
+  EXPECT_FALSE(sdk.CloseInterstitial()) << "none is showing";
+  EXPECT_TRUE(sdk.FinishBannerLoad(false, "timeout"));
+  EXPECT_FALSE(sdk.FinishBannerLoad(true)) << "no load pending any more";
+  EXPECT_TRUE(sdk.FinishInterstitialLoad(true));
+  sdk.ShowInterstitial();
+  EXPECT_TRUE(sdk.CloseInterstitial());
+  sdk.ShowInterstitial();  // used up
+  EXPECT_EQ(heard.events, (std::vector<std::string>{"banner failed: timeout", "interstitial ready",
+                                                    "interstitial closed"}));
+  EXPECT_EQ(sdk.Calls(), (std::vector<std::string>{"Init(key)", "SetConsent(true)",
+                                                   "SetMetaData(do_not_sell,false)",
+                                                   "LoadBanner(4,2)", "LoadInterstitial()",
+                                                   "ShowInterstitial()", "ShowInterstitial()"}));
 }
 
 }  // namespace
