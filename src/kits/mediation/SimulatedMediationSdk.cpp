@@ -113,7 +113,12 @@ void SimulatedMediationSdk::DisplayBanner() {
   if (!banner_loaded_ || banner_visible_) return;
   banner_visible_ = true;
   Record(Kind::Banner, "show");
-  if (settings_.windowed) banner_ = TestAdvertCard::MakeBanner(*runtime_, banner_position_);
+  if (!settings_.windowed) return;
+  if (banner_) {
+    banner_->SetActive(true);  // shown again after a hide
+  } else {
+    banner_ = TestAdvertCard::MakeBanner(*runtime_, banner_position_);
+  }
 }
 
 void SimulatedMediationSdk::HideBanner() {

@@ -239,13 +239,19 @@ TEST_F(SimulatedMediationSdkTest, BannersLoadShowAndGoAndTheCheckSaysWhatItCheck
   EXPECT_NE(rt().objects().Find("TestBanner/Strip"), nullptr);
   sdk.HideBanner();
   EXPECT_FALSE(sdk.BannerVisible());
+  engine::GameObject* strip = rt().objects().Find("TestBanner/Strip");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_FALSE(strip->ActiveInHierarchy()) << "hidden";
+  sdk.DisplayBanner();  // the same banner again
+  EXPECT_EQ(rt().objects().Find("TestBanner/Strip"), strip);
+  EXPECT_TRUE(strip->ActiveInHierarchy());
   sdk.DestroyBanner();
   rt().RunFrames(1);
   EXPECT_EQ(rt().objects().Find("TestBanner"), nullptr);
   sdk.DisplayBanner();  // destroyed: nothing to show until the next load
   EXPECT_FALSE(sdk.BannerVisible());
   EXPECT_EQ(Records(), (std::vector<std::string>{"rewarded load", "banner load", "banner show",
-                                                 "banner close"}));
+                                                 "banner show", "banner close"}));
 }
 
 TEST_F(SimulatedMediationSdkTest, TheScriptedNetworkRecordsCallsAndAnswersOnlyWhenTold) {
