@@ -89,6 +89,8 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--assets", noResources}, 2, "Resources"},
       {{"--log-file", badLog, "--frames", "1"}, 2, badLog},
       {{"--backend", "ftp://127.0.0.1/", "--frames", "1"}, 2, "ftp://127.0.0.1/"},
+      {{"--ad-fill", "1.5", "--frames", "1"}, 2, "from 0 to 1, got \"1.5\""},
+      {{"--ad-delay", "-1", "--frames", "1"}, 2, "--ad-delay"},
       // A data folder below a plain file stops root too: the save cannot be written.
       {{"--headless", "--data-dir", blockedData, "--frames", "1"},
        1,
