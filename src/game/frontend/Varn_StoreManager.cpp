@@ -283,6 +283,12 @@ void Varn_StoreManager::Wear(int id) {
   DressRiders();
 }
 
+void Varn_StoreManager::ForgetOwnedItems() {
+  for (int id = 0; id < static_cast<int>(VirtualItems.size()); ++id)
+    runtime().prefs().DeleteKey(OwnedKey(id));
+  RefreshItemButtons();
+}
+
 void Varn_StoreManager::Dress(engine::GameObject& rider) const {
   for (int id = 0; id < static_cast<int>(VirtualItems.size()); ++id) {
     if (!IsWorn(id)) continue;

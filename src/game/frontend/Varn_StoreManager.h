@@ -74,6 +74,9 @@ class Varn_StoreManager final : public engine::Component,
   void Dress(engine::GameObject& rider) const;
   // Dresses every object tagged "Player", active or not.
   void DressRiders() const;
+  // For a progress reset: nothing is owned any more. Riders keep what they wear until their
+  // scene is loaded again.
+  void ForgetOwnedItems();
 
   void VisitFields(engine::FieldVisitor& v) override;
   void VisitActions(engine::ActionVisitor& a) override;

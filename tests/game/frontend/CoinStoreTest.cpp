@@ -206,6 +206,12 @@ TEST_F(CoinStoreTest, BoughtItemsAreWornAndKeptOutsideTheSaveFile) {
             Entry(red).Colour);
   EXPECT_EQ(Component<engine::Image>("Canvas/PlayerSelection/Stage/Ace/Helmet").color,
             Entry(helmet).Colour);
+
+  // A progress reset takes them back.
+  Store().ForgetOwnedItems();
+  EXPECT_FALSE(Store().IsOwned(red));
+  EXPECT_FALSE(rt().prefs().HasKey("StoreItem." + Entry(helmet).Identifier));
+  EXPECT_EQ(TextOf(Item(red) + "/Price"), std::to_string(Entry(red).Price));
 }
 
 TEST_F(CoinStoreTest, OneStoreLivesAcrossSceneReloadsAndTheMenuStillReachesIt) {

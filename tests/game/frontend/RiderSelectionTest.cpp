@@ -72,6 +72,12 @@ TEST_F(RiderSelectionTest, AFreshSaveUnlocksTheFirstRiderAndTheArrowsStayInTheTa
   EXPECT_TRUE(Interactable(kNext));
   EXPECT_EQ((std::vector<bool>{Locked(0), Locked(1), Locked(2)}),
             (std::vector<bool>{false, true, true}));
+  // The displayed rider is free but not the chosen one: the panel offers it.
+  ASSERT_TRUE(Shown(kChoose));
+  Press(kChoose);
+  EXPECT_EQ(GameManager::Instance().CurrentPlayer, 0);
+  EXPECT_FALSE(Shown(kChoose));
+  EXPECT_TRUE(ChosenMark(0));
 
   Press(kNext);
   Press(kNext);
