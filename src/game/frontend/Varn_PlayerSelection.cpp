@@ -137,7 +137,9 @@ void Varn_PlayerSelection::Start() {
 }
 
 void Varn_PlayerSelection::OnDisable() {
-  if (auto* level = GameManager::Instance().LevelInst.Get()) level->SetActive(true);
+  // Hidden, the panel gives the track back; going with its scene, it leaves the track alone.
+  if (!gameObject().Destroyed())
+    if (auto* level = GameManager::Instance().LevelInst.Get()) level->SetActive(true);
   // A video still showing when the player leaves is abandoned: it pays nothing here.
   Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_PlayerSelection::RewardedVideoCompleted>(
       this);

@@ -10,7 +10,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/TextureField.h"
 #include "game/config/VarnSettings.h"
-#include "game/core/GameManager.h"
 #include "game/frontend/FrontendSound.h"
 #include "game/frontend/PanelHelpers.h"
 #include "game/persistence/CoinBalance.h"
@@ -24,11 +23,6 @@ using Settings::VarnSettings;
 using Shared::CurrencyTypes;
 
 namespace {
-
-SaveData& Save() {
-  if (!SaveData::Instance()) GameManager::Instance().InitializeGame();
-  return *SaveData::Instance();
-}
 
 std::string CurrencyName(CurrencyTypes currency) {
   const auto name = engine::EnumToString(currency);
@@ -163,8 +157,10 @@ void Varn_StoreManager::CloseStore() {
   ButtonPressed();
 }
 
+// Before the game has made the save record (the store starts with its scene) there is nothing to
+// show yet.
 void Varn_StoreManager::UpdateCoins() {
-  SetText(Coins, std::to_string(Save().Coins));
+  if (const SaveData* save = SaveData::Instance()) SetText(Coins, std::to_string(save->Coins));
 }
 
 void Varn_StoreManager::ButtonPressed() {
@@ -178,7 +174,8 @@ bool Varn_StoreManager::InList(int id) const {
 }
 
 bool Varn_StoreManager::CurrencyCheck(int amount, CurrencyTypes currency) const {
-  return currency == CurrencyTypes::Coins && Save().Coins >= amount;
+  const SaveData* save = SaveData::Instance();
+  return currency == CurrencyTypes::Coins && save && save->Coins >= amount;
 }
 
 void Varn_StoreManager::QueuePurchaseVirtualItem(int id) {
@@ -249,7 +246,7 @@ void Varn_StoreManager::PurchaseVirtualItem() {
     ShowDismissPrompt("Cannot Purchase", "You don't have enough " + CurrencyName(currency) + ".");
     return;
   }
-  SaveData& save = Save();
+  SaveData& save = *SaveData::Instance();  // the balance test found it
   save.Coins = AddCoins(save.Coins, -std::max(item.Price, 0));
   runtime().prefs().SetInt(OwnedKey(id), kOwned);
   Wear(id);
