@@ -99,6 +99,12 @@ TEST_F(RiderSelectionTest, AFreshSaveUnlocksTheFirstRiderAndTheArrowsStayInTheTa
   EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "no rider 3 in the table"));
 }
 
+TEST_F(RiderSelectionTest, AShorterRiderListKeepsItsEntriesAndGainsLockedOnes) {
+  OpenPanel({1, 0, {true, true}});
+  EXPECT_EQ(SavedRiders(), (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(Varn::Settings::VarnSettings::GetTotalPlayers(), 3);
+}
+
 // Choosing by button follows the same rule as the display: a rider whose level was reached can
 // be chosen, one still locked is only shown.
 TEST_F(RiderSelectionTest, RidersAreChosenExactlyWhenTheirUnlockRuleHolds) {
