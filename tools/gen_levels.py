@@ -1000,7 +1000,9 @@ def camera_rig():
         fields[key] = num(CAMERA[key])
     fields["WinningParticles"] = "GameplayCamera/WinningParticles"
     return obj("GameplayCamera", "MainCamera", position=(-8, 4, 0), rotation=(15, 90, 0),
-               active=False, components=[comp("CameraFollowRotate", **fields)], children=[
+               active=False, components=[
+                   comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=1000),
+                   comp("CameraFollowRotate", **fields)], children=[
         obj("WinningParticles", position=(0, 0, 4), active=False, components=[
             comp("AudioSource", playOnAwake=False, volume=1)]),
         obj("Speedlines", position=(0, 0, 1), active=False),

@@ -3,11 +3,13 @@
 #include "engine/animation/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FrameRateCounter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -30,6 +32,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<ParticleSystem>("ParticleSystem");
   registry.Register<TextMesh>("TextMesh");
   registry.Register<MeshRenderer>("MeshRenderer");
+  registry.Register<Camera>("Camera");
+  registry.Register<FrameRateCounter>("FrameRateCounter");
 }
 
 }  // namespace engine

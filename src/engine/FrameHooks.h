@@ -1,5 +1,6 @@
-// Callbacks the engine's own systems hang into the frame at fixed points (the web poll, the
-// physics world, tweens and animation, drawing). The runtime decides when each phase runs.
+// Callbacks the engine's own systems hang into the frame at fixed points (the UI's pointer
+// dispatch, the web poll, the physics world, tweens and animation, drawing). The runtime decides
+// when each phase runs.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,7 @@ namespace engine {
 
 class FrameHooks {
  public:
-  enum class Phase { Web, PhysicsStep, Late, Present };
+  enum class Phase { Web, PhysicsStep, Late, Present, Input };
 
   // Hooks of one phase run in the order they were added; one added during a pass waits for the
   // next pass.

@@ -85,6 +85,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPose) {
     runtime_.objects().AddRoot(self, runtime_.scenes().ActiveScene());
   }
   transform_.Invalidate();
+  ++runtime_.objects().hierarchy_version_;
   if (keepWorldPose) {
     transform_.SetPosition(position);
     transform_.SetRotation(rotation);

@@ -105,6 +105,7 @@ void ObjectWorld::AddRoot(std::shared_ptr<GameObject> object, Scene& scene) {
   object->transform().Invalidate();
   object->scene_ = &scene;
   scene.roots_.push_back(std::move(object));
+  ++hierarchy_version_;
 }
 
 void ObjectWorld::AddRoots(const std::vector<std::shared_ptr<GameObject>>& roots, Scene& scene) {
@@ -119,6 +120,7 @@ GameObject& ObjectWorld::CreateObject(std::string name, GameObject* parent) {
     object->parent_ = parent;
     object->transform().Invalidate();
     parent->children_.push_back(object);
+    ++hierarchy_version_;
     ref.UpdateHierarchyActive(parent->ActiveInHierarchy());
   } else {
     AddRoot(std::move(object), runtime_.scenes().ActiveScene());

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,6 +52,9 @@ class ObjectWorld {
   // "Root/Child/..." across the loaded scenes, active or not.
   GameObject* Find(std::string_view path) const;
   void ForEachObject(const std::function<void(GameObject&)>& fn) const;
+  // Changes whenever an object is placed: made at a root, re-parented, or moved between scenes.
+  // Orders built from the hierarchy (the UI's drawing order) compare it to know they are stale.
+  std::uint64_t HierarchyVersion() const { return hierarchy_version_; }
 
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
@@ -119,6 +123,7 @@ class ObjectWorld {
   Runtime& runtime_;
   std::array<HookList, kComponentHooks> hook_lists_;
   int iterating_ = 0;
+  std::uint64_t hierarchy_version_ = 0;
   std::vector<std::weak_ptr<GameObject>> destroy_queue_;
   std::vector<std::weak_ptr<Component>> destroy_components_;
   std::vector<DelayedDestroy> delayed_destroys_;

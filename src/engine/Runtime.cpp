@@ -37,6 +37,9 @@ Runtime::Runtime(RuntimeOptions options)
   g_current = this;
   services_.runtime_ = this;
   if (options.clock) services_.Provide<Clock>(std::move(options.clock));
+  time_.SetTargetFrameRate(options.targetFrameRate);
+  screen_.SetSize(options.screenWidth, options.screenHeight);
+  screen_.SetDpi(options.screenDpi);
   RegisterEngineComponents(registry_);
 }
 
@@ -70,6 +73,7 @@ InstanceStore& CurrentInstances() {
 void Runtime::Frame() {
   using Phase = FrameHooks::Phase;
   time_.BeginFrame(clock().Tick());
+  hooks_.Run(Phase::Input);
   hooks_.Run(Phase::Web);
   objects_.StartPending();
   PhysicsSteps();

@@ -4,7 +4,8 @@
 // and loads between them) and hooks() (the engine systems' frame hooks).
 //
 // Frame order (Frame()):
-//   1. input       2. web polling (FrameHooks::Phase::Web)
+//   1. input (FrameHooks::Phase::Input: the UI's pointer dispatch)
+//   2. web polling (FrameHooks::Phase::Web)
 //   3. physics steps: while the accumulator of scaled time holds a fixed step, every enabled
 //      component's FixedUpdate, then FrameHooks::Phase::PhysicsStep (the physics world)
 //   4. Update of every enabled component (Start first, once)
@@ -37,6 +38,7 @@
 #include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/SceneDirector.h"
+#include "engine/Screen.h"
 #include "engine/Services.h"
 #include "engine/Time.h"
 
@@ -49,7 +51,13 @@ struct RuntimeOptions {
   std::string version;
   std::filesystem::path assets;   // packaged resources
   std::filesystem::path dataDir;  // persistent data folder, made when missing
-  std::unique_ptr<Clock> clock;   // empty: a manual clock at 60 frames per second
+  // Empty: a manual clock at 60 frames per second (headless and tests). A windowed run gives a
+  // MonotonicClock and paces its frames to the target frame rate (FramePacer).
+  std::unique_ptr<Clock> clock;
+  int targetFrameRate = -1;                 // frames per second; -1 for none
+  int screenWidth = Screen::kDefaultWidth;  // pixels
+  int screenHeight = Screen::kDefaultHeight;
+  float screenDpi = Screen::kDefaultDpi;
   std::uint64_t seed = 0;
   Services services;  // platform services given at start; the rest are their defaults
 };
@@ -67,6 +75,7 @@ class Runtime {
 
   Time& time() { return time_; }
   Input& input() { return input_; }
+  Screen& screen() { return screen_; }
   RandomGenerator& random() { return random_; }
   Application& application() { return application_; }
   Resources& resources() { return resources_; }
@@ -97,6 +106,7 @@ class Runtime {
   Services services_;  // first made, last gone: everything below may use them
   Time time_;
   Input input_;
+  Screen screen_;
   RandomGenerator random_;
   Application application_;
   Resources resources_;

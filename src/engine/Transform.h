@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/Math.h"
+#include "engine/Matrix.h"
 
 namespace engine {
 
@@ -55,6 +56,11 @@ class Transform {
   Vec3 Up() const { return Rotation() * Vec3{0, 1, 0}; }
 
   Vec3 TransformPoint(const Vec3& local) const;
+  // This transform's space to world space, with every level's rotation and scale.
+  Mat4 LocalToWorldMatrix() const {
+    const WorldPose& w = World();
+    return Mat4::FromAxes(w.axes[0], w.axes[1], w.axes[2], w.position);
+  }
   Vec3 InverseTransformPoint(const Vec3& world) const;
   void Translate(const Vec3& worldOffset) { SetPosition(Position() + worldOffset); }
 

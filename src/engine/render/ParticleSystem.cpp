@@ -2,6 +2,7 @@
 
 #include "engine/Fields.h"
 #include "engine/Time.h"
+#include "engine/render/RenderWorld.h"
 
 namespace engine {
 
@@ -22,11 +23,13 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::OnEnable() {
+  RenderWorld::Instance().particles_.Join(*this);
   if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
   Stop();
+  RenderWorld::Instance().particles_.Leave(*this);
 }
 
 void ParticleSystem::Update() {

@@ -15,6 +15,10 @@ class TextMesh : public Component {
   Color color{1, 1, 1, 1};
 
   void VisitFields(FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

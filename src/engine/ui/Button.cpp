@@ -6,7 +6,7 @@
 namespace engine {
 
 bool Button::CanBePressed() const {
-  return interactable && Enabled() && !Destroyed() && gameObject().ActiveInHierarchy();
+  return IsInteractable();
 }
 
 bool Button::Press() {

@@ -1,16 +1,16 @@
-// A pressable widget. Press() is what a tap on it does; the windowed layer and tests call it.
+// A pressable widget. Press() is what a tap on it does: the UI's pointer dispatch calls it when
+// the pointer is released over the button it pressed; tests and autoplay call it by object path.
 #pragma once
 
 #include <string_view>
 
-#include "engine/Component.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIEvent.h"
 
 namespace engine {
 
-class Button : public Component {
+class Button : public Selectable {
  public:
-  bool interactable = true;
   UIEvent<> onClick;
 
   // Fires onClick only while the button's object is active, the button enabled and interactable;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/Fields.h"
+#include "engine/ui/UiWorld.h"
 
 namespace engine {
 
@@ -25,6 +26,14 @@ void Canvas::VisitFields(FieldVisitor& v) {
   v.Field("referenceResolution", referenceResolution);
   v.Field("matchWidthOrHeight", matchWidthOrHeight);
   v.Field("sortingOrder", sortingOrder);
+}
+
+void Canvas::OnEnable() {
+  UiWorld::Instance().Join(*this);
+}
+
+void Canvas::OnDisable() {
+  UiWorld::Instance().Leave(*this);
 }
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// The root of a widget tree. Layout happens at the reference resolution, scaled to the screen.
+// The root of a widget tree, drawn over the whole screen. Layout happens at the reference
+// resolution, scaled to the screen.
 #pragma once
 
 #include "engine/Component.h"
@@ -20,6 +21,10 @@ class Canvas : public Component {
   Vec2 SizeOn(Vec2 screenSize) const;
 
   void VisitFields(FieldVisitor& v) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -20,7 +20,7 @@ void Image::SetFillAmount(float amount) {
 }
 
 void Image::VisitFields(FieldVisitor& v) {
-  v.Field("color", color);
+  VisitGraphicFields(v);
   v.Field("sprite", sprite);
   v.Field("imageType", imageType);
   v.Field("fillMethod", fillMethod);

@@ -8,6 +8,7 @@
 #include "engine/EnumNames.h"
 #include "engine/Math.h"
 #include "engine/Texture.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -33,9 +34,8 @@ struct EnumNames<FillMethod> {
   }};
 };
 
-class Image : public Component {
+class Image : public Graphic {
  public:
-  Color color;
   std::shared_ptr<Texture> sprite;
   ImageType imageType = ImageType::Simple;  // "type" names the component in data
   FillMethod fillMethod = FillMethod::Radial360;

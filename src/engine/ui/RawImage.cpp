@@ -6,7 +6,7 @@ namespace engine {
 
 void RawImage::VisitFields(FieldVisitor& v) {
   v.Field("texture", texture);
-  v.Field("color", color);
+  VisitGraphicFields(v);
 }
 
 }  // namespace engine

@@ -6,13 +6,13 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "engine/Texture.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
-class RawImage : public Component {
+class RawImage : public Graphic {
  public:
   std::shared_ptr<Texture> texture;
-  Color color;
 
   void VisitFields(FieldVisitor& v) override;
 };

@@ -3,6 +3,7 @@
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiWorld.h"
 
 namespace engine {
 
@@ -40,6 +41,14 @@ void RectTransform::VisitFields(FieldVisitor& v) {
   v.Field("pivot", pivot);
   v.Field("anchoredPosition", anchoredPosition);
   v.Field("sizeDelta", sizeDelta);
+}
+
+void RectTransform::OnEnable() {
+  UiWorld::Instance().Changed();
+}
+
+void RectTransform::OnDisable() {
+  UiWorld::Instance().Changed();
 }
 
 }  // namespace engine

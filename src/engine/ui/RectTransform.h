@@ -37,6 +37,11 @@ class RectTransform : public Component {
   Rect RectOnCanvas(Vec2 canvasSize) const;
 
   void VisitFields(FieldVisitor& v) override;
+
+ protected:
+  // Adding or removing one changes the UI's layout.
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -46,7 +46,7 @@ void Slider::SetWholeNumbers(bool on) {
 }
 
 bool Slider::Drag(float t) {
-  if (!interactable || !Enabled() || Destroyed() || !gameObject().ActiveInHierarchy()) return false;
+  if (!IsInteractable()) return false;
   SetNormalizedValue(t);
   return true;
 }

@@ -1,15 +1,14 @@
 // A value between a minimum and a maximum, optionally whole numbers. onValueChanged is raised only
-// when the value really changes.
+// when the value really changes. Dragged by the pointer along its rectangle, left to right.
 #pragma once
 
-#include "engine/Component.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIEvent.h"
 
 namespace engine {
 
-class Slider : public Component {
+class Slider : public Selectable {
  public:
-  bool interactable = true;
   UIEvent<float> onValueChanged;
 
   float Value() const { return value_; }

@@ -7,7 +7,7 @@ namespace engine {
 void Text::VisitFields(FieldVisitor& v) {
   v.Field("text", text);
   v.Field("fontSize", fontSize);
-  v.Field("color", color);
+  VisitGraphicFields(v);
   v.Field("alignment", alignment);
 }
 

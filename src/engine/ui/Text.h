@@ -1,4 +1,5 @@
-// A line or block of text on a widget's rectangle.
+// A line or block of text on a widget's rectangle. Black, and no raycast target unless set: a
+// label never swallows a tap meant for what lies under it.
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "engine/Component.h"
 #include "engine/EnumNames.h"
 #include "engine/Math.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 
@@ -37,11 +39,12 @@ struct EnumNames<TextAlignment> {
   }};
 };
 
-class Text : public Component {
+class Text : public Graphic {
  public:
+  Text() : Graphic({0, 0, 0, 1}, false) {}
+
   std::string text;
   int fontSize = 14;
-  Color color{0, 0, 0, 1};
   TextAlignment alignment = TextAlignment::UpperLeft;
 
   void VisitFields(FieldVisitor& v) override;

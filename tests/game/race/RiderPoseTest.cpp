@@ -9,6 +9,7 @@
 #include "../GameTest.h"
 #include "engine/Vec3Near.h"
 #include "engine/animation/Animator.h"
+#include "engine/render/Camera.h"
 #include "game/race/Floating.h"
 #include "game/race/PlayerIK.h"
 #include "game/race/PlayerRotater.h"
@@ -160,24 +161,14 @@ TEST_F(RiderPoseTest, PlayerRotaterTurnsByItsSpeedEveryFrameWhateverTheFrameTime
   }
 }
 
-TEST_F(RiderPoseTest, ScreenPointsMapThroughTheCameraAtTheGivenDepth) {
-  ScreenView view;
-  view.cameraPosition = {1, 2, 3};
-  EXPECT_TRUE(Near(ScreenToWorldPoint(view, {400, 300}, 0.1f), {1, 2, 3.1f}, 1e-6f));
-  const float half = std::tan(30 * engine::kDegToRad);
-  EXPECT_TRUE(Near(ScreenToWorldPoint(view, {800, 600}, 2),
-                   {1 + half * 2 * 4 / 3.0f, 2 + half * 2, 5}, 1e-5f));
-  view.cameraRotation = engine::Quat::Euler(0, 90, 0);
-  EXPECT_TRUE(Near(ScreenToWorldPoint(view, {400, 300}, 2), {3, 2, 3}, 1e-5f));
-}
-
 TEST_F(RiderPoseTest, MoveWithMouseFollowsThePointerInFrontOfTheMainCamera) {
   GameObject& camera = rt().objects().CreateObject("Main Camera");
   camera.SetTag("MainCamera");
+  camera.AddComponent<engine::Camera>();
   camera.transform().SetPosition({0, 1, -10});
   GameObject& cursor = rt().objects().CreateObject("Cursor");
   cursor.AddComponent<movewithmouse>();
-  rt().input().SetPointerPosition({400, 300});
+  rt().input().SetPointerPosition({640, 360});  // the default screen's centre
   rt().Frame();
   EXPECT_TRUE(Near(cursor.transform().Position(), {0, 1, -9.9f}, 1e-5f));
 
@@ -189,8 +180,9 @@ TEST_F(RiderPoseTest, MoveWithMouseFollowsThePointerInFrontOfTheMainCamera) {
   // The race camera takes over as the main one.
   GameObject& race = rt().objects().CreateObject("Race Camera");
   race.SetTag("MainCamera");
+  race.AddComponent<engine::Camera>();
   race.transform().SetPosition({5, 0, 0});
-  rt().input().SetPointerPosition({400, 300});
+  rt().input().SetPointerPosition({640, 360});  // the default screen's centre
   rt().Frame();
   EXPECT_TRUE(Near(cursor.transform().Position(), {5, 0, 0.1f}, 1e-5f));
 }

@@ -1,0 +1,37 @@
+// The project backend's exchanges as plain functions from a form to a reply, so they can be
+// checked without a network. Refusals are plain sentences holding the words the game tests and
+// never the shape of a successful reply; they never echo what the request sent.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "backend/Form.h"
+#include "backend/Sqlite.h"
+
+namespace backend {
+
+struct Reply {
+  int status = 200;
+  std::string body;
+  bool refused = false;
+  std::string logNote;  // why it was refused, for the server's log; never a secret
+};
+
+// Refusal texts. Each holds "Invalid" or "Failed" (exact case, read by the mediation exchange)
+// and a word that the case-blind tests of the other exchanges find.
+inline constexpr std::string_view kRefusedRequest = "Invalid request";
+inline constexpr std::string_view kRefusedSignature = "Invalid signature: project mismatch";
+inline constexpr std::string_view kRefusedServer = "Sorry, the request Failed on the server";
+inline constexpr std::string_view kNoMediationData = "No Data";
+
+Reply FetchProject(Database& db, const Form& form);
+Reply FetchPlacements(Database& db, const Form& form);
+Reply FetchMediationIds(Database& db, const Form& form);
+Reply FetchPromotedProjects(Database& db, const Form& form);
+Reply FetchPromotedMedia(Database& db, const Form& form);
+
+// The most projects one media-list request may name.
+inline constexpr int kMaxMediaListProjects = 100;
+
+}  // namespace backend

@@ -1,0 +1,333 @@
+// chainline-backend: the reference project backend (serve) and its admin command line.
+#include <pthread.h>
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+
+#include "backend/Admin.h"
+#include "backend/DemoData.h"
+#include "backend/Schema.h"
+#include "backend/Server.h"
+
+namespace {
+
+using namespace backend;
+
+template <engine::NamedEnum E>
+engine::Result<E> Member(std::string_view what, const std::string& text) {
+  if (auto member = engine::EnumFromString<E>(text)) return *member;
+  std::string names;
+  for (const auto& [name, value] : engine::EnumNames<E>::members)
+    names += (names.empty() ? "" : ", ") + std::string(name);
+  return engine::Fail(std::string(what) + " \"" + text + "\" is none of " + names);
+}
+
+engine::Result<Database> OpenDatabase(const std::string& file) {
+  auto db = Database::Open(file);
+  if (!db) return db.error();
+  if (auto migrated = MigrateSchema(*db); !migrated) return migrated.error();
+  return db;
+}
+
+int Report(const engine::Status& status) {
+  if (status) return 0;
+  std::cerr << "chainline-backend: " << status.message() << '\n';
+  return 1;
+}
+
+int Print(const engine::Result<std::string>& text) {
+  if (!text) return Report(text.error());
+  std::cout << *text;
+  return 0;
+}
+
+// A signature from the command line, or from stdin when given as "-" (kept out of `ps`).
+std::string ReadSignature(const std::string& given) {
+  if (given != "-") return given;
+  std::string line;
+  std::getline(std::cin, line);
+  return line;
+}
+
+int Serve(ServerOptions options) {
+  // The workers inherit a mask with the stop signals blocked; only sigwait below takes them.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  Server server(std::move(options));
+  if (auto started = server.Start(); !started) return Report(started);
+  std::cout << "listening on " << server.BaseUrl() << std::endl;
+  int signal = 0;
+  sigwait(&stops, &signal);
+  std::cerr << "chainline-backend: stopping on " << (signal == SIGINT ? "SIGINT" : "SIGTERM")
+            << '\n';
+  server.Stop();
+  return 0;
+}
+
+struct Common {
+  std::string db;
+  int project = 0;
+  std::string platform = "Google";
+};
+
+void AddDb(CLI::App& command, Common& common) {
+  command.add_option("--db", common.db, "the database file")->required();
+}
+
+void AddProjectAndPlatform(CLI::App& command, Common& common, bool platform = true) {
+  AddDb(command, common);
+  command.add_option("--project", common.project, "project id")->required();
+  if (platform)
+    command.add_option("--platform", common.platform, "Google, Apple, Amazon or UDP")->required();
+}
+
+// Opens the database and runs `body(db)` with the platform read; reports what fails.
+template <class Body>
+int WithDatabase(const Common& common, Body body) {
+  auto platform = Member<Platforms>("platform", common.platform);
+  if (!platform) return Report(platform.error());
+  auto db = OpenDatabase(common.db);
+  if (!db) return Report(db.error());
+  return body(*db, *platform);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"The Chainline Rush project backend and its admin commands.", "chainline-backend"};
+  app.require_subcommand(1);
+  std::function<int()> run;
+  Common common;
+
+  ServerOptions serve;
+  std::string serveDb, serveMedia;
+  auto* serveCommand = app.add_subcommand("serve", "serve the exchanges on 127.0.0.1");
+  serveCommand->add_option("--db", serveDb, "the database file (created when missing)")->required();
+  serveCommand->add_option("--port", serve.port, "port; 0 picks a free one")
+      ->check(CLI::Range(0, 65535));
+  serveCommand->add_option("--media", serveMedia,
+                           "house-ad media folder (default: \"media\" beside the database)");
+  serveCommand->add_flag("--demo", serve.demo, "seed the demo data into an empty database");
+  serveCommand->add_option("--threads", serve.threads, "worker threads")->check(CLI::Range(1, 256));
+  serveCommand->callback([&] {
+    serve.database = serveDb;
+    serve.media = serveMedia.empty() ? std::filesystem::path(serveDb).parent_path() / "media"
+                                     : std::filesystem::path(serveMedia);
+    run = [&] { return Serve(std::move(serve)); };
+  });
+
+  std::string demoMedia;
+  auto* seed = app.add_subcommand("seed-demo", "add the demo data set and write its media");
+  AddDb(*seed, common);
+  seed->add_option("--media", demoMedia, "media folder for the demo files")->required();
+  seed->callback([&] {
+    run = [&] {
+      auto db = OpenDatabase(common.db);
+      if (!db) return Report(db.error());
+      return Report(SeedDemoData(*db, demoMedia));
+    };
+  });
+
+  // project add | list
+  auto* project = app.add_subcommand("project", "projects, one per id and platform");
+  project->require_subcommand(1);
+  ProjectRecord record;
+  std::string brand = "Duskhollow", category = "Action", signature;
+  auto* projectAdd = project->add_subcommand("add", "add or replace a project");
+  AddDb(*projectAdd, common);
+  projectAdd->add_option("--id", record.id, "project id")->required();
+  projectAdd->add_option("--platform", common.platform, "Google, Apple, Amazon or UDP")->required();
+  projectAdd->add_option("--name", record.name, "display name")->required();
+  projectAdd->add_option("--brand", brand, "brand member name");
+  projectAdd->add_option("--category", category, "category member name");
+  projectAdd->add_option("--signature", signature, "developer signature, or - to read stdin")
+      ->required();
+  projectAdd->add_option("--store-link", record.storeLink, "store page address");
+  projectAdd->add_option("--test-ads", record.testAds, "TestAds (0 or 1)");
+  projectAdd->add_option("--show-ads", record.showAds, "ShowAds (0 or 1)");
+  projectAdd->add_option("--cross-promo", record.showCrossPromo, "ShowCrossPromo (0 or 1)");
+  projectAdd->add_option("--logs", record.enableLog, "EnableLog (0 or 1)");
+  projectAdd->add_option("--campaign-type", record.campaignType, "CampaignType number");
+  projectAdd->add_option("--campaign-override", record.campaignOverride, "CampaignOverride number");
+  projectAdd->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [&](Database& db, Platforms platform) {
+        auto b = Member<Brands>("brand", brand);
+        auto c = Member<ProjectCategory>("category", category);
+        if (!b) return Report(b.error());
+        if (!c) return Report(c.error());
+        record.platform = platform;
+        record.brand = *b;
+        record.category = *c;
+        return Report(AddProject(db, record, ReadSignature(signature)));
+      });
+    };
+  });
+  auto* projectList = project->add_subcommand("list", "list the projects (no signatures)");
+  AddDb(*projectList, common);
+  projectList->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [](Database& db, Platforms) { return Print(ListProjects(db)); });
+    };
+  });
+
+  // placement add | list
+  auto* placement = app.add_subcommand("placement", "a project's ad placements");
+  placement->require_subcommand(1);
+  std::string placementName, placementType = "Both";
+  bool use = true;
+  auto* placementAdd = placement->add_subcommand("add", "add or replace a placement");
+  AddProjectAndPlatform(*placementAdd, common);
+  placementAdd->add_option("--name", placementName, "placement member name")->required();
+  placementAdd->add_option("--type", placementType, "Network, CrossPromo or Both");
+  placementAdd->add_option("--use", use, "in use (0 or 1)");
+  placementAdd->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [&](Database& db, Platforms platform) {
+        auto name = Member<PlacementNames>("placement", placementName);
+        auto type = Member<PlacementTypes>("placement type", placementType);
+        if (!name) return Report(name.error());
+        if (!type) return Report(type.error());
+        return Report(AddPlacement(db, {common.project, platform, *name, *type, use}));
+      });
+    };
+  });
+  auto* placementList = placement->add_subcommand("list", "list the placements");
+  AddDb(*placementList, common);
+  placementList->callback([&] {
+    run = [&] {
+      return WithDatabase(common,
+                          [](Database& db, Platforms) { return Print(ListPlacements(db)); });
+    };
+  });
+
+  // mediation banner | key | list
+  auto* mediation = app.add_subcommand("mediation", "banner rows and mediation keys");
+  mediation->require_subcommand(1);
+  BannerRow banner;
+  auto* bannerAdd = mediation->add_subcommand("banner", "add or replace a store's banner row");
+  AddProjectAndPlatform(*bannerAdd, common);
+  bannerAdd->add_option("--size", banner.size, "1 large, 2 rectangle, 3 banner, 4 smart");
+  bannerAdd->add_option("--position", banner.position, "1 top, 2 bottom");
+  bannerAdd->add_option("--interval", banner.adTimer, "advert interval in seconds");
+  bannerAdd->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [&](Database& db, Platforms platform) {
+        banner.project = common.project;
+        banner.platform = platform;
+        return Report(AddBanner(db, banner));
+      });
+    };
+  });
+  KeyRow key;
+  auto* keyAdd = mediation->add_subcommand("key", "add or replace a store's key of a network");
+  AddProjectAndPlatform(*keyAdd, common);
+  keyAdd->add_option("--network", key.network, "ISKey, AdmobAppId, FBAppId, GAGameKey, ...")
+      ->required();
+  keyAdd->add_option("--key", key.key, "the key")->required();
+  keyAdd->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [&](Database& db, Platforms platform) {
+        key.project = common.project;
+        key.platform = platform;
+        return Report(AddKey(db, key));
+      });
+    };
+  });
+  auto* mediationList = mediation->add_subcommand("list", "list banner rows and keys");
+  AddDb(*mediationList, common);
+  mediationList->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [](Database& db, Platforms) { return Print(ListMediation(db)); });
+    };
+  });
+
+  // campaign add | text | list
+  auto* campaign = app.add_subcommand("campaign", "house-ad campaigns and promotional texts");
+  campaign->require_subcommand(1);
+  std::string scope = "UniversalCampaign";
+  bool inactive = false;
+  auto* campaignAdd = campaign->add_subcommand("add", "advertise a project on a platform");
+  AddProjectAndPlatform(*campaignAdd, common);
+  campaignAdd->add_option("--scope", scope,
+                          "LocalCampaign, BrandCampaign, CategoryCampaign or UniversalCampaign");
+  campaignAdd->add_flag("--inactive", inactive, "keep the campaign stopped");
+  campaignAdd->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [&](Database& db, Platforms platform) {
+        auto type = Member<CampaignType>("scope", scope);
+        if (!type) return Report(type.error());
+        return Report(AddCampaign(db, {common.project, platform, *type, !inactive}));
+      });
+    };
+  });
+  std::string text;
+  auto* textAdd = campaign->add_subcommand("text", "add a promotional text to a project");
+  AddProjectAndPlatform(*textAdd, common, false);
+  textAdd->add_option("--text", text, "one promotional sentence")->required();
+  textAdd->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [&](Database& db, Platforms) {
+        return Report(AddPromoText(db, {common.project, text}));
+      });
+    };
+  });
+  auto* campaignList = campaign->add_subcommand("list", "list campaigns and texts");
+  AddDb(*campaignList, common);
+  campaignList->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [](Database& db, Platforms) { return Print(ListCampaigns(db)); });
+    };
+  });
+
+  // media add | list
+  auto* media = app.add_subcommand("media", "house-ad media files of a project");
+  media->require_subcommand(1);
+  int mediaType = 1;
+  std::string link, from, folder;
+  auto* mediaAdd = media->add_subcommand("add", "list a media file (and copy it into place)");
+  AddProjectAndPlatform(*mediaAdd, common, false);
+  mediaAdd->add_option("--type", mediaType, "1 icon, 2 picture, 4 video, 7 interstitial video");
+  mediaAdd->add_option("--link", link, "link under the media folder, e.g. 2001/icon.png")
+      ->required();
+  auto* fromOption = mediaAdd->add_option("--file", from, "file to copy to the link");
+  mediaAdd->add_option("--media", folder, "media folder to copy into")->needs(fromOption);
+  fromOption->needs(mediaAdd->get_option("--media"));
+  mediaAdd->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [&](Database& db, Platforms) {
+        MediaRow row{common.project, static_cast<AdTypes>(mediaType), link};
+        if (auto added = AddMedia(db, row); !added) return Report(added);
+        if (from.empty()) return 0;
+        std::error_code error;
+        std::filesystem::path target = std::filesystem::path(folder) / link;
+        std::filesystem::create_directories(target.parent_path(), error);
+        std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing,
+                                   error);
+        if (error)
+          return Report(engine::Fail("cannot copy " + from + " to " + target.string() + ": " +
+                                     error.message()));
+        return 0;
+      });
+    };
+  });
+  auto* mediaList = media->add_subcommand("list", "list media files");
+  AddDb(*mediaList, common);
+  mediaList->callback([&] {
+    run = [&] {
+      return WithDatabase(common, [](Database& db, Platforms) { return Print(ListMedia(db)); });
+    };
+  });
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error);
+  }
+  return run ? run() : 2;
+}

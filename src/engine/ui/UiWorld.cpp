@@ -1,0 +1,264 @@
+#include "engine/ui/UiWorld.h"
+
+#include <algorithm>
+
+#include "engine/GameObject.h"
+#include "engine/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+namespace {
+
+template <class T>
+T* EnabledComponent(const GameObject& object) {
+  T* found = object.GetComponent<T>();
+  return found && found->IsActiveAndEnabled() ? found : nullptr;
+}
+
+bool UnderAnotherCanvas(const Canvas& canvas) {
+  for (const GameObject* o = canvas.gameObject().Parent(); o; o = o->Parent())
+    if (EnabledComponent<Canvas>(*o)) return true;
+  return false;
+}
+
+// Where an object sits in the hierarchy: its scene, then the sibling index at every level.
+std::vector<std::size_t> HierarchyPosition(const GameObject& object, Runtime& runtime) {
+  std::vector<std::size_t> position;
+  const GameObject* o = &object;
+  for (; o->Parent(); o = o->Parent()) {
+    const auto& siblings = o->Parent()->Children();
+    position.push_back(
+        static_cast<std::size_t>(std::find_if(siblings.begin(), siblings.end(),
+                                              [&](const auto& s) { return s.get() == o; }) -
+                                 siblings.begin()));
+  }
+  const auto& scenes = runtime.scenes().Loaded();
+  for (std::size_t s = 0; s < scenes.size(); ++s) {
+    const auto& roots = scenes[s]->Roots();
+    auto it = std::find_if(roots.begin(), roots.end(), [&](const auto& r) { return r.get() == o; });
+    if (it == roots.end()) continue;
+    position.push_back(static_cast<std::size_t>(it - roots.begin()));
+    position.push_back(s);
+  }
+  std::reverse(position.begin(), position.end());
+  return position;
+}
+
+Rect Scaled(const Rect& r, float scale) {
+  return {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+}
+
+}  // namespace
+
+bool UiElement::TakesHits() const {
+  auto blocks = [](const Graphic* g) { return g && g->BlocksPointer(); };
+  return button || slider || blocks(image) || blocks(rawImage) || blocks(text);
+}
+
+UiWorld::~UiWorld() {
+  if (runtime_) runtime_->hooks().Remove(hook_);
+}
+
+void UiWorld::OnInstanceCreated() {
+  runtime_ = &Runtime::Current();
+  hierarchy_seen_ = runtime_->objects().HierarchyVersion();
+  hook_ = runtime_->hooks().Add(FrameHooks::Phase::Input, [this] { Dispatch(); });
+}
+
+// ---- membership ----
+
+void UiWorld::Join(Graphic& g) {
+  graphics_.Join(g);
+  Changed();
+}
+void UiWorld::Leave(Graphic& g) {
+  graphics_.Leave(g);
+  Changed();
+}
+void UiWorld::Join(Selectable& s) {
+  selectables_.Join(s);
+  Changed();
+}
+void UiWorld::Leave(Selectable& s) {
+  selectables_.Leave(s);
+  Changed();
+}
+void UiWorld::Join(Canvas& c) {
+  canvases_.Join(c);
+  Changed();
+}
+void UiWorld::Leave(Canvas& c) {
+  canvases_.Leave(c);
+  Changed();
+}
+
+// ---- the drawing order ----
+
+bool UiWorld::Stale() const {
+  if (dirty_ || hierarchy_seen_ != runtime_->objects().HierarchyVersion()) return true;
+  for (std::size_t i = 0; i < roots_.size(); ++i)
+    if (roots_[i]->sortingOrder != root_orders_[i]) return true;
+  return false;
+}
+
+void UiWorld::Rebuild() {
+  dirty_ = false;
+  hierarchy_seen_ = runtime_->objects().HierarchyVersion();
+  struct Root {
+    const Canvas* canvas;
+    std::vector<std::size_t> position;
+  };
+  std::vector<Root> roots;
+  for (const Canvas* canvas : canvases_.Members())
+    if (!canvas->Destroyed() && !UnderAnotherCanvas(*canvas))
+      roots.push_back({canvas, HierarchyPosition(canvas->gameObject(), *runtime_)});
+  std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
+    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+      return a.canvas->sortingOrder < b.canvas->sortingOrder;
+    return a.position < b.position;
+  });
+  roots_.clear();
+  root_orders_.clear();
+  elements_.clear();
+  for (const Root& root : roots) {
+    roots_.push_back(root.canvas);
+    root_orders_.push_back(root.canvas->sortingOrder);
+    AddTree(root.canvas->gameObject(), -1, root.canvas, root.canvas->sortingOrder);
+  }
+}
+
+void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int sortingOrder) {
+  if (!object.ActiveInHierarchy() || object.Destroyed()) return;
+  if (const Canvas* own = EnabledComponent<Canvas>(object)) canvas = own;
+  UiElement e;
+  e.object = &object;
+  e.canvas = canvas;
+  e.parent = parent;
+  e.rectTransform = object.GetComponent<RectTransform>();
+  e.sortingOrder = sortingOrder;
+  e.image = EnabledComponent<Image>(object);
+  e.rawImage = EnabledComponent<RawImage>(object);
+  e.text = EnabledComponent<Text>(object);
+  e.button = EnabledComponent<Button>(object);
+  e.slider = EnabledComponent<Slider>(object);
+  const int index = static_cast<int>(elements_.size());
+  elements_.push_back(e);
+  for (std::size_t i = 0; i < object.Children().size(); ++i)
+    AddTree(*object.Children()[i], index, canvas, sortingOrder);
+}
+
+void UiWorld::Resolve() {
+  const Vec2 screen = runtime_->screen().Size();
+  for (UiElement& e : elements_) {
+    if (&e.canvas->gameObject() == e.object) {
+      // A canvas fills the screen, in its own units.
+      const Vec2 size = e.canvas->SizeOn(screen);
+      e.scale = e.canvas->ScaleFactor(screen);
+      e.canvasRect = {0, 0, size.x, size.y};
+    } else {
+      const UiElement& around = elements_[static_cast<std::size_t>(e.parent)];
+      e.scale = around.scale;
+      e.canvasRect =
+          e.rectTransform ? e.rectTransform->RectIn(around.canvasRect) : around.canvasRect;
+    }
+    e.rect = Scaled(e.canvasRect, e.scale);
+  }
+}
+
+const std::vector<UiElement>& UiWorld::Layout() {
+  if (Stale()) Rebuild();
+  Resolve();
+  return elements_;
+}
+
+// ---- hits ----
+
+int UiWorld::ElementIndexAt(Vec2 screenPoint) const {
+  for (std::size_t i = elements_.size(); i-- > 0;)
+    if (elements_[i].TakesHits() && elements_[i].rect.Contains(screenPoint))
+      return static_cast<int>(i);
+  return -1;
+}
+
+int UiWorld::WidgetElement(int element) const {
+  for (int i = element; i >= 0; i = elements_[static_cast<std::size_t>(i)].parent) {
+    const UiElement& e = elements_[static_cast<std::size_t>(i)];
+    if (e.button || e.slider) return i;
+  }
+  return -1;
+}
+
+const UiElement* UiWorld::ElementAt(Vec2 screenPoint) {
+  Layout();
+  const int i = ElementIndexAt(screenPoint);
+  return i < 0 ? nullptr : &elements_[static_cast<std::size_t>(i)];
+}
+
+Selectable* UiWorld::WidgetAt(Vec2 screenPoint) {
+  Layout();
+  const int i = WidgetElement(ElementIndexAt(screenPoint));
+  if (i < 0) return nullptr;
+  const UiElement& e = elements_[static_cast<std::size_t>(i)];
+  return e.button ? static_cast<Selectable*>(e.button) : e.slider;
+}
+
+// ---- the pointer ----
+
+void UiWorld::Follow(Slider& slider, Vec2 screenPoint) const {
+  for (const UiElement& e : elements_)
+    if (e.slider == &slider) {
+      if (e.rect.width > 0) slider.Drag((screenPoint.x - e.rect.x) / e.rect.width);
+      return;
+    }
+}
+
+void UiWorld::SetHovered(Selectable* widget) {
+  if (Selectable* old = hovered_.Get(); old && old != widget) old->hovered_ = false;
+  hovered_ = widget;
+  if (widget) widget->hovered_ = true;
+}
+
+void UiWorld::SetPressed(Selectable* widget) {
+  if (Selectable* old = pressed_.Get(); old && old != widget) old->pressed_ = false;
+  pressed_ = widget;
+  if (widget) widget->pressed_ = true;
+}
+
+void UiWorld::Dispatch() {
+  const Input& input = runtime_->input();
+  const Vec2 point = input.PointerPosition();
+  Selectable* under = WidgetAt(point);
+  pointer_over_ui_ = ElementIndexAt(point) >= 0;
+  if (under && !under->IsInteractable()) under = nullptr;
+
+  if (input.PointerPressedThisFrame()) {
+    SetPressed(under);
+    dragged_ = dynamic_cast<Slider*>(under);
+  }
+  if (Slider* slider = dragged_.Get(); slider && input.PointerHeld()) Follow(*slider, point);
+  if (input.PointerReleasedThisFrame()) {
+    Button* button = dynamic_cast<Button*>(pressed_.Get());
+    SetPressed(nullptr);
+    dragged_ = nullptr;
+    if (button && button == under) button->Press();
+    // The click may have switched panels: the widget under the pointer is found next frame.
+    if (under && !under->IsActiveAndEnabled()) under = nullptr;
+  }
+  SetHovered(under);
+}
+
+void TapScreen(Runtime& runtime, Vec2 screenPoint) {
+  runtime.input().SetPointerPosition(screenPoint);
+  runtime.input().SetPointerHeld(true);
+  runtime.Frame();
+  runtime.input().SetPointerHeld(false);
+  runtime.Frame();
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// The UI of one runtime, reached with UiWorld::Instance(): the widgets of every enabled canvas in
+// drawing order with their rectangles on the screen, and the pointer's dispatch to them.
+//
+// Drawing order: canvases by ascending sorting order (equal ones in hierarchy order), and within
+// a canvas the hierarchy depth first, a parent before its children and later siblings above
+// earlier ones. The order is rebuilt only when the hierarchy or the set of enabled UI pieces
+// changes; the rectangles are laid out anew at every Layout() (tweens and animations move them),
+// which walks the flat list, not the object tree, and allocates nothing once the list has room.
+//
+// Pointer dispatch runs in the frame's input step. The pointer meets the topmost element under it
+// that takes hits: one with a graphic that blocks the pointer (Graphic::BlocksPointer: dialogue
+// backgrounds, the fader's cover while it shows) or with an enabled widget. The hit goes to the
+// widget on that element or its nearest ancestor; a widget that is not interactable takes it and
+// does nothing, so nothing under it is reached either. A press picks the widget; releasing over
+// the same button clicks it (Button::Press); a slider follows the pointer along its rectangle from
+// the press until the release, wherever the pointer goes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/EnabledList.h"
+#include "engine/Instance.h"
+#include "engine/Math.h"
+#include "engine/Ref.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+class Button;
+class Canvas;
+class GameObject;
+class Graphic;
+class Image;
+class RawImage;
+class Runtime;
+class Selectable;
+class Slider;
+class Text;
+
+// One object under a canvas, as the renderer draws it and the pointer meets it. Component
+// pointers are set only for enabled components and stay valid until the next Layout().
+struct UiElement {
+  GameObject* object = nullptr;
+  const Canvas* canvas = nullptr;  // the nearest canvas, on this object or above it
+  int parent = -1;                 // the element laid out around this one; -1 for a root canvas
+  const RectTransform* rectTransform = nullptr;  // none: the parent's rectangle is passed on
+  int sortingOrder = 0;                          // of the root canvas
+  Rect rect;                                     // on the screen: pixels, origin lower left, Y up
+  Rect canvasRect;                               // the same in the nearest canvas's units
+  float scale = 1;  // screen pixels per canvas unit (font sizes grow with it)
+  Image* image = nullptr;
+  RawImage* rawImage = nullptr;
+  Text* text = nullptr;
+  Button* button = nullptr;
+  Slider* slider = nullptr;
+
+  // Takes the pointer where its rectangle is.
+  bool TakesHits() const;
+};
+
+class UiWorld : public SingleInstance<UiWorld> {
+ public:
+  UiWorld() = default;  // made by Instance()
+  ~UiWorld();
+  UiWorld(const UiWorld&) = delete;
+  UiWorld& operator=(const UiWorld&) = delete;
+
+  // Every element in drawing order, laid out for the screen as it is now.
+  const std::vector<UiElement>& Layout();
+  // The topmost element taking hits at the screen point, or nullptr.
+  const UiElement* ElementAt(Vec2 screenPoint);
+  // The widget a press at the screen point reaches, interactable or not; nullptr when none.
+  Selectable* WidgetAt(Vec2 screenPoint);
+  // Whether the pointer was over an element taking hits at the last dispatch.
+  bool PointerOverUi() const { return pointer_over_ui_; }
+
+  // The enabled UI graphics, in the order they were enabled (also those under no canvas).
+  const std::vector<Graphic*>& Graphics() const { return graphics_.Members(); }
+
+ private:
+  friend class SingleInstance<UiWorld>;
+  friend class Graphic;
+  friend class Selectable;
+  friend class Canvas;
+  friend class RectTransform;
+
+  void OnInstanceCreated();  // hooks the dispatch into the runtime's input step
+  void Join(Graphic& g);
+  void Leave(Graphic& g);
+  void Join(Selectable& s);
+  void Leave(Selectable& s);
+  void Join(Canvas& c);
+  void Leave(Canvas& c);
+  void Changed() { dirty_ = true; }
+
+  bool Stale() const;
+  void Rebuild();
+  void AddTree(GameObject& object, int parent, const Canvas* canvas, int sortingOrder);
+  void Resolve();
+  int ElementIndexAt(Vec2 screenPoint) const;
+  int WidgetElement(int element) const;
+  void Dispatch();
+  void Follow(Slider& slider, Vec2 screenPoint) const;
+  void SetHovered(Selectable* widget);
+  void SetPressed(Selectable* widget);
+
+  Runtime* runtime_ = nullptr;
+  std::size_t hook_ = 0;
+  EnabledList<Graphic> graphics_;
+  EnabledList<Selectable> selectables_;
+  EnabledList<Canvas> canvases_;
+  bool dirty_ = true;
+  std::uint64_t hierarchy_seen_ = 0;
+  std::vector<UiElement> elements_;
+  std::vector<const Canvas*> roots_;  // root canvases in drawing order
+  std::vector<int> root_orders_;      // their sorting orders when the order was built
+  bool pointer_over_ui_ = false;
+  Ref<Selectable> hovered_;
+  Ref<Selectable> pressed_;
+  Ref<Slider> dragged_;
+};
+
+// A tap at a screen point as a player makes it: the pointer moves there and is held for one
+// frame, then released for one.
+void TapScreen(Runtime& runtime, Vec2 screenPoint);
+
+}  // namespace engine

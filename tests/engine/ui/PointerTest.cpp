@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/Runtime.h"
+#include "engine/TempRuntime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiWorld.h"
+
+namespace engine {
+namespace {
+
+// A menu of 1280x720 canvas units on the default 1280x720 screen, so canvas units are pixels:
+// Play spans x 540..740, y 310..410; Volume x 440..840, y 140..180; the dialogue's Ok button
+// x 590..690, y 335..385, over Play. The fader canvas comes first in the file but sorts above.
+constexpr const char* kMenu = R"({"name": "UI", "children": [
+  {"name": "Fader", "components": [{"type": "Canvas", "referenceResolution": [1280, 720],
+                                    "sortingOrder": 10}], "children": [
+    {"name": "Cover", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [0, 0, 0, 0]}]}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
+   "children": [
+    {"name": "Menu", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image"}], "children": [
+      {"name": "Play", "components": [
+        {"type": "RectTransform", "sizeDelta": [200, 100]}, {"type": "Image"}, {"type": "Button"}],
+       "children": [
+        {"name": "Label", "components": [
+          {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+          {"type": "Text", "text": "Play"}]}]},
+      {"name": "Volume", "components": [
+        {"type": "RectTransform", "anchoredPosition": [0, -200], "sizeDelta": [400, 40]},
+        {"type": "Slider", "maxValue": 10, "wholeNumbers": true}]}]},
+    {"name": "Dialogue", "active": false, "components": [
+      {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+      {"type": "Image", "color": [0, 0, 0, 0.5]}], "children": [
+      {"name": "Ok", "components": [
+        {"type": "RectTransform", "sizeDelta": [100, 50]}, {"type": "Image"},
+        {"type": "Button"}]}]}]}]})";
+
+constexpr Vec2 kPlay{640, 360};
+constexpr Vec2 kBeside{300, 600};  // on the menu's background only
+
+class PointerTest : public chainline_test::RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    PutResource("UI", kMenu);
+    ui_ = rt().objects().Instantiate("UI");
+    ASSERT_NE(ui_, nullptr);
+    Listen("Canvas/Menu/Play", plays_);
+    Listen("Canvas/Dialogue/Ok", oks_);
+  }
+  GameObject& At(const std::string& path) { return *ui_->Find(path); }
+  template <class T>
+  T& Get(const std::string& path) {
+    return *At(path).GetComponent<T>();
+  }
+  void Listen(const std::string& path, int& count) {
+    connections_.push_back(Get<Button>(path).onClick.Add([&count] { ++count; }));
+  }
+  void Pointer(Vec2 at, bool held) {
+    rt().input().SetPointerPosition(at);
+    rt().input().SetPointerHeld(held);
+    rt().Frame();
+  }
+
+  GameObject* ui_ = nullptr;
+  int plays_ = 0;
+  int oks_ = 0;
+  std::vector<Connection> connections_;
+};
+
+TEST_F(PointerTest, LayoutGivesTheRectanglesOfTheCanvasScaledToTheScreen) {
+  for (Vec2 screen : {Vec2{1280, 720}, Vec2{2560, 1440}, Vec2{1000, 1000}}) {
+    rt().screen().SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    const Canvas& canvas = Get<Canvas>("Canvas");
+    const float scale = canvas.ScaleFactor(screen);
+    const Vec2 units = canvas.SizeOn(screen);
+    int checked = 0;
+    for (const UiElement& e : UiWorld::Instance().Layout()) {
+      if (e.canvas != &canvas || !e.rectTransform) continue;
+      const Rect expected = e.rectTransform->RectOnCanvas(units);
+      EXPECT_EQ(e.canvasRect, expected) << e.object->Path();
+      EXPECT_EQ(e.rect, (Rect{expected.x * scale, expected.y * scale, expected.width * scale,
+                              expected.height * scale}));
+      ++checked;
+    }
+    EXPECT_EQ(checked, 4) << "menu, play, label, volume; the dialogue is inactive";
+  }
+  rt().screen().SetSize(2560, 1440);
+  TapScreen(rt(), {kPlay.x * 2, kPlay.y * 2});
+  EXPECT_EQ(plays_, 1) << "taps meet the scaled rectangles";
+}
+
+TEST_F(PointerTest, ElementsComeInDrawingOrder) {
+  auto names = [&] {
+    std::vector<std::string> order;
+    for (const UiElement& e : UiWorld::Instance().Layout()) order.push_back(e.object->Name());
+    return order;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(), (Names{"Canvas", "Menu", "Play", "Label", "Volume", "Fader", "Cover"}));
+  At("Canvas/Dialogue").SetActive(true);
+  EXPECT_EQ(names(), (Names{"Canvas", "Menu", "Play", "Label", "Volume", "Dialogue", "Ok", "Fader",
+                            "Cover"}));
+  At("Canvas/Menu/Volume").SetParent(&At("Canvas/Dialogue"));
+  Get<Canvas>("Fader").sortingOrder = -1;
+  EXPECT_EQ(names(), (Names{"Fader", "Cover", "Canvas", "Menu", "Play", "Label", "Dialogue", "Ok",
+                            "Volume"}));
+}
+
+TEST_F(PointerTest, AClickIsAPressAndAReleaseOverTheSameButton) {
+  TapScreen(rt(), kPlay);
+  EXPECT_EQ(plays_, 1) << "the label on the button does not stop the tap";
+  TapScreen(rt(), kBeside);
+  EXPECT_EQ(plays_, 1);
+
+  Pointer(kPlay, true);
+  Pointer(kBeside, true);
+  Pointer(kBeside, false);
+  EXPECT_EQ(plays_, 1) << "released away from the button";
+  Pointer(kBeside, true);
+  Pointer(kPlay, true);
+  Pointer(kPlay, false);
+  EXPECT_EQ(plays_, 1) << "pressed away from the button";
+  Pointer(kPlay, true);
+  EXPECT_EQ(plays_, 1) << "nothing happens until the release";
+  Pointer(kPlay, false);
+  EXPECT_EQ(plays_, 2);
+}
+
+TEST_F(PointerTest, OverlaysStopThePointerWhileTheyShow) {
+  At("Canvas/Dialogue").SetActive(true);
+  TapScreen(rt(), kPlay);
+  EXPECT_EQ(oks_, 1);
+  TapScreen(rt(), {545, 315});  // Play's corner, outside Ok: the dialogue's background
+  EXPECT_EQ(plays_, 0);
+  EXPECT_TRUE(UiWorld::Instance().PointerOverUi());
+
+  Get<Button>("Canvas/Dialogue/Ok").interactable = false;
+  TapScreen(rt(), kPlay);
+  EXPECT_EQ(oks_ + plays_, 1) << "a button that cannot be pressed still covers what is under it";
+
+  At("Canvas/Dialogue").SetActive(false);
+  Get<Image>("Fader/Cover").color.a = 0.5f;  // the fader covering the screen
+  TapScreen(rt(), kPlay);
+  EXPECT_EQ(plays_, 0);
+  Get<Image>("Fader/Cover").raycastTarget = false;
+  TapScreen(rt(), kPlay);
+  EXPECT_EQ(plays_, 1);
+  Get<Image>("Fader/Cover").raycastTarget = true;
+  Get<Image>("Fader/Cover").color.a = 0;  // faded in: clear
+  TapScreen(rt(), kPlay);
+  EXPECT_EQ(plays_, 2);
+}
+
+TEST_F(PointerTest, IgnoredWidgetsAreNotReached) {
+  struct Case {
+    const char* what;
+    void (*spoil)(GameObject& play);
+  };
+  const Case cases[] = {
+      {"inactive", [](GameObject& play) { play.SetActive(false); }},
+      {"disabled", [](GameObject& play) { play.GetComponent<Button>()->SetEnabled(false); }},
+      {"not interactable",
+       [](GameObject& play) { play.GetComponent<Button>()->interactable = false; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& play = At("Canvas/Menu/Play");
+    c.spoil(play);
+    TapScreen(rt(), kPlay);
+    EXPECT_EQ(plays_, 0);
+    play.SetActive(true);
+    Get<Button>("Canvas/Menu/Play").SetEnabled(true);
+    Get<Button>("Canvas/Menu/Play").interactable = true;
+  }
+  TapScreen(rt(), kPlay);
+  EXPECT_EQ(plays_, 1);
+}
+
+TEST_F(PointerTest, ASliderFollowsThePointerFromPressToRelease) {
+  Slider& volume = Get<Slider>("Canvas/Menu/Volume");
+  std::vector<float> heard;
+  Connection c = volume.onValueChanged.Add([&](float v) { heard.push_back(v); });
+  Pointer({440 + 400 * 0.26f, 160}, true);
+  EXPECT_FLOAT_EQ(volume.Value(), 3) << "whole numbers";
+  Pointer({440 + 400 * 0.8f, 500}, true);  // off the slider, still held
+  EXPECT_FLOAT_EQ(volume.Value(), 8);
+  Pointer({2000, 160}, true);
+  EXPECT_FLOAT_EQ(volume.Value(), 10);
+  Pointer({2000, 160}, false);
+  Pointer({440, 160}, false);
+  EXPECT_FLOAT_EQ(volume.Value(), 10) << "released: moving the pointer leaves it";
+  EXPECT_EQ(heard, (std::vector<float>{3, 8, 10}));
+  EXPECT_EQ(plays_, 0);
+}
+
+TEST_F(PointerTest, WidgetsShowHoverPressAndDisabled) {
+  Button& play = Get<Button>("Canvas/Menu/Play");
+  EXPECT_EQ(play.VisualState(), WidgetState::Normal);
+  Pointer(kPlay, false);
+  EXPECT_EQ(play.VisualState(), WidgetState::Highlighted);
+  Pointer(kPlay, true);
+  EXPECT_EQ(play.VisualState(), WidgetState::Pressed);
+  Pointer(kBeside, true);
+  EXPECT_EQ(play.VisualState(), WidgetState::Normal) << "held, but the pointer left it";
+  Pointer(kPlay, true);
+  EXPECT_EQ(play.VisualState(), WidgetState::Pressed);
+  Pointer(kPlay, false);
+  EXPECT_EQ(play.VisualState(), WidgetState::Highlighted);
+  Pointer(kBeside, false);
+  EXPECT_EQ(play.VisualState(), WidgetState::Normal);
+  play.interactable = false;
+  EXPECT_EQ(play.VisualState(), WidgetState::Disabled);
+  EXPECT_EQ(Get<Slider>("Canvas/Menu/Volume").VisualState(), WidgetState::Normal);
+}
+
+TEST_F(PointerTest, AClickThatSwitchesPanelsLeavesNoStaleHover) {
+  Button& play = Get<Button>("Canvas/Menu/Play");
+  connections_.push_back(play.onClick.Add([this] {
+    At("Canvas/Menu").SetActive(false);
+    At("Canvas/Dialogue").SetActive(true);
+  }));
+  TapScreen(rt(), kPlay);
+  EXPECT_EQ(plays_, 1);
+  Pointer(kPlay, false);
+  EXPECT_EQ(Get<Button>("Canvas/Dialogue/Ok").VisualState(), WidgetState::Highlighted);
+  At("Canvas/Menu").SetActive(true);
+  At("Canvas/Dialogue").SetActive(false);
+  EXPECT_EQ(play.VisualState(), WidgetState::Normal);
+}
+
+}  // namespace
+}  // namespace engine
