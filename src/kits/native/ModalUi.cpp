@@ -77,6 +77,7 @@ void ShowNotice(engine::Runtime& runtime, std::string text, double seconds) {
   root.AddComponent<ModalNotice>(seconds);
   engine::GameObject& box =
       MakeBox(root, "Panel", {1200, 120}, {0, -380}, {0.1f, 0.1f, 0.12f, 0.9f});
+  box.GetComponent<engine::Image>()->raycastTarget = false;  // the game goes on under it
   MakeLabel(box, "Text", std::move(text), 32, {1160, 110}, {0, 0});
 }
 

@@ -13,7 +13,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiWorld.h"
 #include "kits/native/DesktopNotifications.h"
+#include "kits/native/ModalUi.h"
 #include "kits/native/ShareSheet.h"
 #include "kits/native/WindowedDialogs.h"
 #include "kits/native/WindowedReviewPrompt.h"
@@ -58,6 +60,34 @@ TEST_F(WindowedServicesTest, AlertsShowOneAtATimeAndAnswerTheButtonPressed) {
   ASSERT_EQ(dialogs.History().size(), 2u);
   EXPECT_EQ(dialogs.History()[0].pressed, 1);
   EXPECT_EQ(dialogs.History()[1].alert.title, "Done");
+}
+
+// The alert is a modal overlay: a tap on the game under it reaches nothing, a tap on its button
+// answers.
+TEST_F(WindowedServicesTest, AnAlertTakesThePointerFromTheGameUnderIt) {
+  ProvideWindowedServices(rt());
+  auto& game = modal::MakeOverlay(rt(), "Game", 0, false);
+  int plays = 0;
+  modal::MakeButton(game, "Play", "PLAY", {300, 100}, {0, -160}, [&] { ++plays; });
+  std::vector<int> answers;
+  NativeDialogs::Instance().ShowAlert({"Quit", "Leave?", {"Stay", "Leave"}},
+                                      [&](int b) { answers.push_back(b); });
+  auto centre = [&](const std::string& path) {
+    const engine::GameObject* object = rt().objects().Find(path);
+    for (const auto& e : engine::UiWorld::Instance().Layout())
+      if (e.object == object) return e.rect.Center();
+    ADD_FAILURE() << "not laid out: " << path;
+    return engine::Vec2{};
+  };
+  rt().Frame();
+  engine::TapScreen(rt(), centre("Game/Play"));
+  EXPECT_EQ(plays, 0);
+  EXPECT_TRUE(answers.empty());
+  engine::TapScreen(rt(), centre("NativeAlert/Panel/Leave"));
+  EXPECT_EQ(answers, (std::vector<int>{1}));
+  rt().Frame();
+  engine::TapScreen(rt(), centre("Game/Play"));
+  EXPECT_EQ(plays, 1);
 }
 
 TEST_F(WindowedServicesTest, ShareGoesToTheClipboardAndTheNoticeLeavesInRealTime) {
