@@ -34,16 +34,11 @@ std::string ItemAction(int id) {
   return "QueuePurchaseVirtualItem" + std::to_string(id);
 }
 
-const char* PartOf(StoreItemLook look) {
-  return look == StoreItemLook::Helmet ? "Helmet" : "Bike";
-}
-
-// The first object named `name` at or below `root`.
-engine::GameObject* FindPart(engine::GameObject& root, std::string_view name) {
-  if (root.Name() == name) return &root;
-  for (const auto& child : root.Children())
-    if (auto* found = FindPart(*child, name)) return found;
-  return nullptr;
+// The parts a look colours: the bike's body (the frame and tank of a 3-D bike, the bike itself in
+// a picture) or the helmet.
+bool Wears(StoreItemLook look, std::string_view part) {
+  if (look == StoreItemLook::Helmet) return part == "Helmet";
+  return part == "Bike" || part == "Frame" || part == "Tank";
 }
 
 // A 3-D part takes the colour on its mesh, a picture of one (the selection stage) on its image.
@@ -55,6 +50,11 @@ void Paint(engine::GameObject& part, engine::Color colour) {
   }
   if (!painted)
     if (auto* image = part.GetComponent<engine::Image>()) image->color = colour;
+}
+
+void PaintParts(engine::GameObject& o, StoreItemLook look, engine::Color colour) {
+  if (Wears(look, o.Name())) Paint(o, colour);
+  for (const auto& child : o.Children()) PaintParts(*child, look, colour);
 }
 
 }  // namespace
@@ -289,8 +289,7 @@ void Varn_StoreManager::ForgetOwnedItems() {
 void Varn_StoreManager::Dress(engine::GameObject& rider) const {
   for (int id = 0; id < static_cast<int>(VirtualItems.size()); ++id) {
     if (!IsWorn(id)) continue;
-    if (auto* part = FindPart(rider, PartOf(VirtualItems[id].Look)))
-      Paint(*part, VirtualItems[id].Colour);
+    PaintParts(rider, VirtualItems[id].Look, VirtualItems[id].Colour);
   }
 }
 

@@ -23,7 +23,8 @@
 
 namespace TorvelInteractive::Varn::Generic {
 
-// What an item puts on the rider, in its colour: on the part named "Bike" or "Helmet".
+// What an item puts on the rider, in its colour: a paint on the bike's body (parts named "Bike",
+// "Frame" or "Tank"), a helmet on the part named "Helmet". Parts that are not there are skipped.
 enum class StoreItemLook : std::int32_t { Paint = 0, Helmet = 1 };
 
 // Varn_StoreManager::Instance() is the live store, or nullptr.

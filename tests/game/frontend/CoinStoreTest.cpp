@@ -165,7 +165,15 @@ TEST_F(CoinStoreTest, BoughtItemsAreWornAndKeptOutsideTheSaveFile) {
   const int red = 0, blue = 1, helmet = 2;
   Open({});
   SaveData::Instance()->Coins = 5000;
-  auto& bike = rt().objects().Find("PlayerRider_Ace/Bike")->AddComponent<engine::MeshRenderer>();
+  // The rider's 3-D parts: the paint goes on the frame, not on the seat.
+  auto mesh = [&](const char* parent, const char* name) -> engine::MeshRenderer& {
+    auto& part = rt().objects().CreateObject(name, rt().objects().Find(parent));
+    return part.AddComponent<engine::MeshRenderer>();
+  };
+  auto& bike = mesh("PlayerRider_Ace/Bike", "Frame");
+  auto& seat = mesh("PlayerRider_Ace/Bike", "Seat");
+  auto& head = mesh("PlayerRider_Ace/Character", "Helmet");
+  const engine::Color seatColour = seat.color;
   for (int item : {red, blue, helmet}) {
     Press(kStoreButton);
     Press(Item(item));
@@ -176,6 +184,8 @@ TEST_F(CoinStoreTest, BoughtItemsAreWornAndKeptOutsideTheSaveFile) {
   EXPECT_EQ(Prefs("StoreItem." + Entry(blue).Identifier), Varn_StoreManager::kWorn);
   EXPECT_EQ(Prefs("StoreItem." + Entry(helmet).Identifier), Varn_StoreManager::kWorn);
   EXPECT_EQ(bike.color, Entry(blue).Colour);
+  EXPECT_EQ(head.color, Entry(helmet).Colour);
+  EXPECT_EQ(seat.color, seatColour);
   EXPECT_EQ(TextOf(Item(red) + "/Price"), "Owned");
   EXPECT_EQ(TextOf(Item(blue) + "/Price"), "Wearing");
 
