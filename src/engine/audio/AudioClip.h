@@ -1,6 +1,8 @@
 // A sound as the runtime models it: its length, and where the output layer finds its samples.
-// Loaded by resource path from Resources/<path>.json {"type": "AudioClip", "length": 2.5}, or
-// else from the header of Resources/<path>.wav.
+// Loaded by resource path from Resources/<path>.json {"type": "AudioClip", "length": 2.5} (a clip
+// with a length and no sound), or else from the header of Resources/<path>.wav, which is checked
+// whole so that a broken file fails here, naming it. The game's own clips are written by
+// tools/gen_sounds.py into Resources/Audio/ (tools/README.md lists them).
 #pragma once
 
 #include <filesystem>
@@ -30,7 +32,8 @@ struct AudioClip {
   }
 };
 
-// The clip a RIFF/WAVE file describes (PCM or float samples); an error naming the file otherwise.
+// The clip a RIFF/WAVE file of 16-bit PCM describes (WavFile.h); an error naming the file and the
+// fault otherwise.
 Result<AudioClip> ReadWavHeader(const std::filesystem::path& file);
 
 // A resource path, loaded once per runtime (AudioLibrary); null clears; a missing clip is a load

@@ -83,6 +83,24 @@ std::vector<std::string> AudioMixer::ParameterNames() const {
   return names;
 }
 
+float AudioMixer::VolumeGain(float value) {
+  if (std::isnan(value)) return 1;
+  const float level = std::clamp(value, 0.0f, 1.0f);
+  return level * level;
+}
+
+float AudioMixer::GroupGain(std::string_view group) const {
+  constexpr std::string_view kSuffix = "Volume";
+  if (group.empty()) return 1;
+  // Matched in place: this runs for every playing source each frame and must not allocate.
+  auto it = std::find_if(parameters_.begin(), parameters_.end(), [&](const Parameter& p) {
+    const std::string_view name = p.name;
+    return name.size() == group.size() + kSuffix.size() && name.starts_with(group) &&
+           name.ends_with(kSuffix);
+  });
+  return it == parameters_.end() ? 1.0f : VolumeGain(it->value);
+}
+
 void AudioMixer::AddGroup(std::string name) {
   if (!HasGroup(name)) groups_.push_back(std::move(name));
 }

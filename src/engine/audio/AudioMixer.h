@@ -1,5 +1,13 @@
-// Named float parameters with defaults, and the output groups sources are routed to. What the
-// parameters mean (for example a group's volume) is the set-up's; the model only holds them.
+// Named float parameters with defaults, and the output groups sources are routed to.
+//
+// Group volumes: the parameter "<group>Volume" ("MusicVolume" for the group "Music", "SFXVolume"
+// for "SFX") is that group's volume, a loudness setting from 0 (silent) to 1 (as recorded): the
+// range of the settings sliders, which pass their values on unchanged, and of the volumes kept in
+// the save file. The audio output multiplies the group's samples by the square of the value, so
+// that equal slider steps sound like roughly equal steps of loudness (0.5 is about -12 dB, 0.1 is
+// -40 dB). Below 0 counts as 0, above 1 as 1, and a value that is not a number as 1. Any other
+// parameter is the set-up's own; the model only holds it.
+//
 // Loaded from Resources/<path>.json
 //   {"type": "AudioMixer", "parameters": {"MusicVolume": 0}, "groups": ["Master", "Music"]}
 // once per runtime and shared by everything that names it (AudioLibrary).
@@ -37,6 +45,12 @@ class AudioMixer {
   bool ClearFloat(std::string_view name);
   bool HasParameter(std::string_view name) const { return Find(name) != nullptr; }
   std::vector<std::string> ParameterNames() const;
+
+  // The amplitude factor of a group volume `value`, as described at the top.
+  static float VolumeGain(float value);
+  // The factor for sources routed to `group`: VolumeGain of its volume parameter; 1 for no group
+  // or a group without a volume parameter.
+  float GroupGain(std::string_view group) const;
 
   void AddGroup(std::string name);
   bool HasGroup(std::string_view name) const;

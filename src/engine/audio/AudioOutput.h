@@ -24,6 +24,7 @@ struct PlayingSound {
   std::uint64_t playCount = 0;  // changes when the source restarts its clip
   const AudioMixer* mixer = nullptr;
   std::string_view outputGroup;
+  float pitch = 1;  // playback speed: 2 plays twice as fast, an octave up
 };
 
 class AudioOutput {

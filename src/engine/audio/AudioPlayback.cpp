@@ -35,7 +35,7 @@ void AudioPlayback::Present() {
     gone = gone || !s;
     if (!s || !s->IsPlaying()) continue;
     sounds_.push_back({s->Serial(), s->Clip().get(), s->Time(), s->Volume(), s->loop, s->mute,
-                       s->PlayCount(), s->mixer.get(), s->outputGroup});
+                       s->PlayCount(), s->mixer.get(), s->outputGroup, s->Pitch()});
   }
   if (gone) std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
   runtime_->services().Get<AudioOutput>().Present(sounds_);

@@ -12,6 +12,10 @@ namespace {
 float ClampVolume(float volume) {
   return std::isnan(volume) ? 0.0f : Clamp01(volume);
 }
+float ClampPitch(float pitch) {
+  return std::isnan(pitch) ? 1.0f
+                           : std::clamp(pitch, AudioSource::kMinPitch, AudioSource::kMaxPitch);
+}
 }  // namespace
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
@@ -24,6 +28,10 @@ float AudioSource::Volume() const {
 }
 void AudioSource::SetVolume(float volume) {
   volume_ = ClampVolume(volume);
+}
+
+void AudioSource::SetPitch(float pitch) {
+  pitch_ = ClampPitch(pitch);
 }
 
 void AudioSource::Play() {
@@ -72,7 +80,7 @@ void AudioSource::LateUpdate() {
 void AudioSource::Advance(double seconds) {
   if (!IsPlaying() || !clip_) return;
   const double length = clip_->length;
-  position_ += seconds;
+  position_ += seconds * pitch_;
   if (position_ < length) return;
   if (loop && length > 0) {
     position_ = std::fmod(position_, length);
@@ -86,6 +94,7 @@ void AudioSource::Advance(double seconds) {
 void AudioSource::VisitFields(FieldVisitor& v) {
   v.Field("clip", clip_);
   v.Field("volume", volume_);
+  v.Field("pitch", pitch_);
   v.Field("loop", loop);
   v.Field("mute", mute);
   v.Field("playOnAwake", playOnAwake);
@@ -93,6 +102,7 @@ void AudioSource::VisitFields(FieldVisitor& v) {
   v.Field("outputGroup", outputGroup);
   if (!v.Reading()) return;
   volume_ = ClampVolume(volume_);
+  pitch_ = ClampPitch(pitch_);
   if (!outputGroup.empty() && mixer && !mixer->HasGroup(outputGroup)) {
     v.PushPath("outputGroup");
     v.Fail("mixer \"" + mixer->Path() + "\" has no group \"" + outputGroup + "\"");

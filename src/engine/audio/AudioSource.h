@@ -28,6 +28,13 @@ class AudioSource : public Component {
   float Volume() const;
   void SetVolume(float volume);
 
+  // Playback speed, which raises or lowers the sound with it: 1 as recorded, 2 an octave up. The
+  // position advances by it too. Always within kMinPitch..kMaxPitch; not a number counts as 1.
+  static constexpr float kMinPitch = 0.1f;
+  static constexpr float kMaxPitch = 3.0f;
+  float Pitch() const { return pitch_; }
+  void SetPitch(float pitch);
+
   // From the start; without a clip nothing plays.
   void Play();
   // Back to the start, silent.
@@ -59,6 +66,7 @@ class AudioSource : public Component {
 
   std::shared_ptr<AudioClip> clip_;
   float volume_ = 1;
+  float pitch_ = 1;
   bool playing_ = false;
   bool paused_ = false;
   double position_ = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <span>
 #include <string>
@@ -134,6 +135,23 @@ TEST_F(AudioTest, LoopingWrapsAndPlayRestartsFromTheStart) {
   EXPECT_FALSE(source.IsPlaying());
   source.Play();
   EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioTest, PitchIsThePlaybackSpeedWithinItsRange) {
+  AudioSource& source = SourceWith(10.0);
+  source.SetPitch(2);
+  source.Play();
+  rt().RunFrames(3);
+  EXPECT_DOUBLE_EQ(source.Time(), 3 * 2 * kFrame);
+  const std::pair<float, float> cases[] = {{0.5f, 0.5f},
+                                           {0, AudioSource::kMinPitch},
+                                           {-2, AudioSource::kMinPitch},
+                                           {100, AudioSource::kMaxPitch},
+                                           {std::numeric_limits<float>::quiet_NaN(), 1}};
+  for (const auto& [given, kept] : cases) {
+    source.SetPitch(given);
+    EXPECT_EQ(source.Pitch(), kept) << given;
+  }
 }
 
 TEST_F(AudioTest, MixerIsSharedAndRejectsUnknownParameters) {
