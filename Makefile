@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_DIR ?= $(CURDIR)/build/play-data
 
-.PHONY: setup play test bench build format clean
+.PHONY: setup play test bench bench-backend build format clean
 
 setup:
 	@scripts/setup
@@ -29,6 +29,12 @@ test: build/asan/CMakeCache.txt
 bench: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
+
+# The backend against nginx with wrk (bench/README.md); wrk and nginx are installed for it alone.
+bench-backend: build/release/CMakeCache.txt
+	@scripts/setup --bench
+	@cmake --build build/release -j $(JOBS) --target chainline-backend
+	@bench/backend/wrk_vs_nginx.sh
 
 format: setup
 	@python3 tools/format.py

@@ -4,6 +4,7 @@
 #include <array>
 #include <sstream>
 
+#include "backend/Form.h"
 #include "backend/MediaFolder.h"
 #include "backend/RefusalWords.h"
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kNetworks{
     "ISKey", "AdmobAppId", "FBAppId", "GAGameKey", "GASecretKey", "FPGameId", "FPAPIKey"};
-
-bool HasControlCharacter(std::string_view text) {
-  return std::any_of(text.begin(), text.end(),
-                     [](unsigned char c) { return c < 0x20 || c == 0x7f; });
-}
 
 // A text that goes into replies: bounded, one line, free of refusal words.
 engine::Status CheckText(std::string_view field, std::string_view text, std::size_t maxLength,
@@ -101,7 +97,12 @@ engine::Status AddKey(Database& db, const KeyRow& row) {
     return engine::Fail("network \"" + row.network +
                         "\" is none of ISKey, AdmobAppId, FBAppId, GAGameKey, GASecretKey, "
                         "FPGameId, FPAPIKey");
-  if (auto key = CheckText("key", row.key, 255); !key) return key;
+  // Checked without naming the key in the message: keys are secrets.
+  if (row.key.empty() || row.key.size() > 255 || HasControlCharacter(row.key))
+    return engine::Fail("a " + row.network + " key must be 1 to 255 printable characters");
+  if (auto word = FindRefusalWord(row.key))
+    return engine::Fail("the " + row.network + " key holds \"" + std::string(*word) +
+                        "\", which a game reads as a refusal");
   if (auto exists = CheckExists(db, row.project, std::nullopt); !exists) return exists;
   return PutKey(db, row);
 }

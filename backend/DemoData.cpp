@@ -265,11 +265,11 @@ engine::Status WriteVideo(const std::filesystem::path& file, int hue, bool inter
 }
 
 engine::Status WritePicture(const std::filesystem::path& file, const DemoGame& game,
-                            const DemoFile& spec, int variant) {
-  std::vector<unsigned char> pixels = DrawPicture(game, spec.width, spec.height, variant);
+                            const DemoFile& demo, int variant) {
+  std::vector<unsigned char> pixels = DrawPicture(game, demo.width, demo.height, variant);
   std::filesystem::path partial = file;
   partial += ".part";
-  if (stbi_write_png(partial.c_str(), spec.width, spec.height, 3, pixels.data(), spec.width * 3) ==
+  if (stbi_write_png(partial.c_str(), demo.width, demo.height, 3, pixels.data(), demo.width * 3) ==
       0)
     return engine::Fail("demo media: cannot write " + partial.string());
   std::error_code error;
@@ -287,12 +287,12 @@ engine::Status WriteDemoMedia(const std::filesystem::path& media) {
     std::filesystem::create_directories(media / std::to_string(game.id), error);
     if (error) return engine::Fail("demo media: cannot make a folder in " + media.string());
     int variant = 0;
-    for (const DemoFile& spec : FilesOf(game.id)) {
-      std::filesystem::path file = media / spec.link;
+    for (const DemoFile& demo : FilesOf(game.id)) {
+      std::filesystem::path file = media / demo.link;
       if (std::filesystem::exists(file)) continue;
       engine::Status written =
-          spec.width > 0 ? WritePicture(file, game, spec, variant++)
-                         : WriteVideo(file, game.hue, spec.type == AdTypes::INTERSTITIALVIDEO);
+          demo.width > 0 ? WritePicture(file, game, demo, variant++)
+                         : WriteVideo(file, game.hue, demo.type == AdTypes::INTERSTITIALVIDEO);
       if (!written) return written;
     }
   }

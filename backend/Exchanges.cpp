@@ -18,16 +18,12 @@ using Json = nlohmann::ordered_json;
 template <class T>
 using Checked = std::variant<T, Reply>;
 
-Reply Refuse(std::string_view text, std::string note) {
-  return Reply{200, std::string(text), true, std::move(note)};
-}
-
 Reply BadRequest(const engine::Error& error) {
-  return Refuse(kRefusedRequest, error.message);
+  return Refusal(kRefusedRequest, error.message);
 }
 
 Reply ServerFault(const engine::Error& error) {
-  return Refuse(kRefusedServer, error.message);
+  return Refusal(kRefusedServer, error.message);
 }
 
 std::string Dump(const Json& json) {
@@ -38,8 +34,8 @@ std::string Dump(const Json& json) {
 // as a server fault, so the game never reads half a success.
 Reply Success(std::string body, bool includeFailed = true) {
   if (auto word = FindRefusalWord(body, includeFailed))
-    return Refuse(kRefusedServer,
-                  "stored data would put \"" + std::string(*word) + "\" into a reply");
+    return Refusal(kRefusedServer,
+                   "stored data would put \"" + std::string(*word) + "\" into a reply");
   return Reply{200, std::move(body), false, {}};
 }
 
@@ -65,35 +61,33 @@ Checked<std::pair<int, Platforms>> ReadIdentity(const Form& form) {
 }
 
 // The project named by ProjectId and Platform, when Signature is its signature.
-Checked<std::pair<int, Platforms>> Authenticate(Database& db, const Form& form) {
+Checked<ProjectRecord> Authenticate(Database& db, const Form& form) {
   auto identity = ReadIdentity(form);
   if (auto* refusal = std::get_if<Reply>(&identity)) return *refusal;
   auto [id, platform] = std::get<0>(identity);
   auto signature = form.Text("Signature");
   if (!signature) return BadRequest(signature.error());
-  auto stored = FindSignature(db, id, platform);
+  auto stored = FindProjectAndSignature(db, id, platform);
   if (!stored) return ServerFault(stored.error());
   bool known = stored->has_value();
-  bool matches = SignatureMatches(*signature, known ? **stored : DecoyDigest());
+  bool matches = SignatureMatches(*signature, known ? (*stored)->signature : DecoyDigest());
   if (!known || !matches)
-    return Refuse(kRefusedSignature, "project " + std::to_string(id) + " " +
-                                         std::string(engine::EnumToString(platform)) +
-                                         (known ? ": wrong signature" : ": unknown project"));
-  return std::pair{id, platform};
+    return Refusal(kRefusedSignature, "project " + std::to_string(id) + " " +
+                                          std::string(engine::EnumToString(platform)) +
+                                          (known ? ": wrong signature" : ": unknown project"));
+  return std::move((*stored)->project);
 }
 
 }  // namespace
 
+Reply Refusal(std::string_view text, std::string note) {
+  return Reply{200, std::string(text), true, std::move(note)};
+}
+
 Reply FetchProject(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  if (auto version = form.Find("Version"); version && version->size() > Form::kMaxTextLength)
-    return BadRequest(engine::Fail("field Version too long"));
-  auto [id, platform] = std::get<0>(caller);
-  auto project = FindProject(db, id, platform);
-  if (!project) return ServerFault(project.error());
-  if (!*project) return ServerFault(engine::Fail("project vanished while being read"));
-  const ProjectRecord& record = **project;
+  const ProjectRecord& record = std::get<0>(caller);
   Json reply = {{"TestAds", record.testAds},
                 {"ShowAds", record.showAds},
                 {"ShowCrossPromo", record.showCrossPromo},
@@ -106,8 +100,8 @@ Reply FetchProject(Database& db, const Form& form) {
 Reply FetchPlacements(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  auto [id, platform] = std::get<0>(caller);
-  auto rows = Placements(db, id, platform);
+  const ProjectRecord& project = std::get<0>(caller);
+  auto rows = Placements(db, project.id, project.platform);
   if (!rows) return ServerFault(rows.error());
   Json list = Json::array();
   for (const PlacementRow& row : *rows)
@@ -121,13 +115,13 @@ Reply FetchPlacements(Database& db, const Form& form) {
 Reply FetchMediationIds(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  int id = std::get<0>(caller).first;
+  int id = std::get<0>(caller).id;
   auto banners = Banners(db, id);
   if (!banners) return ServerFault(banners.error());
   auto keys = Keys(db, id);
   if (!keys) return ServerFault(keys.error());
   if (banners->empty() && keys->empty())
-    return Refuse(kNoMediationData, "project " + std::to_string(id) + " has no mediation data");
+    return Refusal(kNoMediationData, "project " + std::to_string(id) + " has no mediation data");
   Json bannerList = Json::array();
   for (const BannerRow& row : *banners)
     bannerList.push_back({{"Platform", engine::EnumToString(row.platform)},
@@ -145,12 +139,12 @@ Reply FetchMediationIds(Database& db, const Form& form) {
 Reply FetchPromotedProjects(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  auto [id, platform] = std::get<0>(caller);
+  const ProjectRecord& requester = std::get<0>(caller);
   auto brand = form.Member<Brands>("Brand");
   if (!brand) return BadRequest(brand.error());
   auto category = form.Member<ProjectCategory>("Category");
   if (!category) return BadRequest(category.error());
-  auto projects = AdvertisedProjects(db, id, platform, *brand, *category);
+  auto projects = AdvertisedProjects(db, requester.id, requester.platform, *brand, *category);
   if (!projects) return ServerFault(projects.error());
   Json ids = Json::array();
   Json texts = Json::array();
@@ -185,7 +179,7 @@ Reply FetchPromotedMedia(Database& db, const Form& form) {
   if (!digests) return ServerFault(digests.error());
   bool matches = false;
   for (const SignatureDigest& digest : *digests) matches |= SignatureMatches(*signature, digest);
-  if (!matches) return Refuse(kRefusedSignature, "media list: no project with that signature");
+  if (!matches) return Refusal(kRefusedSignature, "media list: no project with that signature");
   Json list = Json::array();
   for (int project : projects) {
     auto media = AdvertisedMediaOf(db, project, *platform);

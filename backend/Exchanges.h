@@ -18,12 +18,16 @@ struct Reply {
   std::string logNote;  // why it was refused, for the server's log; never a secret
 };
 
-// Refusal texts. Each holds "Invalid" or "Failed" (exact case, read by the mediation exchange)
-// and a word that the case-blind tests of the other exchanges find.
+// Refusal texts. The first three hold "Invalid" or "Failed" (exact case, as the mediation
+// exchange reads them) and a word the case-blind tests of every other exchange find, placements
+// (read without "failed") included. "No Data" is the mediation exchange's own.
 inline constexpr std::string_view kRefusedRequest = "Invalid request";
 inline constexpr std::string_view kRefusedSignature = "Invalid signature: project mismatch";
 inline constexpr std::string_view kRefusedServer = "Sorry, the request Failed on the server";
 inline constexpr std::string_view kNoMediationData = "No Data";
+
+// A refusal with `text` as the whole reply and `note` for the log.
+Reply Refusal(std::string_view text, std::string note);
 
 Reply FetchProject(Database& db, const Form& form);
 Reply FetchPlacements(Database& db, const Form& form);

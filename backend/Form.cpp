@@ -16,12 +16,12 @@ int HexValue(char c) {
   return -1;
 }
 
+}  // namespace
+
 bool HasControlCharacter(std::string_view text) {
   return std::any_of(text.begin(), text.end(),
                      [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
-
-}  // namespace
 
 engine::Result<std::string> PercentDecode(std::string_view text, bool plusIsSpace) {
   std::string decoded;
@@ -57,6 +57,8 @@ engine::Result<Form> Form::Parse(std::string_view body) {
     if (!name || !value) return engine::Fail("a form field with a broken percent escape");
     if (HasControlCharacter(*name) || HasControlCharacter(*value))
       return engine::Fail("a form field with a control character");
+    if (name->size() > kMaxTextLength || value->size() > kMaxTextLength)
+      return engine::Fail("a form field longer than " + std::to_string(kMaxTextLength));
     if (form.Find(*name)) return engine::Fail("field " + *name + " given twice");
     if (form.fields_.size() == kMaxFields) return engine::Fail("too many form fields");
     form.fields_.emplace_back(std::move(*name), std::move(*value));
@@ -73,8 +75,6 @@ std::optional<std::string_view> Form::Find(std::string_view name) const {
 engine::Result<std::string_view> Form::Text(std::string_view name) const {
   auto value = Find(name);
   if (!value) return engine::Fail("missing field " + std::string(name));
-  if (value->size() > kMaxTextLength)
-    return engine::Fail("field " + std::string(name) + " too long");
   return *value;
 }
 

@@ -14,6 +14,9 @@
 
 namespace backend {
 
+// Any byte below 0x20, or DEL.
+bool HasControlCharacter(std::string_view text);
+
 // Decodes %XX escapes (and '+' as a space when `plusIsSpace`); fails on a broken escape.
 engine::Result<std::string> PercentDecode(std::string_view text, bool plusIsSpace);
 
@@ -27,7 +30,7 @@ class Form {
   std::optional<std::string_view> Find(std::string_view name) const;
   std::size_t size() const { return fields_.size(); }
 
-  // A field that must be there, of at most kMaxTextLength characters.
+  // A field that must be there (no field is longer than kMaxTextLength).
   engine::Result<std::string_view> Text(std::string_view name) const;
   // A field holding a non-negative decimal 32-bit integer.
   engine::Result<int> Number(std::string_view name) const;

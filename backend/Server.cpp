@@ -1,6 +1,7 @@
 #include "backend/Server.h"
 
 #include <httplib.h>
+#include <netinet/tcp.h>
 
 #include <array>
 #include <atomic>
@@ -40,6 +41,16 @@ constexpr std::array<Route, 5> kRoutes{{
     {"/torvelads/scripts/fetchcpadurl.php", FetchPromotedMedia},
 }};
 
+// Routes are regular expressions: a path's dots must match only dots.
+std::string Literal(std::string_view path) {
+  std::string pattern;
+  for (char c : path) {
+    if (c == '.') pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
+
 bool IsForm(const httplib::Request& request) {
   return request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) ==
          0;
@@ -68,12 +79,11 @@ struct Server::Impl {
   }
 
   Reply Handle(Exchange exchange, const httplib::Request& request) {
-    if (!IsForm(request))
-      return Reply{200, std::string(kRefusedRequest), true, "not a URL-encoded form"};
+    if (!IsForm(request)) return Refusal(kRefusedRequest, "not a URL-encoded form");
     auto form = Form::Parse(request.body);
-    if (!form) return Reply{200, std::string(kRefusedRequest), true, form.message()};
+    if (!form) return Refusal(kRefusedRequest, form.message());
     auto db = pool.Borrow();
-    if (!db) return Reply{200, std::string(kRefusedServer), true, db.message()};
+    if (!db) return Refusal(kRefusedServer, db.message());
     return exchange(**db, *form);
   }
 
@@ -105,10 +115,19 @@ struct Server::Impl {
     http.set_payload_max_length(options.maxFormBytes);
     http.set_keep_alive_max_count(std::max(1, options.keepAliveMaxCount));
     http.set_keep_alive_timeout(std::max(1, options.keepAliveTimeoutSeconds));
+    // SO_REUSEADDR alone: the library's SO_REUSEPORT would let a second server share a port
+    // that is in use instead of failing to start. TCP_NODELAY (inherited by accepted sockets):
+    // headers and body go out in separate writes, and Nagle's wait for the client's delayed
+    // acknowledgement would add tens of milliseconds to every keep-alive reply.
+    http.set_socket_options([](socket_t sock) {
+      int yes = 1;
+      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+      setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    });
     http.set_read_timeout(5, 0);
     http.set_write_timeout(5, 0);
     for (const Route& route : kRoutes) {
-      http.Post(route.path,
+      http.Post(Literal(route.path),
                 [this, route](const httplib::Request& request, httplib::Response& response) {
                   Answer(route.exchange, route.path, request, response);
                 });

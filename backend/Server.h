@@ -25,8 +25,8 @@ struct ServerOptions {
   int port = 0;                 // 0 picks a free port
   int threads = 4;
   std::size_t maxFormBytes = 16 * 1024;
-  int keepAliveMaxCount = 100;
-  int keepAliveTimeoutSeconds = 2;
+  int keepAliveMaxCount = 10;
+  int keepAliveTimeoutSeconds = 1;  // also the longest Stop waits for an idle client
   // Receives the server's log lines (refusals and faults; never a signature). Default: stderr.
   std::function<void(std::string_view)> log;
 };

@@ -111,28 +111,22 @@ void BindProjectFilter(Statement& statement, std::optional<int> project) {
 
 }  // namespace
 
-engine::Result<std::optional<ProjectRecord>> FindProject(Database& db, int id, Platforms platform) {
-  static const std::string sql =
-      std::string("SELECT ") + kProjectColumns + " FROM projects WHERE id = ?1 AND platform = ?2";
+engine::Result<std::optional<ProjectAndSignature>> FindProjectAndSignature(Database& db, int id,
+                                                                           Platforms platform) {
+  static const std::string sql = std::string("SELECT ") + kProjectColumns +
+                                 ", signature_salt, signature_hash FROM projects "
+                                 "WHERE id = ?1 AND platform = ?2";
   auto query = db.Prepare(sql.c_str());
   if (!query) return query.error();
   (*query)->Bind(1, id).Bind(2, Name(platform));
-  auto rows = Collect(*query, ReadProject);
+  auto rows = Collect(*query, [](const Statement& row) -> engine::Result<ProjectAndSignature> {
+    auto project = ReadProject(row);
+    if (!project) return project.error();
+    return ProjectAndSignature{std::move(*project), {row.Blob(12), row.Blob(13)}};
+  });
   if (!rows) return rows.error();
-  if (rows->empty()) return std::optional<ProjectRecord>();
-  return std::optional<ProjectRecord>(std::move(rows->front()));
-}
-
-engine::Result<std::optional<SignatureDigest>> FindSignature(Database& db, int id,
-                                                             Platforms platform) {
-  auto query = db.Prepare(
-      "SELECT signature_salt, signature_hash FROM projects WHERE id = ?1 AND platform = ?2");
-  if (!query) return query.error();
-  (*query)->Bind(1, id).Bind(2, Name(platform));
-  auto rows = Collect(*query, ReadDigest);
-  if (!rows) return rows.error();
-  if (rows->empty()) return std::optional<SignatureDigest>();
-  return std::optional<SignatureDigest>(std::move(rows->front()));
+  if (rows->empty()) return std::optional<ProjectAndSignature>();
+  return std::optional<ProjectAndSignature>(std::move(rows->front()));
 }
 
 engine::Result<std::vector<SignatureDigest>> SignaturesOn(Database& db, Platforms platform) {

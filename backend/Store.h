@@ -86,9 +86,13 @@ struct AdvertisedMedia {
   std::string downloadLink;
 };
 
-engine::Result<std::optional<ProjectRecord>> FindProject(Database& db, int id, Platforms platform);
-engine::Result<std::optional<SignatureDigest>> FindSignature(Database& db, int id,
-                                                             Platforms platform);
+// The project and its stored signature digest: the lookup every authenticated exchange makes.
+struct ProjectAndSignature {
+  ProjectRecord project;
+  SignatureDigest signature;
+};
+engine::Result<std::optional<ProjectAndSignature>> FindProjectAndSignature(Database& db, int id,
+                                                                           Platforms platform);
 engine::Result<std::vector<SignatureDigest>> SignaturesOn(Database& db, Platforms platform);
 engine::Result<std::vector<ProjectRecord>> AllProjects(Database& db);
 engine::Result<bool> HasAnyProject(Database& db);

@@ -96,6 +96,18 @@ int WithDatabase(const Common& common, Body body) {
   return body(*db, *platform);
 }
 
+// A "list" subcommand that prints what `list` makes of the database.
+void AddList(CLI::App& parent, const char* help, Common& common, std::function<int()>& run,
+             engine::Result<std::string> (*list)(Database&)) {
+  auto* command = parent.add_subcommand("list", help);
+  AddDb(*command, common);
+  command->callback([&common, &run, list] {
+    run = [&common, list] {
+      return WithDatabase(common, [list](Database& db, Platforms) { return Print(list(db)); });
+    };
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,13 +180,7 @@ int main(int argc, char** argv) {
       });
     };
   });
-  auto* projectList = project->add_subcommand("list", "list the projects (no signatures)");
-  AddDb(*projectList, common);
-  projectList->callback([&] {
-    run = [&] {
-      return WithDatabase(common, [](Database& db, Platforms) { return Print(ListProjects(db)); });
-    };
-  });
+  AddList(*project, "list the projects (no signatures)", common, run, ListProjects);
 
   // placement add | list
   auto* placement = app.add_subcommand("placement", "a project's ad placements");
@@ -197,14 +203,7 @@ int main(int argc, char** argv) {
       });
     };
   });
-  auto* placementList = placement->add_subcommand("list", "list the placements");
-  AddDb(*placementList, common);
-  placementList->callback([&] {
-    run = [&] {
-      return WithDatabase(common,
-                          [](Database& db, Platforms) { return Print(ListPlacements(db)); });
-    };
-  });
+  AddList(*placement, "list the placements", common, run, ListPlacements);
 
   // mediation banner | key | list
   auto* mediation = app.add_subcommand("mediation", "banner rows and mediation keys");
@@ -239,13 +238,7 @@ int main(int argc, char** argv) {
       });
     };
   });
-  auto* mediationList = mediation->add_subcommand("list", "list banner rows and keys");
-  AddDb(*mediationList, common);
-  mediationList->callback([&] {
-    run = [&] {
-      return WithDatabase(common, [](Database& db, Platforms) { return Print(ListMediation(db)); });
-    };
-  });
+  AddList(*mediation, "list banner rows and keys", common, run, ListMediation);
 
   // campaign add | text | list
   auto* campaign = app.add_subcommand("campaign", "house-ad campaigns and promotional texts");
@@ -277,13 +270,7 @@ int main(int argc, char** argv) {
       });
     };
   });
-  auto* campaignList = campaign->add_subcommand("list", "list campaigns and texts");
-  AddDb(*campaignList, common);
-  campaignList->callback([&] {
-    run = [&] {
-      return WithDatabase(common, [](Database& db, Platforms) { return Print(ListCampaigns(db)); });
-    };
-  });
+  AddList(*campaign, "list campaigns and texts", common, run, ListCampaigns);
 
   // media add | list
   auto* media = app.add_subcommand("media", "house-ad media files of a project");
@@ -316,13 +303,7 @@ int main(int argc, char** argv) {
       });
     };
   });
-  auto* mediaList = media->add_subcommand("list", "list media files");
-  AddDb(*mediaList, common);
-  mediaList->callback([&] {
-    run = [&] {
-      return WithDatabase(common, [](Database& db, Platforms) { return Print(ListMedia(db)); });
-    };
-  });
+  AddList(*media, "list media files", common, run, ListMedia);
 
   try {
     app.parse(argc, argv);

@@ -25,6 +25,9 @@ class AudioPlayback : public SingleInstance<AudioPlayback> {
   void Join(AudioSource& source);
   void Leave(AudioSource& source);
   std::size_t SourceCount() const { return sources_.size(); }
+  // The enabled sources, in the order they were enabled (a freed one reads as empty until the
+  // next hand-over drops it).
+  const std::vector<Ref<AudioSource>>& Sources() const { return sources_; }
 
  private:
   friend class SingleInstance<AudioPlayback>;

@@ -108,6 +108,7 @@ bool UiWorld::Stale() const {
 }
 
 void UiWorld::Rebuild() {
+  ++order_builds_;
   dirty_ = false;
   hierarchy_seen_ = runtime_->objects().HierarchyVersion();
   struct Root {
@@ -131,6 +132,11 @@ void UiWorld::Rebuild() {
     root_orders_.push_back(root.canvas->sortingOrder);
     AddTree(root.canvas->gameObject(), -1, root.canvas, root.canvas->sortingOrder);
   }
+  world_texts_.clear();
+  for (Graphic* g : graphics_.Members())
+    if (auto* text = dynamic_cast<Text*>(g);
+        text && !text->gameObject().GetComponentInParent<Canvas>())
+      world_texts_.push_back(text);
 }
 
 void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int sortingOrder) {
@@ -237,20 +243,30 @@ void UiWorld::Dispatch() {
   pointer_over_ui_ = ElementIndexAt(point) >= 0;
   if (under && !under->IsInteractable()) under = nullptr;
 
-  if (input.PointerPressedThisFrame()) {
-    SetPressed(under);
-    dragged_ = dynamic_cast<Slider*>(under);
-  }
+  const bool pressed = input.PointerPressedThisFrame();
+  const bool released = input.PointerReleasedThisFrame();
+  // Both edges in one frame: up then down again when still held, else a whole tap.
+  const bool releaseFirst = pressed && released && input.PointerHeld();
+  if (released && releaseFirst) Release(under);
+  if (pressed) Press(under);
   if (Slider* slider = dragged_.Get(); slider && input.PointerHeld()) Follow(*slider, point);
-  if (input.PointerReleasedThisFrame()) {
-    Button* button = dynamic_cast<Button*>(pressed_.Get());
-    SetPressed(nullptr);
-    dragged_ = nullptr;
-    if (button && button == under) button->Press();
-    // The click may have switched panels: the widget under the pointer is found next frame.
-    if (under && !under->IsActiveAndEnabled()) under = nullptr;
-  }
+  if (released && !releaseFirst) Release(under);
+  // A click may have switched panels: the widget under the pointer is found next frame.
+  if (under && !under->IsActiveAndEnabled()) under = nullptr;
   SetHovered(under);
+}
+
+void UiWorld::Press(Selectable* widget) {
+  SetPressed(widget);
+  dragged_ = dynamic_cast<Slider*>(widget);
+  if (Slider* slider = dragged_.Get()) Follow(*slider, runtime_->input().PointerPosition());
+}
+
+void UiWorld::Release(Selectable* under) {
+  Button* button = dynamic_cast<Button*>(pressed_.Get());
+  SetPressed(nullptr);
+  dragged_ = nullptr;
+  if (button && button == under) button->Press();
 }
 
 void TapScreen(Runtime& runtime, Vec2 screenPoint) {

@@ -75,6 +75,13 @@ class UiWorld : public SingleInstance<UiWorld> {
   // Whether the pointer was over an element taking hits at the last dispatch.
   bool PointerOverUi() const { return pointer_over_ui_; }
 
+  // The enabled Texts under no canvas (labels over riders), drawn in the 3-D scene at their
+  // object's position; current after Layout().
+  const std::vector<Text*>& WorldTexts() const { return world_texts_; }
+
+  // How many times the drawing order was built, for tests and tuning.
+  std::uint64_t OrderBuilds() const { return order_builds_; }
+
   // The enabled UI graphics, in the order they were enabled (also those under no canvas).
   const std::vector<Graphic*>& Graphics() const { return graphics_.Members(); }
 
@@ -101,6 +108,8 @@ class UiWorld : public SingleInstance<UiWorld> {
   int ElementIndexAt(Vec2 screenPoint) const;
   int WidgetElement(int element) const;
   void Dispatch();
+  void Press(Selectable* widget);
+  void Release(Selectable* under);
   void Follow(Slider& slider, Vec2 screenPoint) const;
   void SetHovered(Selectable* widget);
   void SetPressed(Selectable* widget);
@@ -113,8 +122,10 @@ class UiWorld : public SingleInstance<UiWorld> {
   bool dirty_ = true;
   std::uint64_t hierarchy_seen_ = 0;
   std::vector<UiElement> elements_;
+  std::vector<Text*> world_texts_;
   std::vector<const Canvas*> roots_;  // root canvases in drawing order
   std::vector<int> root_orders_;      // their sorting orders when the order was built
+  std::uint64_t order_builds_ = 0;
   bool pointer_over_ui_ = false;
   Ref<Selectable> hovered_;
   Ref<Selectable> pressed_;

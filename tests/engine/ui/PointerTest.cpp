@@ -113,10 +113,30 @@ TEST_F(PointerTest, ElementsComeInDrawingOrder) {
   At("Canvas/Dialogue").SetActive(true);
   EXPECT_EQ(names(), (Names{"Canvas", "Menu", "Play", "Label", "Volume", "Dialogue", "Ok", "Fader",
                             "Cover"}));
+  // Frames that change no hierarchy and no enabled piece keep the order; moving a widget or the
+  // pointer only lays it out again.
+  UiWorld& ui = UiWorld::Instance();
+  const std::uint64_t builds = ui.OrderBuilds();
+  for (float x : {100.0f, 640.0f, 900.0f}) {
+    Get<RectTransform>("Canvas/Dialogue/Ok").anchoredPosition.x = x;
+    Pointer({x, 360}, x > 500);
+  }
+  EXPECT_EQ(ui.OrderBuilds(), builds);
+  EXPECT_EQ(ui.Layout()[6].rect.x, 640 + 900 - 50) << "Ok laid out where it was moved";
   At("Canvas/Menu/Volume").SetParent(&At("Canvas/Dialogue"));
   Get<Canvas>("Fader").sortingOrder = -1;
   EXPECT_EQ(names(), (Names{"Fader", "Cover", "Canvas", "Menu", "Play", "Label", "Dialogue", "Ok",
                             "Volume"}));
+
+  // A label over a rider belongs to no canvas: the scene draws it, not the UI.
+  EXPECT_TRUE(ui.WorldTexts().empty());
+  GameObject& rider = rt().objects().CreateObject("Rider");
+  Text& position = rt().objects().CreateObject("PositionText", &rider).AddComponent<Text>();
+  EXPECT_EQ(names().size(), 9u);
+  EXPECT_EQ(ui.WorldTexts(), (std::vector<Text*>{&position}));
+  rider.SetActive(false);
+  ui.Layout();
+  EXPECT_TRUE(ui.WorldTexts().empty());
 }
 
 TEST_F(PointerTest, AClickIsAPressAndAReleaseOverTheSameButton) {
@@ -137,6 +157,21 @@ TEST_F(PointerTest, AClickIsAPressAndAReleaseOverTheSameButton) {
   EXPECT_EQ(plays_, 1) << "nothing happens until the release";
   Pointer(kPlay, false);
   EXPECT_EQ(plays_, 2);
+
+  // A touch quicker than a frame: down and up before the next frame still clicks.
+  rt().input().SetPointerHeld(true);
+  rt().input().SetPointerHeld(false);
+  rt().Frame();
+  EXPECT_EQ(plays_, 3);
+  // Up and down again between frames ends the old press and starts a new one.
+  Pointer(kBeside, true);
+  rt().input().SetPointerPosition(kPlay);
+  rt().input().SetPointerHeld(false);
+  rt().input().SetPointerHeld(true);
+  rt().Frame();
+  EXPECT_EQ(plays_, 3);
+  Pointer(kPlay, false);
+  EXPECT_EQ(plays_, 4);
 }
 
 TEST_F(PointerTest, OverlaysStopThePointerWhileTheyShow) {
