@@ -14,11 +14,11 @@ build/asan/CMakeCache.txt: | setup
 	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCHAINLINE_SANITIZE=ON -DCHAINLINE_TESTS=ON >/dev/null
 
 build: build/release/CMakeCache.txt
-	@cmake --build build/release -j $(JOBS) --target chainline
+	@cmake --build build/release -j $(JOBS) --target chainline chainline-backend
 
 play: build
 	@rm -rf $(PLAY_DIR)
-	./build/release/chainline --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful
+	scripts/play build/release $(PLAY_DIR) --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful
 
 test: build/asan/CMakeCache.txt
 	@cmake --build build/asan -j $(JOBS)

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "NetworkRun.h"
 #include "engine/EnumNames.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -40,6 +41,7 @@ struct Options {
   bool autoplay = false;
   int races = 1;
   std::string policy = "careful";
+  chainline_app::NetworkOptions network;
 };
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -205,7 +207,9 @@ int Run(const Options& options, const char* argv0) {
 
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.seed = options.seed;
+  chainline_app::PrepareNetwork(ro, options.network);
   engine::Runtime runtime(std::move(ro));
+  chainline_app::ApplyNetwork(options.network);
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
   if (!options.autoplay)
     std::printf("%s %s (headless)\ndata folder: %s\n",
@@ -256,6 +260,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "obstacle; the default)")
       ->check(Policy())
       ->needs(autoplay);
+  chainline_app::DeclareNetworkOptions(app, options.network);
 }
 
 }  // namespace

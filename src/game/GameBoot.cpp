@@ -2,8 +2,10 @@
 
 #include "engine/Files.h"
 #include "game/GameComponents.h"
+#include "game/ads/Sylvex.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/config/VarnSettings.h"
+#include "game/config/Varn_Initializer.h"
 #include "game/core/GameManager.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
@@ -25,15 +27,36 @@ engine::RuntimeOptions GameRuntimeOptions(std::filesystem::path assets,
   return options;
 }
 
+namespace {
+// The start-up sync (config) asks for the mediation start; the wrapper (ads) runs it when one
+// exists, else the advert router starts it on the first advert request.
+struct MediationStartLink : engine::SingleInstance<MediationStartLink> {
+  engine::Connection connection;
+};
+void StartMediationWrapper() {
+  if (Sylvex::Sylvex* wrapper = Sylvex::Sylvex::Instance()) wrapper->Initialize();
+}
+}  // namespace
+
 engine::Result<GameBootReport> BootGame(engine::Runtime& runtime) {
   RegisterGame(runtime);
   ApplyProjectSettings(runtime);
-  return StartGameState(runtime);
+  auto report = StartGameState(runtime);
+  if (report) StartBackendSync(runtime);
+  return report;
 }
 
 void RegisterGame(engine::Runtime& runtime) {
   RegisterGameComponents(runtime.registry());
   Sylvex::SylvexSettings::FollowProjectSettings();
+  MediationStartLink::Instance().connection =
+      Varn::Settings::Varn_Initializer::OnMediationStartDue().Add(&StartMediationWrapper);
+}
+
+void StartBackendSync(engine::Runtime& runtime) {
+  engine::GameObject& object = runtime.objects().CreateObject("Varn_Initializer");
+  object.AddComponent<Varn::Settings::Varn_Initializer>();
+  runtime.objects().DontDestroyOnLoad(object);  // a scene load before its first frame too
 }
 
 void ApplyProjectSettings(engine::Runtime& runtime) {

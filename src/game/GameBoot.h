@@ -36,7 +36,8 @@ struct GameBootReport {
   bool tutorialPending = false;
 };
 
-// The whole start-up: RegisterGame, ApplyProjectSettings, then StartGameState.
+// The whole start-up: RegisterGame, ApplyProjectSettings, StartGameState, then
+// StartBackendSync.
 engine::Result<GameBootReport> BootGame(engine::Runtime& runtime);
 
 // The steps of BootGame, in its order, for a test that prepares files or settings in between.
@@ -48,5 +49,8 @@ void ApplyProjectSettings(engine::Runtime& runtime);
 // The game state and the save record. Fails, naming the file and the reason, when the first save
 // of a fresh or reset record could not be written.
 engine::Result<GameBootReport> StartGameState(engine::Runtime& runtime);
+// The start-up sync with the project backend, on the object "Varn_Initializer" that survives
+// scene loads; it runs in the frames that follow, through the runtime's web transport.
+void StartBackendSync(engine::Runtime& runtime);
 
 }  // namespace TorvelInteractive

@@ -1,6 +1,7 @@
 #include "game/GameComponents.h"
 
 #include "game/ads/Sylvex.h"
+#include "game/config/Varn_Initializer.h"
 #include "game/core/Varn_Demo.h"
 #include "game/frontend/FadeEvents.h"
 #include "game/frontend/FadeSystem.h"
@@ -31,6 +32,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Varn::Generic::Varn_NotificationManager>("Varn_NotificationManager");
   registry.Register<Varn::GamePlay::Varn_GamePlay>("Varn_GamePlay");
   registry.Register<Sylvex::Sylvex>("Sylvex");
+  registry.Register<Varn::Settings::Varn_Initializer>("Varn_Initializer");
   registry.Register<Varn::Generic::Varn_Demo>("Varn_Demo");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/Server.h"
 #include "engine/TempFolder.h"
 
 namespace {
@@ -81,6 +82,7 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--assets", plainFile}, 2, "not a folder"},
       {{"--assets", noResources}, 2, "Resources"},
       {{"--log-file", badLog, "--frames", "1"}, 2, badLog},
+      {{"--backend", "ftp://127.0.0.1/", "--frames", "1"}, 2, "ftp://127.0.0.1/"},
       // A data folder below a plain file stops root too: the save cannot be written.
       {{"--headless", "--data-dir", blockedData, "--frames", "1"},
        1,
@@ -106,6 +108,24 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       EXPECT_EQ(run.err.find("successfully created"), std::string::npos) << run.err;
     }
   }
+}
+
+// A headless run on the monotonic clock talks to the backend as the windowed game does: the demo
+// data switch the logs on, so the sync's last line shows.
+TEST_F(CommandLineTest, ARealtimeRunSyncsWithTheBackendItIsPointedAt) {
+  backend::ServerOptions options;
+  options.database = folder() / "backend.db";
+  options.demo = true;
+  options.log = [](std::string_view) {};
+  backend::Server server(std::move(options));
+  ASSERT_TRUE(server.Start());
+  Outcome run = Run({"--headless", "--realtime", "--seconds", "1.5", "--data-dir", Data().string(),
+                     "--backend", server.BaseUrl()});
+  EXPECT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.err.find("Varn: Project ad placements fetched from server for Project ID: 1027 - "
+                         "Platform: Google"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(CommandLineTest, VersionNamesTheProduct) {

@@ -1,6 +1,7 @@
 #include "game/ads/Sylvex.h"
 
 #include "engine/Runtime.h"
+#include "game/ads/MediationDataFetch.h"
 #include "game/config/SharedUtils.h"
 #include "kits/mediation/MediationSdk.h"
 
@@ -37,7 +38,26 @@ void Sylvex::OnRewarded() {
   OnRewardedVideoCompleted().Raise();
 }
 
-void Sylvex::Initialize() {}
+// Consent and the mediation network come with the advertising work; until they exist the start
+// stops here and says what is missing, once it can be read (the log switch may come on later).
+void Sylvex::Initialize() {
+  if (startReported_) return;
+  startReported_ = SharedUtils::Values().EnableLogs;
+  SharedUtils::ShowWarning_Sylvex(
+      "Mediation not started: the privacy consent step is not part of this build, so consent, "
+      "mediation data, the mediation network and house ads do not run.");
+}
+
+void Sylvex::StartMediation() {
+  SharedUtils::ShowMessage_Sylvex("Initializing Mediation!");
+  StartRoutine(MediationStart());
+}
+
+engine::Routine Sylvex::MediationStart() {
+  co_await MediationDataFetch::Run(&adTimer);
+  SharedUtils::ShowWarning_Sylvex(
+      "Mediation network not initialised: the network start is not part of this build.");
+}
 
 bool Sylvex::ShowInterstitial() {
   if (!canShowAd) {

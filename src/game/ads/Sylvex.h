@@ -17,9 +17,12 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   bool isBannerLoaded = false;
   bool isInterstitialLoaded = false;
   bool canShowAd = false;
+  float adTimer = 20;  // seconds between interstitials
 
   // Starts consent and mediation; later calls do nothing.
   void Initialize();
+  // Called once consent is settled: fetches the mediation data, then initialises the network.
+  void StartMediation();
 
   bool ShowInterstitial();
   void HideBanner();
@@ -45,6 +48,8 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
 
  private:
   void OnRewarded();
+  engine::Routine MediationStart();
+  bool startReported_ = false;
 };
 
 }  // namespace TorvelInteractive::Sylvex

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Fields.h"
 #include "engine/Instance.h"
@@ -130,9 +131,22 @@ class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
   static bool EnableNativeAd() { return Instance().enableNativeAd; }
   static bool EnableNativeVideoAd() { return Instance().enableNativeVideoAd; }
 
+  // The size to request: BannerSize as a member, any other value as SMART.
+  static BannerSizes GetBannerSize();
+  // Switches the interval on; takes `timer` when `platform` is this build's and the interval is
+  // one an advert schedule can use (0 < timer <= kMaxAdTimerSeconds).
+  static void SetAdTimer(float timer, Platforms platform);
+  static constexpr float kMaxAdTimerSeconds = 600;
+  // Applies the mediation backend's banner and key rows, then derives the working keys. A value
+  // the reply leaves empty, or a banner row missing or out of range, keeps what was packaged.
+  static void SetMediationDataFromServer(const std::vector<BannerData>& bannerRows,
+                                         const std::vector<AdIdData>& keyRows);
+
  private:
   friend class engine::SingleInstance<SylvexSettings>;
   void OnInstanceCreated();  // loads the packaged record
+  void SetMediationIDs();
+  void SetBannerValues();
 };
 
 }  // namespace TorvelInteractive::Sylvex

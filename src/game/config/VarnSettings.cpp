@@ -55,6 +55,8 @@ void VarnSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("TotalPlayers", TotalPlayers);
   v.Field("AdPlacement", AdPlacement);
   v.Field("ProjectStage", ProjectStage);
+  v.Field("ConnectivityProbeAddress", ConnectivityProbeAddress);
+  v.Field("BackendBaseAddress", BackendBaseAddress);
   v.Field("AppleID", AppleID);
   v.Field("Icon", Icon);
   v.Field("PromoText_1", PromoText_1);
@@ -64,6 +66,12 @@ void VarnSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("InterstitialVideoAds", InterstitialVideoAds);
   v.Field("VideoAds", VideoAds);
   v.Field("FadeSpeed", FadeSpeed);
+}
+
+void VarnSettings::UseBackendForRun(std::string baseAddress) {
+  VarnSettings& s = Instance();
+  s.ConnectivityProbeAddress = baseAddress;
+  s.BackendBaseAddress = std::move(baseAddress);
 }
 
 void VarnSettings::OnInstanceCreated() {

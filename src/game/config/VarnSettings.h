@@ -101,6 +101,10 @@ class VarnSettings : public engine::SingleInstance<VarnSettings> {
   int TotalPlayers = 3;
   std::vector<AdPlacements> AdPlacement;
   Stage ProjectStage = Stage::TESTING;
+  // Where the start-up sync goes: a public site probed for connectivity, and the project
+  // backend that every exchange path is appended to.
+  std::string ConnectivityProbeAddress;
+  std::string BackendBaseAddress;
   // Carried for the settings editor; the running game does not read them.
   std::string AppleID;
   std::string Icon;
@@ -131,6 +135,12 @@ class VarnSettings : public engine::SingleInstance<VarnSettings> {
   static const std::string& GetFacebookURL() { return Instance().SocialMedia_Facebook; }
   static const std::string& GetInstagramURL() { return Instance().SocialMedia_Instagram; }
   static const std::string& GetYoutubeURL() { return Instance().SocialMedia_Youtube; }
+  static const std::string& GetConnectivityProbeAddress() {
+    return Instance().ConnectivityProbeAddress;
+  }
+  static const std::string& GetBackendBaseAddress() { return Instance().BackendBaseAddress; }
+  // For one run: the backend at `baseAddress`, which also serves as the connectivity probe.
+  static void UseBackendForRun(std::string baseAddress);
 
   static ProjectInfo GetProjectInfo() { return GetProjectInfoExplicit(GetPlatform()); }
   static ProjectInfo GetProjectInfoExplicit(Platforms platform);

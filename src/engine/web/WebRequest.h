@@ -1,0 +1,59 @@
+// One web request and its outcome. Every request carries limits, so nothing waits forever and no
+// reply can fill the memory: connect and total timeouts, a cap on the reply body and on redirects.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "engine/Result.h"
+#include "engine/web/WebForm.h"
+
+namespace engine::web {
+
+enum class WebMethod { Get, Post };
+
+struct WebLimits {
+  double connectTimeoutSeconds = 10;
+  double timeoutSeconds = 30;  // from the moment it is sent, time queued included
+  std::size_t maxBodyBytes = 8 * 1024 * 1024;
+  int maxRedirects = 5;
+};
+
+struct WebRequest {
+  WebMethod method = WebMethod::Get;
+  std::string url;  // http or https only
+  std::string body;
+  std::string contentType;
+  WebLimits limits;
+
+  static WebRequest Get(std::string url);
+  // A POST of the form, URL-encoded.
+  static WebRequest Post(std::string url, const WebForm& form);
+};
+
+// How a request ended. The three failures are kept apart, as callers report them differently.
+enum class WebResult {
+  Success,
+  ConnectionError,      // no complete reply: refused, unresolved, timed out, cut off, bad scheme
+  ProtocolError,        // a reply with an HTTP error status (400 and above)
+  DataProcessingError,  // a reply the client would not take (larger than the cap)
+};
+
+struct WebResponse {
+  WebResult result = WebResult::ConnectionError;
+  long status = 0;    // the HTTP status; 0 when no reply arrived
+  std::string text;   // the reply body, kept for HTTP errors too
+  std::string error;  // the platform's error text; empty on success
+
+  bool Succeeded() const { return result == WebResult::Success; }
+  // The body, or the error text as a failure.
+  Result<std::string> Text() const {
+    if (Succeeded()) return text;
+    return Fail(error);
+  }
+};
+
+// "Success", "ConnectionError", "ProtocolError" or "DataProcessingError".
+const char* WebResultName(WebResult result);
+
+}  // namespace engine::web

@@ -1,0 +1,23 @@
+#include "game/config/BackendClient.h"
+
+#include "game/config/VarnSettings.h"
+
+namespace TorvelInteractive::Varn::Settings {
+
+std::string BackendClient::Address(std::string_view path) {
+  std::string address = VarnSettings::GetBackendBaseAddress();
+  // A base written with a trailing slash must not double it: some servers route "//x" nowhere.
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  address += path;
+  return address;
+}
+
+engine::web::WebCall BackendClient::Post(std::string_view path, const engine::web::WebForm& form) {
+  return engine::web::Post(Address(path), form);
+}
+
+engine::web::WebCall BackendClient::Probe() {
+  return engine::web::Get(VarnSettings::GetConnectivityProbeAddress());
+}
+
+}  // namespace TorvelInteractive::Varn::Settings
