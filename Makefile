@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_DIR ?= $(CURDIR)/build/play-data
 
-.PHONY: setup play test bench bench-backend build format clean
+.PHONY: setup play test bench bench-backend balance build format clean
 
 setup:
 	@scripts/setup
@@ -19,6 +19,10 @@ build: build/release/CMakeCache.txt
 play: build
 	@rm -rf $(PLAY_DIR)
 	scripts/play build/release $(PLAY_DIR) --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful
+
+# The designer's report: every level x rider x policy over 30 seeds, in build/balance/.
+balance: build
+	./build/release/chainline balance --out build/balance
 
 test: build/asan/CMakeCache.txt
 	@cmake --build build/asan -j $(JOBS)

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "Balance.h"
 #include "NetworkRun.h"
 #include "engine/EnumNames.h"
 #include "engine/Files.h"
@@ -86,7 +87,7 @@ CLI::Validator Policy() {
       [](std::string& text) -> std::string {
         return Varn::GamePlay::Autoplay::ParsePolicy(text)
                    ? std::string()
-                   : "expected hold or careful, got \"" + text + "\"";
+                   : "expected hold, careful or expert, got \"" + text + "\"";
       },
       "POLICY");
 }
@@ -183,6 +184,18 @@ engine::Result<fs::path> DataFolder(const Options& options) {
   return fresh;
 }
 
+// `chainline balance` runs on the same assets folder as the game.
+int RunBalance(const chainline::BalanceCommand& balance, const Options& options,
+               const char* argv0) {
+  const fs::path assets = options.assets.empty() ? FindAssets(argv0) : fs::path(options.assets);
+  if (auto ok = CheckAssets(assets); !ok) {
+    std::fprintf(stderr, "chainline: %s%s\n",
+                 options.assets.empty() ? "assets: " : "--assets: ", ok.message().c_str());
+    return options.assets.empty() ? kFailed : kBadUsage;
+  }
+  return balance.Run(fs::absolute(assets));
+}
+
 int Run(const Options& options, const char* argv0) {
   const fs::path assets = options.assets.empty() ? FindAssets(argv0) : fs::path(options.assets);
   if (auto ok = CheckAssets(assets); !ok) {
@@ -256,8 +269,9 @@ void DeclareOptions(CLI::App& app, Options& options) {
       ->check(RaceCount())
       ->needs(autoplay);
   app.add_option("--policy", options.policy,
-                 "Finger of --autoplay: hold (never lifts) or careful (lifts before a solid "
-                 "obstacle; the default)")
+                 "Finger of --autoplay: hold (never lifts), careful (lifts before a solid "
+                 "obstacle; the default) or expert (lifts only as long as a moving obstacle "
+                 "needs)")
       ->check(Policy())
       ->needs(autoplay);
   chainline_app::DeclareNetworkOptions(app, options.network);
@@ -269,6 +283,8 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App app{"Chainline Rush: a bike racing game.", "chainline"};
   DeclareOptions(app, options);
+  chainline::BalanceCommand balance;
+  balance.Declare(app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -281,5 +297,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "chainline: %s\n", e.what());
     return kBadUsage;
   }
+  if (balance.Chosen()) return RunBalance(balance, options, argv[0]);
   return Run(options, argv[0]);
 }

@@ -34,9 +34,11 @@ RUN_OUT = 24.0  # path beyond the finish line, where riders brake
 
 # Selectable riders of the race (index = rider-selection index).
 PLAYER_RIDERS = (
-    {"name": "PlayerRider_Ace", "MaxBikeSpeed": 13.5, "SpeedMult": 1.3},
-    {"name": "PlayerRider_Blaze", "MaxBikeSpeed": 14.5, "SpeedMult": 1.15},
-    {"name": "PlayerRider_Comet", "MaxBikeSpeed": 15.5, "SpeedMult": 1.0},
+    {"name": "PlayerRider_Ace", "MaxBikeSpeed": 13.5, "SpeedMult": 1.3, "BrakeFactor": 0.1},
+    {"name": "PlayerRider_Blaze", "MaxBikeSpeed": 14.5, "SpeedMult": 1.15,
+     "BrakeFactor": 0.14},
+    {"name": "PlayerRider_Comet", "MaxBikeSpeed": 15.5, "SpeedMult": 1.0,
+     "BrakeFactor": 0.18},
 )
 # How each selectable rider becomes available, in PLAYER_RIDERS order, and its look on the
 # selection stage. The ratings are read from the riders themselves.
@@ -70,11 +72,11 @@ NOTIFICATIONS = {
 }
 # AI riders: the first three ride on levels 1 to 4, all five from level 5 on.
 AI_RIDERS = (
-    {"name": "AIRider_Rusty", "MaxBikeSpeed": 12.5, "SpeedMult": 1.2, "DumbAI": True},
-    {"name": "AIRider_Moss", "MaxBikeSpeed": 13.0, "SpeedMult": 1.4, "DumbAI": True},
-    {"name": "AIRider_Flint", "MaxBikeSpeed": 13.5, "SpeedMult": 1.6, "DumbAI": False},
-    {"name": "AIRider_Vex", "MaxBikeSpeed": 15.5, "SpeedMult": 2.2, "DumbAI": True},
-    {"name": "AIRider_Nova", "MaxBikeSpeed": 16.0, "SpeedMult": 2.5, "DumbAI": True},
+    {"name": "AIRider_Rusty", "MaxBikeSpeed": 15.0, "SpeedMult": 3.0, "DumbAI": True},
+    {"name": "AIRider_Moss", "MaxBikeSpeed": 15.5, "SpeedMult": 3.2, "DumbAI": True},
+    {"name": "AIRider_Flint", "MaxBikeSpeed": 16.5, "SpeedMult": 3.5, "DumbAI": False},
+    {"name": "AIRider_Vex", "MaxBikeSpeed": 17.5, "SpeedMult": 3.5, "DumbAI": True},
+    {"name": "AIRider_Nova", "MaxBikeSpeed": 18.0, "SpeedMult": 4.0, "DumbAI": False},
 )
 RIDER_COMMON = {
     "BrakeFactor": 0.1,
@@ -135,9 +137,12 @@ GAMEPLAY = {
 #
 # Obstacle timing. A rider that crashes is back on the path 3 units behind the crash point after
 # 1 s, rides again after 2 s and is back at the obstacle about CRASH_CYCLE s after the crash.
-# Every obstacle blocks the middle lane at intervals of 2 x CRASH_CYCLE or 2/3 x CRASH_CYCLE, so a
-# rider that never brakes meets it open on its way back: at most one crash per obstacle. Obstacle
-# parameters (seconds and units):
+# Most obstacles block the middle lane at intervals of 2 x CRASH_CYCLE or 2/3 x CRASH_CYCLE, so a
+# rider that never brakes meets them open on its way back: at most one crash each. The trap
+# hurdles keep time with the crash cycle instead: a rider that never brakes and hits one meets it
+# closed again, crash after crash, while one that waits for the bar to rise rides through. Later
+# levels are longer and denser: more traps, more saws that only a rider who knows their phase
+# times well. Obstacle parameters (seconds and units):
 #   hurdle     MovementTwoWay: bar between heights `low` and `high`, legs of `move` s, `delay` s
 #              pauses; one blocking per 2 x (move + delay)
 #   slide_saw  SawMovement: blade sliding across the lanes in `move` s each way (blocks the middle
@@ -162,6 +167,14 @@ SWING_EASY = {"angle": 50.0, "rotate": 1.6, "delay": LONG - 1.6, "back": 0.0}
 SWING = {"angle": 50.0, "rotate": 1.07, "delay": SHORT - 1.07, "back": 0.0}
 SWING_FAST = {"angle": 55.0, "rotate": 0.8, "delay": SHORT - 0.8, "back": 0.0}
 GATE = {"angle": 80.0, "rotate": LONG / 2}
+# Long waits that a rider who never brakes meets again after its respawn.
+HURDLE_SLOW = {"low": 1.4, "high": 4.0, "move": 0.6, "delay": 1.7}
+GATE_SLOW = {"angle": 80.0, "rotate": 2.2}
+# In step with the crash cycle: a rider that never brakes and hits it once meets it closed again
+# on its way back, while one that waits for it to open rides through.
+HURDLE_TRAP = {"low": 1.4, "high": 4.0, "move": 0.45, "delay": CRASH_CYCLE / 2 - 0.45}
+# The same, half a cycle later: it starts up and comes down first.
+HURDLE_TRAP_B = dict(HURDLE_TRAP, low=4.0, high=1.4)
 GATE_FAST = {"angle": 80.0, "rotate": SHORT / 2}
 LOOP = {"radius": 4.5}
 OPENING = 30.0  # start to the first feature
@@ -178,35 +191,38 @@ TUTORIAL = {
 
 LEVELS = [
     {"name": "Level_01", "length": 500.0, "features": [
-        ("boost", {}), ("hurdle", HURDLE_EASY), ("barrier", {}), ("slide_saw", SLIDE_A),
-        ("ramp", {}), ("swing_saw", SWING_EASY), ("boost", {}), ("gate", GATE),
-        ("loop", LOOP)]},
-    {"name": "Level_02", "length": 505.0, "features": [
-        ("hurdle", HURDLE), ("boost", {}), ("barrier", {}), ("swing_saw", SWING_EASY),
-        ("slide_saw", SLIDE_B), ("ramp", {}), ("gate", GATE), ("boost", {}), ("loop", LOOP),
-        ("hurdle", HURDLE)]},
-    {"name": "Level_03", "length": 510.0, "features": [
-        ("boost", {}), ("slide_saw", SLIDE_B), ("hurdle", HURDLE), ("barrier", {}),
-        ("loop", LOOP), ("swing_saw", SWING), ("boost", {}), ("gate", GATE), ("ramp", {}),
-        ("slide_saw", SLIDE_A), ("hurdle", HURDLE)]},
-    {"name": "Level_04", "length": 515.0, "features": [
-        ("hurdle", HURDLE), ("swing_saw", SWING), ("boost", {}), ("barrier", {}),
-        ("gate", GATE), ("slide_saw", SLIDE_B), ("ramp", {}), ("hurdle", HURDLE_FAST),
-        ("loop", LOOP), ("boost", {}), ("swing_saw", SWING_FAST), ("slide_saw", SLIDE_C)]},
-    {"name": "Level_05", "length": 520.0, "features": [
-        ("boost", {}), ("slide_saw", SLIDE_C), ("hurdle", HURDLE_FAST), ("barrier", {}),
-        ("swing_saw", SWING_FAST), ("ramp", {}), ("gate", GATE_FAST), ("boost", {}),
-        ("hurdle", HURDLE), ("loop", LOOP), ("slide_saw", SLIDE_B), ("swing_saw", SWING)]},
-    {"name": "Level_06", "length": 525.0, "features": [
-        ("hurdle", HURDLE_FAST), ("boost", {}), ("gate", GATE_FAST), ("barrier", {}),
+        ("boost", {}), ("hurdle", HURDLE_TRAP), ("barrier", {}), ("slide_saw", SLIDE_A),
+        ("ramp", {}), ("swing_saw", SWING_EASY), ("boost", {}), ("gate", GATE_SLOW),
+        ("loop", LOOP), ("swing_saw", SWING_FAST)]},
+    {"name": "Level_02", "length": 510.0, "features": [
+        ("hurdle", HURDLE_TRAP), ("boost", {}), ("barrier", {}), ("swing_saw", SWING_EASY),
+        ("slide_saw", SLIDE_B), ("ramp", {}), ("gate", GATE_SLOW), ("boost", {}), ("swing_saw", SWING_FAST), ("loop", LOOP),
+        ("slide_saw", SLIDE_C), ("hurdle", HURDLE_SLOW)]},
+    {"name": "Level_03", "length": 540.0, "features": [
+        ("boost", {}), ("slide_saw", SLIDE_B), ("hurdle", HURDLE_TRAP), ("barrier", {}),
+        ("loop", LOOP), ("swing_saw", SWING), ("boost", {}), ("gate", GATE_SLOW), ("ramp", {}),
+        ("slide_saw", SLIDE_C), ("hurdle", HURDLE_TRAP_B), ("hurdle", HURDLE_TRAP), ("swing_saw", SWING_FAST)]},
+    {"name": "Level_04", "length": 560.0, "features": [
+        ("hurdle", HURDLE_TRAP), ("swing_saw", SWING), ("boost", {}), ("barrier", {}),
+        ("gate", GATE_SLOW), ("slide_saw", SLIDE_C), ("ramp", {}), ("hurdle", HURDLE_SLOW),
+        ("loop", LOOP), ("boost", {}), ("swing_saw", SWING), ("slide_saw", SLIDE_C),
+        ("hurdle", HURDLE_TRAP_B), ("hurdle", HURDLE_SLOW), ("gate", GATE)]},
+    {"name": "Level_05", "length": 580.0, "features": [
+        ("boost", {}), ("slide_saw", SLIDE_C), ("hurdle", HURDLE_TRAP), ("barrier", {}),
+        ("swing_saw", SWING_FAST), ("ramp", {}), ("gate", GATE_SLOW), ("boost", {}),
+        ("hurdle", HURDLE_TRAP), ("loop", LOOP), ("slide_saw", SLIDE_B), ("swing_saw", SWING),
+        ("swing_saw", SWING_FAST), ("hurdle", HURDLE_TRAP_B), ("hurdle", HURDLE_TRAP_B)]},
+    {"name": "Level_06", "length": 600.0, "features": [
+        ("hurdle", HURDLE_TRAP), ("boost", {}), ("gate", GATE_SLOW), ("barrier", {}),
         ("slide_saw", SLIDE_C), ("swing_saw", SWING_FAST), ("ramp", {}),
-        ("hurdle", HURDLE_FAST), ("boost", {}), ("loop", LOOP), ("slide_saw", SLIDE_B),
-        ("gate", GATE), ("swing_saw", SWING)]},
-    {"name": "Level_07", "length": 530.0, "features": [
-        ("boost", {}), ("swing_saw", SWING_FAST), ("hurdle", HURDLE_FAST),
-        ("slide_saw", SLIDE_C), ("barrier", {}), ("gate", GATE_FAST), ("ramp", {}),
-        ("boost", {}), ("hurdle", HURDLE_FAST), ("swing_saw", SWING_FAST), ("loop", LOOP),
-        ("slide_saw", SLIDE_C), ("gate", GATE_FAST)]},
+        ("hurdle", HURDLE_TRAP), ("boost", {}), ("loop", LOOP), ("slide_saw", SLIDE_B),
+        ("gate", GATE_SLOW), ("swing_saw", SWING), ("hurdle", HURDLE_TRAP_B),
+        ("hurdle", HURDLE_TRAP_B), ("slide_saw", SLIDE_A)]},
+    {"name": "Level_07", "length": 640.0, "features": [
+        ("boost", {}), ("hurdle", HURDLE_TRAP), ("swing_saw", SWING_FAST), ("gate", GATE_SLOW),
+        ("slide_saw", SLIDE_C), ("barrier", {}), ("hurdle", HURDLE_TRAP), ("ramp", {}),
+        ("swing_saw", SWING), ("swing_saw", SWING_FAST), ("boost", {}), ("hurdle", HURDLE_TRAP_B),
+        ("loop", LOOP), ("slide_saw", SLIDE_C), ("slide_saw", SLIDE_A), ("swing_saw", SWING_FAST), ("slide_saw", SLIDE_B), ("hurdle", HURDLE_TRAP_B)]},
 ]
 
 # ---------------------------------------------------------------------------------------------
@@ -585,7 +601,7 @@ def rider(tuning, player, ragdoll="Race/Riders/Ragdoll", camera=None, speedlines
     follower = comp("PathFollower", PlayerCharacter=at("Character"),
                     MaxBikeSpeed=num(tuning["MaxBikeSpeed"]), SpeedMult=num(tuning["SpeedMult"]))
     for key, value in RIDER_COMMON.items():
-        follower[key] = num(value)
+        follower[key] = num(tuning.get(key, value))
     follower.update({
         "PlayerAnimator": at("Character"),
         "CameraHandle": camera,

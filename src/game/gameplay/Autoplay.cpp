@@ -33,7 +33,20 @@ Autoplay::Autoplay(engine::Runtime& runtime, AutoplayPolicy policy)
 std::optional<AutoplayPolicy> Autoplay::ParsePolicy(std::string_view text) {
   if (text == "hold") return AutoplayPolicy::Hold;
   if (text == "careful") return AutoplayPolicy::Careful;
+  if (text == "expert") return AutoplayPolicy::Expert;
   return std::nullopt;
+}
+
+std::string_view Autoplay::PolicyName(AutoplayPolicy policy) {
+  switch (policy) {
+    case AutoplayPolicy::Hold:
+      return "hold";
+    case AutoplayPolicy::Careful:
+      return "careful";
+    case AutoplayPolicy::Expert:
+      return "expert";
+  }
+  return "hold";
 }
 
 std::string Autoplay::FormatLine(const RaceOutcome& o) {
@@ -62,16 +75,44 @@ bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
   const double realEnd = runtime_.time().RealTime() + gameSeconds + 60;  // a paused game still ends
   while (!done()) {
     if (runtime_.time().GameTime() > end || runtime_.time().RealTime() > realEnd) return false;
-    bool hold = true;
-    if (policy_ == AutoplayPolicy::Careful)
-      if (auto* gc = Controller(); gc && gc->currentPlayerObj)
-        if (auto* rider = gc->currentPlayerObj->GetComponent<PathFollower>())
-          hold = !ObstacleAhead(*rider);
+    const bool hold = FingerHeld();
     runtime_.input().SetPointerHeld(hold);
     AnswerTutorialHint();
+    const double frameStart = runtime_.time().GameTime();
     runtime_.Frame();
+    Observe(hold, frameStart);
   }
   return true;
+}
+
+bool Autoplay::FingerHeld() {
+  if (policy_ == AutoplayPolicy::Hold) return true;
+  auto* gc = Controller();
+  auto* rider =
+      gc && gc->currentPlayerObj ? gc->currentPlayerObj->GetComponent<PathFollower>() : nullptr;
+  if (!rider) return true;
+  if (policy_ == AutoplayPolicy::Careful) return !ObstacleAhead(*rider);
+  return expert_.Decide(*rider, runtime_);
+}
+
+// Counts from each "GO" until the first rider is across the line.
+void Autoplay::Observe(bool held, double frameStart) {
+  auto* gc = Controller();
+  const bool racing = gc && gc->GameStart && !gc->GameEnded;
+  if (racing && !racing_) {
+    stats_ = RaceStats{};
+    go_ = runtime_.time().GameTime();
+    crashed_ = false;
+  }
+  if (!racing && racing_ && stats_.finishSeconds == 0)
+    stats_.finishSeconds = runtime_.time().GameTime() - go_;
+  racing_ = racing;
+  if (!racing) return;
+  if (!held) stats_.brakeSeconds += runtime_.time().GameTime() - frameStart;
+  auto* rider = gc->currentPlayerObj ? gc->currentPlayerObj->GetComponent<PathFollower>() : nullptr;
+  const bool crashed = rider && rider->IsCollided;
+  if (crashed && !crashed_) ++stats_.crashes;
+  crashed_ = crashed;
 }
 
 // The tutorial's hint slows the game until the player taps it, as a person would.

@@ -10,6 +10,7 @@
 #include "engine/Fields.h"
 #include "engine/Result.h"
 #include "engine/Runtime.h"
+#include "game/gameplay/ExpertPolicy.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -29,7 +30,17 @@ struct AutoplaySettings {
   void VisitFields(engine::FieldVisitor& v);
 };
 
-enum class AutoplayPolicy { Hold, Careful };
+// hold never lifts; careful lifts while a solid obstacle is close ahead; expert knows where
+// each moving obstacle will be and lifts only as long as it needs to.
+enum class AutoplayPolicy { Hold, Careful, Expert };
+
+// What the scripted finger saw of the player's rider since the race last opened ("GO"), counted
+// frame by frame while the race runs.
+struct RaceStats {
+  int crashes = 0;
+  double brakeSeconds = 0;   // game time with the finger lifted
+  double finishSeconds = 0;  // from "GO" until the first rider crossed the line; 0 before
+};
 
 struct RaceOutcome {
   int race = 0;
@@ -57,11 +68,17 @@ class Autoplay {
 
   static std::string FormatLine(const RaceOutcome& outcome);
   static std::optional<AutoplayPolicy> ParsePolicy(std::string_view text);
+  static std::string_view PolicyName(AutoplayPolicy policy);
+
+  // The last race opened, as Step saw it.
+  const RaceStats& Stats() const { return stats_; }
 
  private:
   engine::Status EnsureTrack();
   void AnswerTutorialHint();
   bool ObstacleAhead(const PathFollower& rider) const;
+  bool FingerHeld();
+  void Observe(bool held, double frameStart);
   int PositionOf(const PathFollower& player) const;
   engine::Status ProgressSaved(int number) const;
   static engine::Error RaceFailed(int number, std::string_view what);
@@ -70,6 +87,11 @@ class Autoplay {
   engine::Runtime& runtime_;
   AutoplayPolicy policy_;
   AutoplaySettings settings_;
+  ExpertPolicy expert_;
+  RaceStats stats_;
+  bool racing_ = false;
+  bool crashed_ = false;
+  double go_ = 0;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

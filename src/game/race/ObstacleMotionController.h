@@ -12,6 +12,7 @@
 #include "engine/EnumNames.h"
 #include "engine/Fields.h"
 #include "engine/Math.h"
+#include "engine/physics/Geometry.h"
 #include "kits/tween/Ease.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
@@ -48,6 +49,12 @@ class ObstacleMotionController : public engine::Component {
 
   void VisitFields(engine::FieldVisitor& v) override;
 
+  // Where the pattern will have moved this object `seconds` from now, in world space, for a
+  // rider that plans ahead. Legs chained by completion each start up to a frame late, so a
+  // prediction several legs ahead may be off by as many frames. The one-off pattern answers
+  // its end pose once it has begun.
+  engine::physics::Pose PoseIn(double seconds) const;
+
  protected:
   void Awake() override;
   void Start() override;
@@ -64,6 +71,21 @@ class ObstacleMotionController : public engine::Component {
   void RotateBackToOrignalRot(engine::Vec3 OrigRot);
 
   bool TargetLocationUnset() const { return _targetLocation == engine::Vec3{}; }
+  // The tween of a leg started now counts its time from this frame.
+  void StartLeg();
+  engine::Quat TurnAt(double t) const;
+  float HeightAt(double t) const;
+  float SlideAt(double t) const;
+  engine::Quat SwingAt(double t) const;
+
+  // What the prediction starts from: when the pattern (or its running leg) began, and where.
+  double startedAt_ = 0;
+  double legStartedAt_ = 0;
+  bool swingingOut_ = true;
+  float legFromY_ = 0;
+  float legToY_ = 0;
+  float startZ_ = 0;
+  engine::Quat startRotation_;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -72,7 +72,7 @@ class RaceFlowTest : public GameTest {
     save.Coins = saved.coins;
     save.PlayTutorial = false;
     ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
-    autoplay = std::make_unique<Autoplay>(rt(), AutoplayPolicy::Careful);
+    autoplay = std::make_unique<Autoplay>(rt(), AutoplayPolicy::Expert);
     auto prepared = autoplay->Prepare();
     ASSERT_TRUE(prepared) << prepared.message();
   }
@@ -218,7 +218,7 @@ TEST_F(RaceFlowTest, LeavingDuringTheWinDelayKeepsTheLevelAdvance) {
   BuildTrack();
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
-  ASSERT_TRUE(RideToResult()) << "the careful finger wins this race";
+  ASSERT_TRUE(RideToResult()) << "the expert finger wins this race";
   ASSERT_FALSE(Shown(kWinDialogue));
   ASSERT_TRUE(LeaveThroughPause());
   EXPECT_EQ(Saved(), (Progress{3, 0, 0}));  // the reward comes with the dialogue, not shown
@@ -259,7 +259,7 @@ TEST_F(RaceFlowTest, TheRewardedVideoBonusPaysOncePerRace) {
   ASSERT_TRUE(RunToStart());
   sdk.SetRewardedVideoAvailable(true);
   ASSERT_TRUE(RunToDialogue(/*ride=*/true));
-  ASSERT_TRUE(Shown(kWinDialogue)) << "the careful finger wins this race";
+  ASSERT_TRUE(Shown(kWinDialogue)) << "the expert finger wins this race";
   EXPECT_EQ(Saved().coins, 100);
   for (int press = 0; press < 3; ++press) Press(kWatchVideo);
   sdk.GrantReward();

@@ -19,6 +19,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_InterfaceController.h"
+#include "game/gameplay/ExpertPolicy.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
 #include "game/race/FinishLine.h"
@@ -176,9 +177,10 @@ class RaceContentTest : public chainline_test::GameTest {
     int hints = 0;  // times the tutorial hint stopped the game and was answered
   };
 
-  // Plays the race panel with the finger held from the start; the tutorial hint is answered as
-  // soon as it slows the game. Game seconds from "GO" until the player's rider crosses the line.
-  HeldRide RideHeld(PathFollower& rider) {
+  // Plays the race panel with the finger held from the start, or lifted by the expert; the
+  // tutorial hint is answered as soon as it slows the game. Game seconds from "GO" until the
+  // player's rider crosses the line.
+  HeldRide RideHeld(PathFollower& rider, ExpertPolicy* expert = nullptr) {
     HeldRide ride;
     rt().input().SetPointerHeld(true);
     Varn_InterfaceController::Instance()->StartGamePlay();
@@ -189,6 +191,7 @@ class RaceContentTest : public chainline_test::GameTest {
     rt().RunUntil(
         [&] {
           if (rt().time().TimeScale() < 1 && engine::PressButton(rt(), kHintButton)) ++ride.hints;
+          if (expert) rt().input().SetPointerHeld(expert->Decide(rider, rt()));
           return rider.FinishLineCheck || rt().time().GameTime() - go > 120;
         },
         60 * 400);
@@ -296,8 +299,9 @@ TEST_F(RaceContentTest, AIRidersDifferAndTheRagdollClearsItself) {
     ASSERT_NE(rider, nullptr);
     EXPECT_TRUE(rider->IsAI);
     EXPECT_FALSE(built->CompareTag("Player"));
+    // Faster than the selectable riders: their random stops cost them a third of their time.
     EXPECT_GE(rider->MaxBikeSpeed, 10);
-    EXPECT_LE(rider->MaxBikeSpeed, 16);
+    EXPECT_LE(rider->MaxBikeSpeed, 20);
     EXPECT_EQ(rider->PlayerRagdoll.path, kRagdoll);
     EXPECT_TRUE(rider->PlayerAnimator && rider->PlayerAnimator->HasParameter("ride"));
     EXPECT_NE(built->GetComponentInChildren<engine::CapsuleCollider>(true), nullptr);
@@ -438,8 +442,10 @@ TEST_F(RaceContentTest, SpawnerBuildsEachLevelWithTwoAIRiders) {
   }
 }
 
-// A rider that never brakes, crashes included, takes 30 to 60 s of game time on every level.
-TEST_F(RaceContentTest, HeldRiderFinishesEveryLevelInHalfAMinuteToAMinute) {
+// Every track takes 30 to 60 s of game time: the tutorial with the finger never lifted, crashes
+// included, the levels as the expert rides them (a rider that never brakes is meant to get stuck
+// at the hurdles that keep time with its crashes).
+TEST_F(RaceContentTest, EveryTrackTakesHalfAMinuteToAMinute) {
   QuietLog quiet;
   LoadRaceScene();
   const auto levels = Levels();
@@ -457,7 +463,8 @@ TEST_F(RaceContentTest, HeldRiderFinishesEveryLevelInHalfAMinuteToAMinute) {
       GameManager::Instance().LevelInst = level;
       GameManager::Instance().LevelPrefabRef = level;
       auto& rider = *Controller().Players[player].PlayerObject->GetComponent<PathFollower>();
-      const HeldRide ride = RideHeld(rider);
+      ExpertPolicy expert;
+      const HeldRide ride = RideHeld(rider, tutorial ? nullptr : &expert);
       RecordProperty(track + " rider " + std::to_string(player), std::to_string(ride.seconds));
       EXPECT_GE(ride.seconds, 30);
       EXPECT_LE(ride.seconds, 60);

@@ -208,5 +208,42 @@ TEST_F(ObstacleTest, SawBladeSpinsOnlyWhileSwitchedOn) {
   }
 }
 
+// A rider that plans ahead asks where each pattern will have put its obstacle: the answer, given
+// at several moments of the pattern (chained legs included), is where the obstacle then is.
+TEST_F(ObstacleTest, EveryPatternForetellsWhereItWillBe) {
+  struct Case {
+    const char* fields;
+  };
+  const Case cases[] = {
+      {R"("_motionType": "FullRotateOnFixAxis", "_targetRotation": [80, 0, 0],
+          "_rotateDuration": 1.3, "_rotateEase": "InOutSine")"},
+      {R"("_motionType": "MovementTwoWay", "_targetLocation": [0, 4, 0], "_moveDuration": 0.45,
+          "_moveDelay": 0.86, "_moveEase": "InOutSine")"},
+      {R"("_motionType": "SawMovement", "_targetLocation": [0, 0.9, 5], "_moveDuration": 1.75,
+          "_moveDelay": 0.5, "_moveEase": "InOutSine", "_rotateDuration": 1)"},
+      {R"("_motionType": "RotateOneWayAndBack", "_targetRotation": [50, 0, 0],
+          "_rotateDuration": 1.07, "_moveDelay": 0.68, "_rotateDelay": 0.2)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    GameObject& obstacle = Obstacle(R"("position": [3, 1, -5], "rotation": [-50, 0, 0])", c.fields);
+    auto& motion = *obstacle.GetComponent<ObstacleMotionController>();
+    for (double from : {0.2, 3.5, 7.1}) {
+      RunTo(from);
+      std::vector<std::pair<double, engine::physics::Pose>> foretold;
+      for (double ahead : {0.35, 1.2, 3.0}) foretold.emplace_back(ahead, motion.PoseIn(ahead));
+      for (const auto& [ahead, pose] : foretold) {
+        RunTo(from + ahead);
+        // Chained legs start up to a frame late each.
+        const auto& at = obstacle.transform();
+        EXPECT_LT(engine::Distance(pose.position, at.Position()), 0.12f)
+            << "from " << from << " ahead " << ahead;
+        EXPECT_LT(engine::Angle(pose.rotation, at.Rotation()), 6.0f)
+            << "from " << from << " ahead " << ahead;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace TorvelInteractive::Varn::GamePlay
