@@ -236,6 +236,7 @@ TEST_F(RiderSelectionTest, TheRatingBarsReadTheRidersOwnNumbers) {
   rt().RunRealSeconds(12);
   EXPECT_NEAR(fill("Speed"), comet.MaxBikeSpeed / Panel().FullSpeedRating, 0.01);
   EXPECT_NEAR(fill("Handling"), comet.SpeedMult / Panel().FullHandlingRating, 0.01);
+  EXPECT_NEAR(fill("Braking"), 1 - comet.BrakeFactor / Panel().SlowestBrakeRating, 0.01);
   EXPECT_FLOAT_EQ(Panel().Players[2].Speed, 100 * comet.MaxBikeSpeed / Panel().FullSpeedRating);
 }
 
