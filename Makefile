@@ -16,9 +16,15 @@ build/asan/CMakeCache.txt: | setup
 build: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS) --target chainline chainline-backend
 
+# With a display the game opens its window on the player's own save; without one it plays a
+# headless autoplay demo in a fresh folder.
 play: build
 	@rm -rf $(PLAY_DIR)
-	scripts/play build/release $(PLAY_DIR) --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  scripts/play build/release $(PLAY_DIR); \
+	else \
+	  scripts/play build/release $(PLAY_DIR) --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful; \
+	fi
 
 # The designer's report: every level x rider x policy over 30 seeds, in build/balance/.
 balance: build

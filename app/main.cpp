@@ -14,6 +14,7 @@
 
 #include "Balance.h"
 #include "NetworkRun.h"
+#include "WindowedRun.h"
 #include "engine/EnumNames.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
@@ -42,6 +43,10 @@ struct Options {
   bool autoplay = false;
   int races = 1;
   std::string policy = "careful";
+  std::string screenshot;
+  double screenshotAt = 0;
+  bool frameStats = false;
+  double startedAt = 0;  // on the monotonic clock
   chainline_app::NetworkOptions network;
 };
 
@@ -147,6 +152,8 @@ int RunAutoplay(engine::Runtime& runtime, const Options& options) {
   }
   for (int race = 1; race <= options.races; ++race) {
     auto outcome = autoplay.RunRace(race);
+    // The window closed or the screenshot was taken: the races end there.
+    if (!outcome && runtime.application().QuitRequested()) return 0;
     if (!outcome) {
       std::fprintf(stderr, "chainline: autoplay: %s\n", outcome.message().c_str());
       return kFailed;
@@ -214,25 +221,38 @@ int Run(const Options& options, const char* argv0) {
     std::fprintf(stderr, "chainline: %s\n", dataDir.message().c_str());
     return kFailed;
   }
-  if (!options.headless)
-    std::fprintf(stderr,
-                 "chainline: the windowed mode is not available in this build; running headless\n");
+  const bool windowed = !options.headless && chainline_app::DisplayAvailable();
+  if (!options.headless && !windowed)
+    std::fprintf(stderr, "chainline: no display (DISPLAY, WAYLAND_DISPLAY); running headless\n");
+  if (!options.screenshot.empty() && !windowed) {
+    std::fprintf(stderr, "chainline: --screenshot needs a display or SDL_VIDEODRIVER=offscreen\n");
+    return kBadUsage;
+  }
 
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.seed = options.seed;
   chainline_app::PrepareNetwork(ro, options.network);
+  // The window paces its frames itself: its clock only measures them.
+  if (windowed) ro.clock = std::make_unique<engine::MonotonicClock>();
   engine::Runtime runtime(std::move(ro));
   chainline_app::ApplyNetwork(options.network);
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
   if (!options.autoplay)
-    std::printf("%s %s (headless)\ndata folder: %s\n",
-                std::string(runtime.application().ProductName()).c_str(),
-                std::string(runtime.application().Version()).c_str(),
-                runtime.application().PersistentDataPath().c_str());
+    std::printf(
+        "%s %s (%s)\ndata folder: %s\n", std::string(runtime.application().ProductName()).c_str(),
+        std::string(runtime.application().Version()).c_str(), windowed ? "windowed" : "headless",
+        runtime.application().PersistentDataPath().c_str());
   auto boot = BootGame(runtime);
   if (!boot) {
     std::fprintf(stderr, "chainline: %s\n", boot.message().c_str());
     return kFailed;
+  }
+  if (windowed) {
+    chainline_app::WindowedOptions wo{assets,           options.screenshot, options.screenshotAt,
+                                      options.autoplay, options.frameStats, options.startedAt};
+    std::function<int()> play;
+    if (options.autoplay) play = [&] { return RunAutoplay(runtime, options); };
+    return chainline_app::RunWindowed(runtime, wo, play);
   }
   if (options.autoplay) return RunAutoplay(runtime, options);
   Report(*boot);
@@ -243,8 +263,8 @@ void DeclareOptions(CLI::App& app, Options& options) {
   app.set_version_flag("--version", std::string(kProductName) + " " + std::string(kProductVersion),
                        "Print the product name and version, then exit");
   app.add_flag("--headless", options.headless,
-               "Run without a window, on the manual clock (1/60 s per frame); the only mode "
-               "this build has");
+               "Run without a window, on the manual clock (1/60 s per frame); the default when "
+               "there is no display");
   app.add_option("--data-dir", options.dataDir,
                  "Folder for the save file and other data (default: $XDG_DATA_HOME/chainline, "
                  "else ~/.local/share/chainline; with --autoplay, a fresh temporary folder)");
@@ -274,6 +294,17 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "needs)")
       ->check(Policy())
       ->needs(autoplay);
+  auto* screenshot =
+      app.add_option("--screenshot", options.screenshot,
+                     "Windowed: write the frame drawn at --screenshot-at to this PNG file, then "
+                     "exit (works with SDL_VIDEODRIVER=offscreen, no X server needed)");
+  app.add_option("--screenshot-at", options.screenshotAt,
+                 "Seconds of real time after start for --screenshot (default 0: the first frame)")
+      ->check(NonNegative(false))
+      ->needs(screenshot);
+  app.add_flag("--frame-stats", options.frameStats,
+               "Windowed: at exit, print the CPU time per frame of simulation, UI and draw "
+               "submission, the frame rate and the start-up time");
   chainline_app::DeclareNetworkOptions(app, options.network);
 }
 
@@ -281,6 +312,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
+  options.startedAt = chainline_app::MonotonicSeconds();
   CLI::App app{"Chainline Rush: a bike racing game.", "chainline"};
   DeclareOptions(app, options);
   chainline::BalanceCommand balance;

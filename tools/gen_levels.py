@@ -17,6 +17,8 @@ import math
 import sys
 from pathlib import Path
 
+import level_palette
+
 ROOT = Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
 
@@ -545,7 +547,7 @@ def build_level(plan):
                  components=[box((length + 40, 1.0, 2 * TRACK_HALF_WIDTH + 14))])
     children = [obj("Paths", children=paths), ground,
                 obj("Track", children=track.objects)]
-    return obj(plan["name"], children=children), track
+    return level_palette.dress_level(obj(plan["name"], children=children), plan["name"]), track
 
 
 def path_length(profile):
@@ -626,8 +628,9 @@ def rider(tuning, player, ragdoll="Race/Riders/Ragdoll", camera=None, speedlines
     children = [bike, character, position_text,
                 obj("SkidMark", position=(0, 0.02, -0.8), active=False),
                 obj("NosParticles", position=(0, 0.6, -1.0), active=False)]
-    return obj(tuning["name"], "Player" if player else "AIRider", active=not player,
-               components=components, children=children)
+    return level_palette.dress_rider(
+        obj(tuning["name"], "Player" if player else "AIRider", active=not player,
+            components=components, children=children), tuning["name"])
 
 
 def ragdoll():
@@ -1017,7 +1020,8 @@ def camera_rig():
     fields["WinningParticles"] = "GameplayCamera/WinningParticles"
     return obj("GameplayCamera", "MainCamera", position=(-8, 4, 0), rotation=(15, 90, 0),
                active=False, components=[
-                   comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=1000),
+                   comp("Camera", fieldOfView=60, nearClipPlane=0.3, farClipPlane=1000,
+                        backgroundColor=level_palette.colour(level_palette.SKY)),
                    comp("CameraFollowRotate", **fields)], children=[
         obj("WinningParticles", position=(0, 0, 4), active=False, components=[
             comp("AudioSource", playOnAwake=False, volume=1)]),
@@ -1065,7 +1069,7 @@ def outputs():
     for tuning in AI_RIDERS:
         files["Resources/%s%s.json" % (AI_DIR, tuning["name"])] = rider(tuning, False)
         ai_refs.append(AI_DIR + tuning["name"])
-    files["Resources/Race/Riders/Ragdoll.json"] = ragdoll()
+    files["Resources/Race/Riders/Ragdoll.json"] = level_palette.dress_ragdoll(ragdoll())
     files["Resources/Race/LevelAndAISpawner.json"] = obj("LevelAndAISpawner", components=[comp(
         "LevelSpawner", GameLevels=level_refs, GameManager_Instance_Level=0, AIPrefabs=ai_refs,
         TutorialLevel=LEVEL_DIR + TUTORIAL["name"])])

@@ -11,7 +11,7 @@ namespace engine {
 
 class FrameHooks {
  public:
-  enum class Phase { Web, PhysicsStep, Late, Present, Input };
+  enum class Phase { Web, PhysicsStep, Late, Present, Input, Events };
 
   // Hooks of one phase run in the order they were added; one added during a pass waits for the
   // next pass.

@@ -73,6 +73,7 @@ InstanceStore& CurrentInstances() {
 void Runtime::Frame() {
   using Phase = FrameHooks::Phase;
   time_.BeginFrame(clock().Tick());
+  hooks_.Run(Phase::Events);
   hooks_.Run(Phase::Input);
   hooks_.Run(Phase::Web);
   objects_.StartPending();

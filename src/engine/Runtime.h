@@ -4,7 +4,8 @@
 // and loads between them) and hooks() (the engine systems' frame hooks).
 //
 // Frame order (Frame()):
-//   1. input (FrameHooks::Phase::Input: the UI's pointer dispatch)
+//   1. input (FrameHooks::Phase::Events: the window's events into Input; then
+//      FrameHooks::Phase::Input: the UI's pointer dispatch)
 //   2. web polling (FrameHooks::Phase::Web)
 //   3. physics steps: while the accumulator of scaled time holds a fixed step, every enabled
 //      component's FixedUpdate, then FrameHooks::Phase::PhysicsStep (the physics world)

@@ -40,7 +40,9 @@ class CommandLineTest : public chainline_test::TempFolderTest {
   // Runs chainline with a temporary folder and a data home of this test's own, so that nothing
   // can reach a real save.
   Outcome Run(const std::vector<std::string>& args) const {
-    std::string command = "TMPDIR=" + Quoted((folder() / "tmp").string()) +
+    // Without a display the game runs headless, whatever the desktop the tests run from.
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TMPDIR=" +
+                          Quoted((folder() / "tmp").string()) +
                           " XDG_DATA_HOME=" + Quoted(DataHome().string()) + " " +
                           Quoted(CHAINLINE_BINARY);
     for (const auto& a : args) command += " " + Quoted(a);

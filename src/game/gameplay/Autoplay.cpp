@@ -74,6 +74,7 @@ bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
   const double end = runtime_.time().GameTime() + gameSeconds;
   const double realEnd = runtime_.time().RealTime() + gameSeconds + 60;  // a paused game still ends
   while (!done()) {
+    if (runtime_.application().QuitRequested()) return false;  // the window was closed
     if (runtime_.time().GameTime() > end || runtime_.time().RealTime() > realEnd) return false;
     const bool hold = FingerHeld();
     runtime_.input().SetPointerHeld(hold);

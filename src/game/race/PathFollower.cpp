@@ -176,7 +176,7 @@ void PathFollower::DecideDriving() {
     }
     return;
   }
-  if (racing && runtime().input().PointerHeld())
+  if (racing && runtime().input().PointerOrHoldKeyHeld())
     RideStep();
   else
     ApplyBrakes();

@@ -1,0 +1,133 @@
+#include "WindowedRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "AllocationCount.h"
+#include "present/FrameStats.h"
+#include "present/Presenter.h"
+#include "present/SdlAudioOutput.h"
+
+namespace chainline_app {
+
+namespace {
+
+constexpr int kFailed = 1;
+
+bool HasEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// The start-up figure: from the process's start to the first frame drawn, plus the time from the
+// last frame before the menu scene's load to the first frame after it. What lies between (the
+// splash scene's wait and fades) is left out.
+class StartupClock {
+ public:
+  StartupClock(engine::Runtime& runtime, double startedAt)
+      : runtime_(runtime), started_at_(startedAt) {
+    connection_ = runtime.scenes().ActiveSceneChanged.Add(
+        std::function<void(const std::string&, const std::string&)>(
+            [this](const std::string&, const std::string& now) {
+              if (now == "GamePlay" && load_began_ < 0) load_began_ = last_frame_;
+            }));
+    hook_ = runtime.hooks().Add(engine::FrameHooks::Phase::Late, [this] { OnFrame(); });
+  }
+  ~StartupClock() { runtime_.hooks().Remove(hook_); }
+  StartupClock(const StartupClock&) = delete;
+  StartupClock& operator=(const StartupClock&) = delete;
+
+  void Report() const {
+    if (menu_shown_ < 0) {
+      std::fprintf(stderr, "start-up: the menu scene was not reached\n");
+      return;
+    }
+    const double toFirst = first_frame_ - started_at_;
+    const double load = menu_shown_ - load_began_;
+    std::fprintf(stderr,
+                 "start-up: %.0f ms to the first frame, %.0f ms to load and show the menu scene: "
+                 "%.0f ms to an interactive main menu, the splash wait excluded\n",
+                 toFirst * 1e3, load * 1e3, (toFirst + load) * 1e3);
+  }
+
+ private:
+  void OnFrame() {
+    const double now = present::WallSeconds();
+    if (first_frame_ < 0) first_frame_ = now;
+    if (load_began_ >= 0 && menu_shown_ < 0) menu_shown_ = now;
+    last_frame_ = now;
+  }
+
+  engine::Runtime& runtime_;
+  double started_at_;
+  double first_frame_ = -1, last_frame_ = -1, load_began_ = -1, menu_shown_ = -1;
+  std::size_t hook_ = 0;
+  engine::Connection connection_;
+};
+
+}  // namespace
+
+bool DisplayAvailable() {
+  return HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY") || HasEnv("SDL_VIDEODRIVER");
+}
+
+double MonotonicSeconds() {
+  return present::WallSeconds();
+}
+
+int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
+                const std::function<int()>& play) {
+  present::PresenterOptions po;
+  po.window.title = std::string(runtime.application().ProductName());
+  po.font = options.assets / "Fonts" / "DejaVuSans.ttf";
+  po.screenshot = options.screenshot;
+  po.screenshotAt = options.screenshotAt;
+  po.feedPointer = !options.scripted;
+  if (AllocationsCounted()) po.allocations = &AllocationCount;
+  StartupClock startup(runtime, options.startedAt);
+  auto presenter = present::Presenter::Create(runtime, std::move(po));
+  if (!presenter) {
+    std::fprintf(stderr, "chainline: no window: %s (run with --headless to play without one)\n",
+                 presenter.message().c_str());
+    return kFailed;
+  }
+  std::fprintf(stderr, "chainline: windowed, OpenGL on %s\n",
+               (*presenter)->window().Renderer().c_str());
+  // Without a sound device the game plays on, silent.
+  if (auto audio = present::SdlAudioOutput::Open())
+    runtime.services().Provide<engine::AudioOutput>(std::move(*audio));
+  else
+    std::fprintf(stderr, "chainline: no sound: %s\n", audio.message().c_str());
+  // The game boots into no scene of its own yet: show the menu scene.
+  if (runtime.scenes().ActiveSceneName() == "Untitled" && !play)
+    runtime.scenes().LoadScene("GamePlay");
+
+  int code = 0;
+  if (play) {
+    code = play();
+  } else {
+    while (!runtime.application().QuitRequested()) runtime.Frame();
+  }
+  const present::Presenter& p = **presenter;
+  // Quitting (closing the window, the screenshot taken) ends autoplay's races early: not a fault.
+  if (runtime.application().QuitRequested()) code = 0;
+  if (options.frameStats) {
+    std::fputs(p.Stats().Report().c_str(), stderr);
+    startup.Report();
+  }
+  if (!options.screenshot.empty()) {
+    if (!p.ScreenshotResult()) {
+      std::fprintf(stderr, "chainline: the run ended before the screenshot was due\n");
+      return kFailed;
+    }
+    if (!*p.ScreenshotResult()) {
+      std::fprintf(stderr, "chainline: %s\n", p.ScreenshotResult()->message().c_str());
+      return kFailed;
+    }
+    std::fprintf(stderr, "chainline: wrote %s\n", options.screenshot.c_str());
+  }
+  return code;
+}
+
+}  // namespace chainline_app

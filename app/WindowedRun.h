@@ -1,0 +1,34 @@
+// The windowed run of `chainline`: the game in an SDL window, optionally playing itself, with a
+// screenshot and frame figures on request.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "engine/Runtime.h"
+
+namespace chainline_app {
+
+struct WindowedOptions {
+  std::filesystem::path assets;
+  std::filesystem::path screenshot;  // empty: none
+  double screenshotAt = 0;           // real seconds after start
+  bool scripted = false;             // autoplay holds the pointer
+  bool frameStats = false;           // print where the frames' time went
+  double startedAt = 0;              // the process's start on the monotonic clock (seconds)
+};
+
+// Whether a window can be shown: an X or Wayland display, or a video driver named for SDL (its
+// offscreen driver needs none).
+bool DisplayAvailable();
+
+// Seconds on the monotonic clock, the base of WindowedOptions::startedAt.
+double MonotonicSeconds();
+
+// Opens the window on the booted runtime and runs `play` (autoplay's races), or frames until the
+// game quits when there is none. Returns the process's exit code; messages go to stderr.
+int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
+                const std::function<int()>& play);
+
+}  // namespace chainline_app

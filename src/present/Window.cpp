@@ -1,0 +1,135 @@
+#include "present/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+namespace present {
+
+namespace {
+
+// SDL is set up once per process and left to the process's end: a second window (a test that
+// opens two) must not find it shut down under it.
+engine::Status InitVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return engine::Ok();
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return engine::Fail(std::string("SDL video: ") + SDL_GetError());
+  return engine::Ok();
+}
+
+}  // namespace
+
+engine::Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {
+  if (auto ok = InitVideo(); !ok) return ok.error();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow(
+      options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+      options.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w->window_) return engine::Fail(std::string("cannot open a window: ") + SDL_GetError());
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_)
+    return engine::Fail(std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError());
+  if (epoxy_gl_version() < 33)
+    return engine::Fail("OpenGL 3.3 is needed, the driver gives " +
+                        std::to_string(epoxy_gl_version() / 10) + "." +
+                        std::to_string(epoxy_gl_version() % 10));
+  // Vsync where the driver has it; the frame pacer keeps the rate elsewhere.
+  SDL_GL_SetSwapInterval(1);
+  w->RefreshSize();
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+std::string Window::Renderer() const {
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "unknown";
+}
+
+void Window::RefreshSize() {
+  SDL_GL_GetDrawableSize(window_, &width_, &height_);
+}
+
+engine::Vec2 Window::ToDrawable(float windowX, float windowY) const {
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const float sx = ww > 0 ? static_cast<float>(width_) / static_cast<float>(ww) : 1;
+  const float sy = wh > 0 ? static_cast<float>(height_) / static_cast<float>(wh) : 1;
+  return {windowX * sx, static_cast<float>(height_) - windowY * sy};
+}
+
+void Window::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  RefreshSize();
+}
+
+void Window::Poll(WindowState& state) {
+  state.backPressed = false;
+  state.closeRequested = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        state.closeRequested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSize();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) state.closeRequested = true;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Keycode key = e.key.keysym.sym;
+        if (key == SDLK_SPACE) space_held_ = down;
+        if (key == SDLK_UP) up_held_ = down;
+        if (down && !e.key.repeat && key == SDLK_ESCAPE) state.backPressed = true;
+        if (down && !e.key.repeat && key == SDLK_F11) ToggleFullscreen();
+        break;
+      }
+      // Touches also arrive as mouse events; those are left to the finger events below.
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+          mouse_held_ = e.type == SDL_MOUSEBUTTONDOWN;
+          state.pointer =
+              ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          state.pointer =
+              ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+        if (finger_ < 0) finger_ = static_cast<long long>(e.tfinger.fingerId);
+        [[fallthrough]];
+      case SDL_FINGERMOTION:
+        if (finger_ == static_cast<long long>(e.tfinger.fingerId))
+          state.pointer = {e.tfinger.x * static_cast<float>(width_),
+                           (1 - e.tfinger.y) * static_cast<float>(height_)};
+        break;
+      case SDL_FINGERUP:
+        if (finger_ == static_cast<long long>(e.tfinger.fingerId)) finger_ = -1;
+        break;
+      default:
+        break;
+    }
+  }
+  state.pointerHeld = mouse_held_ || finger_ >= 0;
+  state.holdKeyHeld = space_held_ || up_held_;
+}
+
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace present

@@ -1,0 +1,62 @@
+// The SDL window with its OpenGL 3.3 core context, and what the person at it does: the primary
+// pointer (left mouse button or one finger), the hold keys (Space, Up), Escape as "back", F11 for
+// fullscreen, resizing and closing.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Math.h"
+#include "engine/Result.h"
+
+struct SDL_Window;
+
+namespace present {
+
+struct WindowOptions {
+  std::string title;
+  int width = 1280;
+  int height = 720;
+};
+
+// What happened since the last poll. Held states persist between polls; the rest are this poll's.
+struct WindowState {
+  bool pointerHeld = false;
+  engine::Vec2 pointer;  // drawable pixels, origin at the lower left
+  bool holdKeyHeld = false;
+  bool backPressed = false;
+  bool closeRequested = false;
+};
+
+class Window {
+ public:
+  // Opens the window and makes its GL context current; the error says what SDL or GL refused.
+  static engine::Result<std::unique_ptr<Window>> Open(const WindowOptions& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Reads the pending events into `state` (the one-poll facts are reset first).
+  void Poll(WindowState& state);
+  void Swap();
+  void ToggleFullscreen();
+  // The size GL draws at, in pixels.
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // The GL implementation, for logs.
+  std::string Renderer() const;
+
+ private:
+  Window() = default;
+  void RefreshSize();
+  engine::Vec2 ToDrawable(float windowX, float windowY) const;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+  int width_ = 0, height_ = 0;
+  bool space_held_ = false, up_held_ = false;
+  bool mouse_held_ = false;
+  long long finger_ = -1;  // the finger that is the primary pointer, or -1
+};
+
+}  // namespace present

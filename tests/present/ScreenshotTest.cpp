@@ -1,0 +1,94 @@
+// The game drawn for a person: `chainline --screenshot` with SDL's offscreen video driver, of the
+// main menu and of a race that autoplay rides. Both pictures show something, and not the same.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/TempFolder.h"
+#include "engine/Texture.h"
+#include "present/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class ScreenshotTest : public chainline_test::TempFolderTest {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // Only a GL context that cannot be made skips: everything after it must work.
+    auto window = present::Window::Open({"probe", 64, 64});
+    if (!window) GTEST_SKIP() << "no OpenGL 3.3 context: " << window.message();
+  }
+
+  // Runs chainline windowed on the offscreen driver; returns the exit code.
+  int Shoot(const fs::path& png, double at, const std::vector<std::string>& extra) const {
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
+        "SDL_AUDIODRIVER=dummy TMPDIR=" +
+        Quoted(folder().string()) + " " + Quoted(CHAINLINE_BINARY) + " --data-dir " +
+        Quoted((folder() / "data").string()) + " --screenshot " + Quoted(png.string()) +
+        " --screenshot-at " + std::to_string(at);
+    for (const auto& a : extra) command += " " + Quoted(a);
+    command += " >" + Quoted((folder() / "out").string()) + " 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+// Distinct colours, counted on a coarse grid of the picture.
+std::size_t Colours(const engine::Texture& t) {
+  std::set<std::uint32_t> seen;
+  for (int y = 0; y < t.height; y += 4)
+    for (int x = 0; x < t.width; x += 4) {
+      const std::uint8_t* p = &t.rgba[static_cast<std::size_t>(y * t.width + x) * 4];
+      seen.insert(static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
+    }
+  return seen.size();
+}
+
+// The share of pixels whose colour differs clearly between two pictures of one size.
+double Differing(const engine::Texture& a, const engine::Texture& b) {
+  std::size_t differ = 0;
+  const std::size_t pixels = static_cast<std::size_t>(a.width) * a.height;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d += std::abs(a.rgba[i * 4 + c] - b.rgba[i * 4 + c]);
+    if (d > 30) ++differ;
+  }
+  return static_cast<double>(differ) / static_cast<double>(pixels);
+}
+
+TEST_F(ScreenshotTest, MainMenuAndRaceAreDrawnAndDiffer) {
+  const fs::path menuFile = folder() / "menu.png";
+  const fs::path raceFile = folder() / "race.png";
+  ASSERT_EQ(Shoot(menuFile, 1.0, {}), 0) << "menu screenshot failed";
+  ASSERT_EQ(Shoot(raceFile, 6.0, {"--autoplay"}), 0) << "race screenshot failed";
+
+  auto menu = engine::LoadTexture(menuFile);
+  auto race = engine::LoadTexture(raceFile);
+  ASSERT_TRUE(menu) << menu.message();
+  ASSERT_TRUE(race) << race.message();
+  EXPECT_EQ((*menu)->width, 1280);
+  EXPECT_EQ((*menu)->height, 720);
+  ASSERT_EQ((*race)->width, (*menu)->width);
+  ASSERT_EQ((*race)->height, (*menu)->height);
+  // Text and buttons on the menu; sky, ground, riders and the race's widgets in the race.
+  EXPECT_GT(Colours(**menu), 8u);
+  EXPECT_GT(Colours(**race), 40u);
+  EXPECT_GT(Differing(**menu, **race), 0.3);
+}
+
+}  // namespace
