@@ -387,10 +387,14 @@ int BalanceCommand::RunReport(const fs::path& assets) const {
     std::fprintf(stderr, "chainline: balance: %s\n", message.c_str());
     return 1;
   };
+  // The folder is checked first, so a bad --out never costs a whole simulation.
+  const fs::path out(out_);
+  std::error_code ec;
+  fs::create_directories(out, ec);
+  if (ec) return fail("cannot make " + out.string() + ": " + ec.message());
   auto data = FreshFolder();
   if (!data) return fail(data.message());
   auto matrix = TorvelInteractive::ReadBalanceMatrix(assets, *data, seeds_);
-  std::error_code ec;
   fs::remove_all(*data, ec);
   if (!matrix) return fail(matrix.message());
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -406,9 +410,6 @@ int BalanceCommand::RunReport(const fs::path& assets) const {
   auto rows = Collect(*matrix, std::move(workers));
   if (!rows) return fail(rows.message());
   const auto sums = Summarise(*matrix, *rows);
-  const fs::path out(out_);
-  fs::create_directories(out, ec);
-  if (ec) return fail("cannot make " + out.string() + ": " + ec.message());
   for (const auto& [name, text] :
        {std::pair{"balance.csv", Csv(*matrix, sums)}, std::pair{"balance.svg", Svg(*matrix, sums)}})
     if (auto written = engine::files::WriteAtomically(out / name, text); !written)

@@ -5,7 +5,9 @@
 #include "engine/Clock.h"
 #include "engine/FramePacer.h"
 #include "engine/web/CurlTransport.h"
+#include "game/ads/SylvexSettings.h"
 #include "game/config/VarnSettings.h"
+#include "kits/privacy/RegionService.h"
 
 namespace chainline_app {
 
@@ -41,7 +43,7 @@ CLI::Validator HttpAddress() {
 void DeclareNetworkOptions(CLI::App& app, NetworkOptions& options) {
   app.add_option("--backend", options.backend,
                  "Base address of the project backend for this run (for example "
-                 "http://127.0.0.1:8080); it is also the connectivity probe")
+                 "http://127.0.0.1:8080); it is also the connectivity probe and the region service")
       ->check(HttpAddress());
   app.add_flag("--realtime", options.realtime,
                "Headless on the monotonic clock at the target frame rate, so web replies arrive "
@@ -55,8 +57,13 @@ void PrepareNetwork(engine::RuntimeOptions& runtimeOptions, const NetworkOptions
 }
 
 void ApplyNetwork(const NetworkOptions& options) {
-  if (!options.backend.empty())
-    TorvelInteractive::Varn::Settings::VarnSettings::UseBackendForRun(options.backend);
+  if (options.backend.empty()) return;
+  TorvelInteractive::Varn::Settings::VarnSettings::UseBackendForRun(options.backend);
+  // The reference backend also answers the region question, as its admin has set it.
+  std::string base = options.backend;
+  while (base.ends_with('/')) base.pop_back();
+  TorvelInteractive::Sylvex::SylvexSettings::Instance().RegionServiceAddress =
+      base + std::string(kits::privacy::RegionService::kReferencePath);
 }
 
 }  // namespace chainline_app

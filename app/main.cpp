@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "AdvertRun.h"
 #include "Balance.h"
 #include "NetworkRun.h"
 #include "WindowedRun.h"
@@ -48,6 +49,7 @@ struct Options {
   bool frameStats = false;
   double startedAt = 0;  // on the monotonic clock
   chainline_app::NetworkOptions network;
+  chainline_app::AdvertOptions adverts;
 };
 
 volatile std::sig_atomic_t g_interrupted = 0;
@@ -234,6 +236,8 @@ int Run(const Options& options, const char* argv0) {
   chainline_app::PrepareNetwork(ro, options.network);
   // The window paces its frames itself: its clock only measures them.
   if (windowed) ro.clock = std::make_unique<engine::MonotonicClock>();
+  // A person closes a windowed test advert; autoplay has the headless one close by itself.
+  chainline_app::PrepareAdverts(ro, options.adverts, options.seed, windowed && !options.autoplay);
   engine::Runtime runtime(std::move(ro));
   chainline_app::ApplyNetwork(options.network);
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
@@ -306,6 +310,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
                "Windowed: at exit, print the CPU time per frame of simulation, UI and draw "
                "submission, the frame rate and the start-up time");
   chainline_app::DeclareNetworkOptions(app, options.network);
+  chainline_app::DeclareAdvertOptions(app, options.adverts);
 }
 
 }  // namespace

@@ -71,6 +71,12 @@ CREATE TABLE media (
   PRIMARY KEY (project_id, ad_type, file_link)
 );
 )sql",
+    R"sql(
+CREATE TABLE service_settings (
+  name TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+)sql",
 };
 
 engine::Result<int> StoredVersion(Database& db) {

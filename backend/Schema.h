@@ -6,7 +6,7 @@
 namespace backend {
 
 // The version this build writes and reads.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // Creates the tables of a new database and brings an older one up to kSchemaVersion, each step in
 // one transaction. A database written by a newer build is refused, not touched.

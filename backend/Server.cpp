@@ -16,6 +16,7 @@
 #include "backend/Exchanges.h"
 #include "backend/Form.h"
 #include "backend/MediaFolder.h"
+#include "backend/Region.h"
 #include "backend/Schema.h"
 #include "backend/Store.h"
 
@@ -109,6 +110,18 @@ struct Server::Impl {
     response.set_content(std::move(*bytes), std::string(MediaContentType(*link)));
   }
 
+  void AnswerRegion(httplib::Response& response) {
+    auto db = pool.Borrow();
+    auto inEea = db ? RegionInEea(**db) : engine::Result<bool>(db.error());
+    if (!inEea) {
+      Log("region: " + inEea.message());
+      response.status = 500;
+      response.set_content(std::string(kRefusedServer), kPlainText);
+      return;
+    }
+    response.set_content(RegionReply(*inEea), "application/json");
+  }
+
   void Configure() {
     int threads = std::max(1, options.threads);
     http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
@@ -135,6 +148,9 @@ struct Server::Impl {
     // The connectivity probe: a plain GET of the base address.
     http.Get("/", [](const httplib::Request&, httplib::Response& response) {
       response.set_content("OK", kPlainText);
+    });
+    http.Get(Literal(kRegionPath), [this](const httplib::Request&, httplib::Response& response) {
+      AnswerRegion(response);
     });
     http.Get(std::string(kMediaPrefix) + ".*",
              [this](const httplib::Request& request, httplib::Response& response) {

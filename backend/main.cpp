@@ -7,6 +7,7 @@
 
 #include "backend/Admin.h"
 #include "backend/DemoData.h"
+#include "backend/Region.h"
 #include "backend/Schema.h"
 #include "backend/Server.h"
 
@@ -304,6 +305,33 @@ int main(int argc, char** argv) {
     };
   });
   AddList(*media, "list media files", common, run, ListMedia);
+
+  // region set | show: the answer of the consent step's region question
+  auto* region = app.add_subcommand("region", "whether players count as in the EEA");
+  region->require_subcommand(1);
+  std::string eea;
+  auto* regionSet = region->add_subcommand("set", "answer in or out of the EEA");
+  AddDb(*regionSet, common);
+  regionSet->add_option("--eea", eea, "in or out")->required()->check(CLI::IsMember({"in", "out"}));
+  regionSet->callback([&] {
+    run = [&] {
+      auto db = OpenDatabase(common.db);
+      if (!db) return Report(db.error());
+      return Report(SetRegionInEea(*db, eea == "in"));
+    };
+  });
+  auto* regionShow = region->add_subcommand("show", "print in or out (default: out)");
+  AddDb(*regionShow, common);
+  regionShow->callback([&] {
+    run = [&] {
+      auto db = OpenDatabase(common.db);
+      if (!db) return Report(db.error());
+      auto inEea = RegionInEea(*db);
+      if (!inEea) return Report(inEea.error());
+      std::cout << (*inEea ? "in" : "out") << '\n';
+      return 0;
+    };
+  });
 
   try {
     app.parse(argc, argv);

@@ -89,6 +89,8 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--assets", noResources}, 2, "Resources"},
       {{"--log-file", badLog, "--frames", "1"}, 2, badLog},
       {{"--backend", "ftp://127.0.0.1/", "--frames", "1"}, 2, "ftp://127.0.0.1/"},
+      {{"--ad-fill", "1.5", "--frames", "1"}, 2, "from 0 to 1, got \"1.5\""},
+      {{"--ad-delay", "-1", "--frames", "1"}, 2, "--ad-delay"},
       // A data folder below a plain file stops root too: the save cannot be written.
       {{"--headless", "--data-dir", blockedData, "--frames", "1"},
        1,
@@ -96,6 +98,8 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--headless", "--autoplay", "--races", "2", "--data-dir", blockedData},
        1,
        blockedData + "/SavedGame.json"},
+      // A report folder that cannot be made stops the report before any race is run.
+      {{"balance", "--seeds", "1", "--out", blockedData}, 1, blockedData},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -111,6 +115,7 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       // Nothing is reported as saved or played when the progress is on no disk.
       EXPECT_EQ(run.out.find("save:"), std::string::npos) << run.out;
       EXPECT_EQ(run.out.find("race "), std::string::npos) << run.out;
+      EXPECT_EQ(run.err.find(" races"), std::string::npos) << "no race run: " << run.err;
       EXPECT_EQ(run.err.find("successfully created"), std::string::npos) << run.err;
     }
   }

@@ -97,7 +97,7 @@ TEST_F(ServerLifecycleTest, SchemaIsMigratedOnceAndRecordsItsVersion) {
   auto query = db->Prepare("SELECT COUNT(*), MAX(version) FROM schema_version");
   ASSERT_TRUE(query);
   ASSERT_TRUE(*(*query)->Step());
-  EXPECT_EQ((*query)->Int(0), 1);
+  EXPECT_EQ((*query)->Int(0), backend::kSchemaVersion) << "one row per step, each once";
   EXPECT_EQ((*query)->Int(1), backend::kSchemaVersion);
 }
 

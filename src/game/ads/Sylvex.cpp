@@ -33,7 +33,7 @@ void Sylvex::OnDestroy() {
   kits::mediation::MediationSdk::Instance().OnRewarded.Remove<&Sylvex::OnRewarded>(this);
 }
 
-void Sylvex::OnRewarded() {
+void Sylvex::OnRewarded(const std::string&) {
   SharedUtils::ShowMessage_Sylvex("RewardedVideo completed.");
   OnRewardedVideoCompleted().Raise();
 }

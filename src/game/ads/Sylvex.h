@@ -47,7 +47,7 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   void OnDestroy() override;
 
  private:
-  void OnRewarded();
+  void OnRewarded(const std::string& placement);
   engine::Routine MediationStart();
   bool startReported_ = false;
 };

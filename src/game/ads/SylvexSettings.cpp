@@ -77,6 +77,7 @@ void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("enableNativeVideoAd", enableNativeVideoAd);
   v.Field("Logs", Logs);
   v.Field("Validation", Validation);
+  v.Field("RegionServiceAddress", RegionServiceAddress);
 }
 
 void SylvexSettings::OnInstanceCreated() {

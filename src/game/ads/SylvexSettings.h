@@ -111,6 +111,8 @@ class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
   bool enableNativeVideoAd = true;
   bool Logs = false;
   bool Validation = false;
+  // The region service consent asks (a plain GET); the reference backend serves one too.
+  std::string RegionServiceAddress;
 
   void VisitFields(engine::FieldVisitor& v);
 
@@ -123,6 +125,7 @@ class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
   static bool IsAdTimerEnabled() { return Instance().EnableTimer; }
   static float GetAdTimer() { return Instance().TimerValue; }
   static bool GetValidation() { return Instance().Validation; }
+  static const std::string& GetRegionServiceAddress() { return Instance().RegionServiceAddress; }
   static bool EnableIconAd() { return Instance().enableIconAd; }
   static bool EnableBannerAd() { return Instance().enableBannerAd; }
   static bool EnableInterstitialAd() { return Instance().enableInterstitialAd; }

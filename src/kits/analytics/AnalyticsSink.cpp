@@ -1,35 +1,54 @@
 #include "kits/analytics/AnalyticsSink.h"
 
-#include <fstream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <random>
 
-#include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "kits/analytics/JsonLines.h"
 
 namespace kits::analytics {
 
-std::unique_ptr<AnalyticsSink> AnalyticsSink::CreateDefault(engine::Runtime& runtime) {
-  return std::make_unique<LocalAnalyticsSink>(runtime.application().PersistentDataPath() /
-                                              "analytics.jsonl");
+namespace {
+
+// From the system's entropy, not the game's seeded generator: a seed replays the game, never a
+// session id.
+std::string NewSessionId() {
+  std::random_device entropy;
+  const std::uint64_t id = (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(id));
+  return text;
 }
 
+}  // namespace
+
+std::unique_ptr<AnalyticsSink> AnalyticsSink::CreateDefault(engine::Runtime& runtime) {
+  return std::make_unique<LocalAnalyticsSink>(
+      runtime, runtime.application().PersistentDataPath() / "analytics.jsonl");
+}
+
+LocalAnalyticsSink::LocalAnalyticsSink(engine::Runtime& runtime, std::filesystem::path file)
+    : runtime_(runtime), file_(std::move(file)), session_(NewSessionId()) {}
+
 void LocalAnalyticsSink::Send(const AnalyticsEvent& event) {
+  AnalyticsEvent stamped = event;
+  stamped.time = runtime_.time().RealTime();
   nlohmann::ordered_json line;
-  line["event"] = event.kind;
-  line["status"] = event.status;
-  if (event.kind == "progression") {
-    line["progression"] = event.progression;
-    if (event.score) line["score"] = *event.score;
-  } else {
-    line["adType"] = event.adType;
-    line["network"] = event.network;
-    line["placement"] = event.placement;
+  line["event"] = stamped.kind;
+  line["status"] = stamped.status;
+  if (stamped.kind == "progression") {
+    line["progression"] = stamped.progression;
+    if (stamped.score) line["score"] = *stamped.score;
+  } else if (stamped.kind == "ad") {
+    line["adType"] = stamped.adType;
+    line["network"] = stamped.network;
+    line["placement"] = stamped.placement;
   }
-  // Appending a line is the queue's unit of work; a torn last line is skipped by readers.
-  std::ofstream out(file_, std::ios::app);
-  if (out) out << line.dump() << '\n';
-  if (!out) engine::Log::Warning("GameAnalytics: cannot append to " + file_.string());
-  events_.push_back(event);
+  line["time"] = stamped.time;
+  line["session"] = session_;
+  AppendJsonLine(file_, line.dump(), "GameAnalytics");
+  events_.push_back(std::move(stamped));
 }
 
 }  // namespace kits::analytics

@@ -1,46 +1,72 @@
-// The ad network SDK's client as the wrapper sees it. The scripted form (the default) stands in
-// for the network: tests and autoplay say whether a rewarded video is loaded and when the player
-// has earned its reward.
+// The ad network SDK's client as the wrapper sees it: initialisation with an app key, consent and
+// metadata, the integration check, banners, interstitials, rewarded videos and application pause.
+// Its events are raised on the main thread, in the frame (never from another thread), so the
+// wrapper's handlers may touch the game directly.
+//
+// Forms: ScriptedMediationSdk (the default; tests and the scripted runs say what the network
+// answers) and SimulatedMediationSdk (the game's: a test-ad network with a fill rate and a load
+// delay, showing test adverts).
 #pragma once
 
-#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/Event.h"
 #include "engine/Services.h"
 
 namespace kits::mediation {
 
+// The network's standard banner sizes, numbered as the mediation settings store them.
+enum class BannerSize { Large = 1, Rectangle = 2, Banner = 3, Smart = 4 };
+// Banner positions as the settings number them.
+inline constexpr int kBannerTop = 1;
+inline constexpr int kBannerBottom = 2;
+
 class MediationSdk : public engine::Service<MediationSdk> {
  public:
   virtual ~MediationSdk() = default;
 
+  virtual void Init(const std::string& appKey) = 0;
+  virtual void SetConsent(bool given) = 0;
+  virtual void SetMetaData(const std::string& key, const std::string& value) = 0;
+  // Checks the set-up (key, consent, metadata, adapters) and logs what it checked.
+  virtual void ValidateIntegration() = 0;
+
+  // A load ends in OnBannerLoaded or OnBannerLoadFailed.
+  virtual void LoadBanner(BannerSize size, int position) = 0;
+  virtual void DisplayBanner() = 0;
+  virtual void HideBanner() = 0;
+  virtual void DestroyBanner() = 0;
+
+  // A load ends in OnInterstitialReady or OnInterstitialLoadFailed; a shown one ends in
+  // OnInterstitialClosed (or OnInterstitialShowFailed when none was ready).
+  virtual void LoadInterstitial() = 0;
+  virtual void ShowInterstitial() = 0;
+
+  // Rewarded videos load by themselves once the SDK is initialised; availability changes are
+  // raised as OnRewardedVideoAvailabilityChanged.
   virtual bool IsRewardedVideoAvailable() const = 0;
   // Shows a loaded rewarded video; false when none is loaded or one is showing. The reward comes
-  // later, as OnRewarded.
+  // later, as OnRewarded, then OnRewardedVideoClosed.
   virtual bool ShowRewardedVideo() = 0;
 
-  // Raised when the player watched a rewarded video to its end.
-  engine::Event<> OnRewarded;
+  virtual void OnApplicationPause(bool paused) = 0;
+
+  engine::Event<> OnBannerLoaded;
+  engine::Event<const std::string&> OnBannerLoadFailed;  // the network's error text
+  engine::Event<> OnInterstitialReady;
+  engine::Event<const std::string&> OnInterstitialLoadFailed;
+  engine::Event<const std::string&> OnInterstitialShowFailed;
+  engine::Event<> OnInterstitialClosed;
+  engine::Event<bool> OnRewardedVideoAvailabilityChanged;
+  // The player watched a rewarded video to its end; the argument is the network's placement.
+  engine::Event<const std::string&> OnRewarded;
+  engine::Event<> OnRewardedVideoClosed;
 
   static std::unique_ptr<MediationSdk> CreateDefault(engine::Runtime& runtime);
 };
 
-class ScriptedMediationSdk final : public MediationSdk {
- public:
-  bool IsRewardedVideoAvailable() const override { return rewarded_available_; }
-  bool ShowRewardedVideo() override;
-
-  void SetRewardedVideoAvailable(bool available) { rewarded_available_ = available; }
-  bool RewardedVideoShowing() const { return showing_; }
-  std::int64_t RewardedVideosShown() const { return shown_; }
-  // The player watched to the end: the video closes and OnRewarded is raised.
-  void GrantReward();
-
- private:
-  bool rewarded_available_ = false;
-  bool showing_ = false;
-  std::int64_t shown_ = 0;
-};
+// The placement name the network reports with a reward.
+inline constexpr const char* kDefaultRewardedPlacement = "DefaultRewardedVideo";
 
 }  // namespace kits::mediation

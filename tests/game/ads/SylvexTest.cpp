@@ -8,27 +8,17 @@
 #include "game/core/GameManager.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
-#include "kits/mediation/MediationSdk.h"
+#include "kits/mediation/ScriptedMediationSdk.h"
 
 namespace {
 
 using chainline_test::GameTest;
 using TorvelInteractive::Sylvex::Sylvex;
 
-// A network of the test's own: always has a video and counts what it is asked.
-class AlwaysLoadedSdk final : public kits::mediation::MediationSdk {
- public:
-  bool IsRewardedVideoAvailable() const override { return true; }
-  bool ShowRewardedVideo() override {
-    ++shows;
-    return true;
-  }
-  int shows = 0;
-};
-
 TEST_F(GameTest, TheMediationWrapperUsesTheSdkItIsGiven) {
-  auto& sdk =
-      rt().services().Provide<kits::mediation::MediationSdk>(std::make_unique<AlwaysLoadedSdk>());
+  auto& sdk = rt().services().Provide<kits::mediation::MediationSdk>(
+      std::make_unique<kits::mediation::ScriptedMediationSdk>());
+  sdk.SetRewardedVideoAvailable(true);
   TorvelInteractive::Varn::Generic::GameManager::Instance();  // makes the wrapper
   Sylvex* wrapper = Sylvex::Instance();
   ASSERT_NE(wrapper, nullptr);
@@ -37,8 +27,8 @@ TEST_F(GameTest, TheMediationWrapperUsesTheSdkItIsGiven) {
 
   EXPECT_TRUE(wrapper->IsRewardedVideoAvailable());
   wrapper->ShowRewardedVideo();
-  EXPECT_EQ(sdk.shows, 1);
-  sdk.OnRewarded.Raise();
+  EXPECT_EQ(sdk.RewardedVideosShown(), 1);
+  sdk.GrantReward();
   EXPECT_EQ(completed, 1);
 }
 
@@ -67,7 +57,7 @@ TEST_F(GameTest, ADestroyedRacePanelIsNeverCalledByTheRewardEvent) {
   ASSERT_EQ(rt().objects().Find("Canvas/GamePlay"), nullptr);
   int heard = 0;  // a live subscriber shows the reward did go out
   engine::Connection listener = Sylvex::OnRewardedVideoCompleted().Add([&] { ++heard; });
-  sdk.OnRewarded.Raise();
+  sdk.OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(SaveData::Instance()->Coins, coins);
 }

@@ -11,7 +11,7 @@
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/persistence/SaveData.h"
 #include "kits/analytics/GameAnalytics.h"
-#include "kits/mediation/MediationSdk.h"
+#include "kits/mediation/ScriptedMediationSdk.h"
 #include "kits/native/ReviewPrompt.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/PathFollower.h"
-#include "kits/mediation/MediationSdk.h"
+#include "kits/mediation/ScriptedMediationSdk.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/TempRuntime.h"
-#include "kits/mediation/MediationSdk.h"
+#include "kits/mediation/ScriptedMediationSdk.h"
 #include "kits/native/NativeDialogs.h"
 #include "kits/native/Notifications.h"
 #include "kits/native/ReviewPrompt.h"
@@ -100,7 +100,7 @@ TEST_F(NativeServicesTest, ScriptedNotificationsAskOnceAndKeepOnePerId) {
 TEST_F(NativeServicesTest, ScriptedMediationSdkShowsALoadedVideoOnceAndGrantsItsReward) {
   auto& sdk = Scripted<mediation::ScriptedMediationSdk>(mediation::MediationSdk::Instance());
   int rewards = 0;
-  engine::Connection counted = sdk.OnRewarded.Add([&] { ++rewards; });
+  engine::Connection counted = sdk.OnRewarded.Add([&](const std::string&) { ++rewards; });
   EXPECT_FALSE(sdk.ShowRewardedVideo());
   sdk.SetRewardedVideoAvailable(true);
   EXPECT_TRUE(sdk.ShowRewardedVideo());

@@ -1,0 +1,21 @@
+// The region question of the game's consent step: is the player's request from the European
+// Economic Area? The reference backend answers it as its admin has set (default: not in the EEA),
+// in the reply form of the public service it stands in for.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "backend/Sqlite.h"
+
+namespace backend {
+
+inline constexpr std::string_view kRegionPath = "/getconfig/pubvendors";
+
+engine::Status SetRegionInEea(Database& db, bool inEea);
+// False until an admin has said otherwise.
+engine::Result<bool> RegionInEea(Database& db);
+// {"is_request_in_eea_or_unknown":true|false}
+std::string RegionReply(bool inEea);
+
+}  // namespace backend

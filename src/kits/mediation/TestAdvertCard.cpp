@@ -1,0 +1,84 @@
+#include "kits/mediation/TestAdvertCard.h"
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "kits/mediation/MediationSdk.h"
+
+namespace kits::mediation {
+
+namespace {
+
+// Above the game's screens, its fader and the native dialogues.
+constexpr int kAdvertOrder = 300;
+
+engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::Vec2 size,
+                          engine::Vec2 offset) {
+  engine::GameObject& o = parent.runtime().objects().CreateObject(std::move(name), &parent);
+  auto& rect = o.AddComponent<engine::RectTransform>();
+  rect.sizeDelta = size;
+  rect.anchoredPosition = offset;
+  return o;
+}
+
+void Fill(engine::GameObject& o, engine::Color color) {
+  o.AddComponent<engine::Image>().color = color;
+}
+
+void Label(engine::GameObject& parent, std::string name, std::string text, int fontSize,
+           engine::Vec2 size, engine::Vec2 offset) {
+  auto& label = Child(parent, std::move(name), size, offset).AddComponent<engine::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.color = {1, 1, 1, 1};
+  label.alignment = engine::TextAlignment::MiddleCenter;
+}
+
+engine::GameObject& Overlay(engine::Runtime& runtime, std::string name) {
+  engine::GameObject& root = runtime.objects().CreateObject(std::move(name));
+  runtime.objects().DontDestroyOnLoad(root);
+  auto& canvas = root.AddComponent<engine::Canvas>();
+  canvas.referenceResolution = {1920, 1080};
+  canvas.matchWidthOrHeight = 0.5f;
+  canvas.sortingOrder = kAdvertOrder;
+  return root;
+}
+
+}  // namespace
+
+engine::GameObject& TestAdvertCard::Make(engine::Runtime& runtime, const std::string& kind) {
+  engine::GameObject& root = Overlay(runtime, kObjectName);
+  // Full screen and opaque to the pointer: the game under the advert cannot be pressed.
+  engine::GameObject& blocker = Child(root, "Blocker", {0, 0}, {0, 0});
+  auto* rect = blocker.GetComponent<engine::RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  Fill(blocker, {0.05f, 0.05f, 0.08f, 0.95f});
+  engine::GameObject& card = Child(root, "Card", {1100, 620}, {0, 0});
+  Fill(card, {0.2f, 0.22f, 0.3f, 1});
+  Label(card, "Title", "Test advert", 64, {1000, 120}, {0, 180});
+  Label(card, "Kind", kind, 40, {1000, 80}, {0, 60});
+  engine::GameObject& close = Child(card, "Close", {320, 100}, {0, -200});
+  Fill(close, {0.15f, 0.45f, 0.9f, 1});
+  close.AddComponent<engine::Button>();
+  Label(close, "Label", "Close", 36, {320, 100}, {0, 0});
+  close.SetActive(false);
+  return root;
+}
+
+engine::GameObject& TestAdvertCard::MakeBanner(engine::Runtime& runtime, int position) {
+  engine::GameObject& root = Overlay(runtime, kBannerName);
+  const bool top = position == kBannerTop;
+  engine::GameObject& strip = Child(root, "Strip", {0, 110}, {0, 0});
+  auto* rect = strip.GetComponent<engine::RectTransform>();
+  rect->anchorMin = {0, top ? 1.0f : 0.0f};
+  rect->anchorMax = {1, top ? 1.0f : 0.0f};
+  rect->pivot = {0.5f, top ? 1.0f : 0.0f};
+  Fill(strip, {0.2f, 0.22f, 0.3f, 1});
+  Label(strip, "Text", "Test banner", 40, {800, 100}, {0, 0});
+  return root;
+}
+
+}  // namespace kits::mediation
