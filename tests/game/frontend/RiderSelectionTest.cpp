@@ -14,7 +14,7 @@
 #include "game/ads/Sylvex.h"
 #include "game/frontend/ScreensTest.h"
 #include "game/race/PathFollower.h"
-#include "kits/mediation/MediationSdk.h"
+#include "kits/mediation/ScriptedMediationSdk.h"
 
 namespace {
 
