@@ -5,8 +5,12 @@
 #include "game/core/Varn_Demo.h"
 #include "game/frontend/FadeEvents.h"
 #include "game/frontend/FadeSystem.h"
+#include "game/frontend/StoreOpener.h"
 #include "game/frontend/Varn_InterfaceController.h"
+#include "game/frontend/Varn_NotificationManager.h"
+#include "game/frontend/Varn_PlayerSelection.h"
 #include "game/frontend/Varn_SFXController.h"
+#include "game/frontend/Varn_StoreManager.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/race/RiderComponents.h"
 #include "game/race/TrackComponents.h"
@@ -22,6 +26,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Varn::Generic::FadeEvents>("FadeEvents");
   registry.Register<Varn::Generic::Varn_InterfaceController>("Varn_InterfaceController");
   registry.Register<Varn::Generic::Varn_SFXController>("Varn_SFXController");
+  registry.Register<Varn::Generic::Varn_PlayerSelection>("Varn_PlayerSelection");
+  registry.Register<Varn::Generic::Varn_StoreManager>("Varn_StoreManager");
+  registry.Register<Varn::Generic::StoreOpener>("StoreOpener");
+  registry.Register<Varn::Generic::Varn_NotificationManager>("Varn_NotificationManager");
   registry.Register<Varn::GamePlay::Varn_GamePlay>("Varn_GamePlay");
   registry.Register<Sylvex::Sylvex>("Sylvex");
   registry.Register<Varn::Settings::Varn_Initializer>("Varn_Initializer");
