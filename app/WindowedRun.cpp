@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "AllocationCount.h"
+#include "kits/native/WindowedServices.h"
 #include "present/FrameStats.h"
 #include "present/Presenter.h"
 #include "present/SdlAudioOutput.h"
+#include "present/SdlClipboard.h"
 
 namespace chainline_app {
 
@@ -99,6 +102,12 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
     runtime.services().Provide<engine::AudioOutput>(std::move(*audio));
   else
     std::fprintf(stderr, "chainline: no sound: %s\n", audio.message().c_str());
+  // A person answers the alerts in the window; autoplay and screenshot runs, which nobody
+  // answers, keep the scripted services.
+  if (!options.scripted && options.screenshot.empty()) {
+    runtime.services().Provide<engine::Clipboard>(std::make_unique<present::SdlClipboard>());
+    kits::native::ProvideWindowedServices(runtime);
+  }
   // The game boots into no scene of its own yet: show the menu scene.
   if (runtime.scenes().ActiveSceneName() == "Untitled" && !play)
     runtime.scenes().LoadScene("GamePlay");

@@ -196,8 +196,7 @@ def main_menu():
                ORANGE, 64),
         button("RidersButton", "RIDERS", [menu_call("PlayerSelection")],
                centred((-140, -200), (250, 110))),
-        # The coin store wires its own opening to this button.
-        button("StoreButton", "STORE", [], centred((140, -200), (250, 110)), PURPLE),
+        store_button(),
         corner("ExitButton", "EXIT", [menu_call("OpenExitScreen")], (0, 1), (150, -110),
                (220, 96), RED),
         corner("PrivacyButton", "PRIVACY", [menu_call("PrivacyDialogue")], (1, 1), (-160, -80),
@@ -219,6 +218,15 @@ def main_menu():
                      "Coins, levels and riders go back to the start.\nThis cannot be undone.",
                      "RESET", "ResetGame", "CANCEL", "CloseResetScreen", (1000, 540)),
     ])
+
+
+def store_button():
+    """Opens the coin store, pausing the game, through the store opener on the button itself."""
+    store = button("StoreButton", "STORE",
+                   [call(MENU + "/StoreButton", "StoreOpener", "OpenStore")],
+                   centred((140, -200), (250, 110)), PURPLE)
+    store["components"].append({"type": "StoreOpener", "StopTime": True})
+    return store
 
 
 def frame_rate_counter():

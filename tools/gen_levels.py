@@ -43,6 +43,36 @@ PLAYER_RIDERS = (
     {"name": "PlayerRider_Comet", "MaxBikeSpeed": 15.5, "SpeedMult": 1.0,
      "BrakeFactor": 0.18},
 )
+# How each selectable rider becomes available, in PLAYER_RIDERS order, and its look on the
+# selection stage. The ratings are read from the riders themselves.
+RIDER_SELECTION = (
+    {"PlayerName": "Ace", "PurchaseType": "None",
+     "PlayerInfo": "Ace is ready to ride.", "colour": (0.9, 0.35, 0.1)},
+    {"PlayerName": "Blaze", "PurchaseType": "LevelBased", "LevelRequired": 3,
+     "PlayerInfo": "Reach level 3 to unlock Blaze.", "colour": (0.75, 0.15, 0.6)},
+    {"PlayerName": "Comet", "PurchaseType": "VirtualItem", "VirtualItemPrice": 500,
+     "PlayerInfo": "Buy Comet for 500 coins.", "colour": (0.15, 0.65, 0.85)},
+)
+# The rider values that fill a rating bar (top speed, acceleration) or empty it (braking delay).
+RATING_SCALE = {"FullSpeedRating": 18, "FullHandlingRating": 2, "SlowestBrakeRating": 0.5}
+# The coin store's items: a bike paint or a helmet, worn by the player's riders once bought.
+STORE_ITEMS = (
+    {"Name": "Crimson Paint", "Identifier": "paint_crimson", "Price": 150, "Look": "Paint",
+     "Colour": (0.85, 0.1, 0.12, 1), "Description": "A deep red coat for your bike."},
+    {"Name": "Electric Blue Paint", "Identifier": "paint_blue", "Price": 250, "Look": "Paint",
+     "Colour": (0.1, 0.45, 1, 1), "Description": "Bright blue, fast by looks alone."},
+    {"Name": "Gold Helmet", "Identifier": "helmet_gold", "Price": 300, "Look": "Helmet",
+     "Colour": (1, 0.8, 0.1, 1), "Description": "A helmet that shines on the podium."},
+    {"Name": "Neon Helmet", "Identifier": "helmet_neon", "Price": 400, "Look": "Helmet",
+     "Colour": (0.3, 1, 0.2, 1), "Description": "Seen from the far end of the track."},
+)
+# The reminder notification: hours between reminders, and the texts it picks from.
+NOTIFICATIONS = {
+    "TimeValue": 24,
+    "Messages": ["Your bike misses you. One more race?",
+                 "New record waiting: come back and ride!",
+                 "The track is clear. Ready, set, ride!"],
+}
 # AI riders: the first three ride on levels 1 to 4, all five from level 5 on.
 AI_RIDERS = (
     {"name": "AIRider_Rusty", "MaxBikeSpeed": 15.0, "SpeedMult": 3.0, "DumbAI": True},
@@ -681,11 +711,160 @@ def race_call(action):
     return call(RACE, "Varn_GamePlay", action)
 
 
+SELECTION = "Canvas/PlayerSelection"
+
+
+def selection_call(action):
+    return call(SELECTION, "Varn_PlayerSelection", action)
+
+
+def stage_model(entry):
+    """The rider's picture on the selection stage; the store paints its "Bike" and "Helmet"."""
+    return obj(entry["PlayerName"], active=False, components=[
+        rect(size=(560, 420)), comp("Image", color=vec(*entry["colour"], 0.35))], children=[
+        obj("Bike", components=[rect(pos=(0, -90), size=(420, 110)),
+                                comp("Image", color=vec(*entry["colour"], 1))]),
+        obj("Helmet", components=[rect(pos=(0, 110), size=(130, 130)),
+                                  comp("Image", color=vec(0.9, 0.9, 0.9, 1))]),
+    ])
+
+
+def rating_bar(name, label, y):
+    return obj(name, components=[rect(pos=(0, y), size=(760, 70))], children=[
+        text("Label", label, anchor=(0, 0.5), pos=(120, 0), size=(240, 60), font=32),
+        obj("Back", components=[rect(pos=(130, 0), size=(480, 30)),
+                                comp("Image", color=vec(0.2, 0.2, 0.25, 1))]),
+        obj("Fill", components=[rect(pos=(130, 0), size=(480, 30)),
+                                comp("Image", color=vec(0.2, 0.85, 0.35, 1), imageType="Filled",
+                                     fillMethod="Horizontal", fillAmount=0)]),
+    ])
+
+
+def selection_button(index, entry):
+    """Children in the order the panel reads them: face, lock mark, chosen mark."""
+    return obj("Rider%d" % index, components=[
+        rect(pos=(-300 + 300 * index, 0), size=(260, 120)),
+        comp("Image", color=vec(*entry["colour"], 1)),
+        comp("Button", onClick=[selection_call("ChangePlayer%d" % index)])], children=[
+        text("Face", entry["PlayerName"].upper(), size=(260, 120), font=36),
+        obj("Lock", components=[rect(size=(260, 120)),
+                                comp("Image", color=vec(0, 0, 0, 0.6))], children=[
+            text("Text", "LOCKED", size=(260, 120), font=30, color=(1, 0.8, 0.2, 1))]),
+        obj("Chosen", active=False, components=[rect((0.5, 1), pos=(0, -12), size=(220, 16)),
+                                                comp("Image", color=vec(1, 0.85, 0.2, 1))]),
+    ])
+
+
 def player_selection():
-    return panel("PlayerSelection", False, color=(0.1, 0.08, 0.16, 1), children=[
-        text("Title", "Choose your rider", pos=(0, 380), size=(1000, 120), font=72),
-        button("BackButton", "BACK", [ui_controller_call("StartMainMenuFromPlayerSelection")],
+    s = SELECTION + "/"
+    players = []
+    for tuning, entry in zip(PLAYER_RIDERS, RIDER_SELECTION):
+        row = {"PlayerName": entry["PlayerName"], "PlayerObject": s + "Stage/" + entry["PlayerName"],
+               "PlayerInfo": entry["PlayerInfo"], "PurchaseType": entry["PurchaseType"],
+               "VirtualItemPrice": entry.get("VirtualItemPrice", 0),
+               "LevelRequired": entry.get("LevelRequired", 0), "Rider": tuning["name"]}
+        players.append(row)
+    fields = {
+        "EnablePlayerInfo": True,
+        "Players": players,
+        "PlayerName": s + "PlayerName",
+        "PlayerInfoObject": s + "PlayerInfo",
+        "PlayerInfoText": s + "PlayerInfo/Text",
+        "CoinsAmount": s + "Coins/Amount",
+        "PurchaseButton_Virtual": s + "BuyButton",
+        "PurchaseAmount_Virtual": s + "BuyButton/Price",
+        "NextPlayer": s + "NextButton",
+        "PreviousPlayer": s + "PreviousButton",
+        "ChoosePlayer": s + "ChooseButton",
+        "PlayerSelectButtonsObject": s + "SelectButtons",
+        "ButtonBorder": s + "ButtonBorder",
+        "SpeedBar": s + "Ratings/Speed/Fill",
+        "HandlingBar": s + "Ratings/Handling/Fill",
+        "BreakingBar": s + "Ratings/Braking/Fill",
+        "CharacteristicBarLerpSpeed": 0.1,
+        "AdCounter": 3,
+        "RewardedVideoButton": s + "RewardedVideoButton",
+    }
+    fields.update(RATING_SCALE)
+    return panel("PlayerSelection", False, color=(0.1, 0.08, 0.16, 1),
+                 components=[comp("Varn_PlayerSelection", **fields)], children=[
+        text("Title", "Choose your rider", pos=(0, 420), size=(1000, 120), font=72),
+        button("BackButton", "BACK", [selection_call("BackButton")],
                anchor=(0, 1), pos=(180, -90), size=(260, 100)),
+        obj("Coins", components=[rect((1, 1), pos=(-220, -90), size=(360, 90)),
+                                 comp("Image", color=vec(0, 0, 0, 0.4))], children=[
+            text("Label", "COINS", anchor=(0, 0.5), pos=(80, 0), size=(140, 80), font=30),
+            text("Amount", "0", anchor=(1, 0.5), pos=(-100, 0), size=(180, 80), font=40,
+                 color=(1, 0.85, 0.2, 1))]),
+        button("RewardedVideoButton", "WATCH VIDEO: +50 COINS", [selection_call("WatchVideo")],
+               anchor=(1, 1), pos=(-330, -210), size=(580, 100), active=False),
+        obj("Stage", components=[rect(pos=(-420, 90), size=(560, 420))],
+            children=[stage_model(entry) for entry in RIDER_SELECTION]),
+        text("PlayerName", "", pos=(-420, -160), size=(560, 90), font=56),
+        button("PreviousButton", "<", [selection_call("SelectPrevious")], pos=(-790, 90),
+               size=(110, 110)),
+        button("NextButton", ">", [selection_call("SelectNext")], pos=(-50, 90), size=(110, 110)),
+        obj("Ratings", components=[rect(pos=(460, 150), size=(760, 260))], children=[
+            rating_bar("Speed", "SPEED", 90), rating_bar("Handling", "HANDLING", 0),
+            rating_bar("Braking", "BRAKING", -90)]),
+        obj("PlayerInfo", components=[rect(pos=(460, -50), size=(760, 100)),
+                                      comp("Image", color=vec(0, 0, 0, 0.35))], children=[
+            text("Text", "", size=(740, 90), font=32)]),
+        button("BuyButton", "BUY", [selection_call("PurchaseVirtual")], pos=(460, -190), size=(420, 110), active=False,
+               children=[text("Price", "0", pos=(130, 0), size=(150, 80), font=34,
+                              color=(1, 0.85, 0.2, 1))]),
+        button("ChooseButton", "RIDE THIS ONE", [selection_call("SelectPlayer")],
+               pos=(460, -190), size=(420, 110), active=False),
+        obj("SelectButtons", components=[rect(pos=(0, -390), size=(900, 140))],
+            children=[selection_button(i, e) for i, e in enumerate(RIDER_SELECTION)]),
+        obj("ButtonBorder", components=[rect(pos=(0, -72), size=(260, 12)),
+                                        comp("Image", color=vec(1, 1, 1, 1))]),
+    ])
+
+
+def store_item(index, item):
+    return obj("Item%d" % index, components=[
+        rect(pos=(-495 + 330 * index, 20), size=(300, 380)),
+        comp("Image", color=vec(0.18, 0.2, 0.3, 1)),
+        comp("Button", onClick=[call("", "Varn_StoreManager", "QueuePurchaseVirtualItem%d" % index)])],
+        children=[
+        text("Name", item["Name"], pos=(0, 140), size=(280, 80), font=28),
+        obj("Icon", components=[rect(pos=(0, 10), size=(160, 160)),
+                                comp("Image", color=vec(*item["Colour"]))]),
+        text("Price", str(item["Price"]), pos=(0, -140), size=(280, 70), font=36,
+             color=(1, 0.85, 0.2, 1)),
+    ])
+
+
+def coin_store():
+    """The store overlay template: one per process, above the screens and below the fader."""
+    items = []
+    for i, item in enumerate(STORE_ITEMS):
+        items.append({"Name": item["Name"], "Description": item["Description"],
+                      "Identifier": item["Identifier"], "Currency": "Coins",
+                      "Price": item["Price"], "Icon": None,
+                      "ItemButton": "StorePanel/Window/Items/Item%d" % i, "Look": item["Look"],
+                      "Colour": vec(*item["Colour"])})
+    store = comp("Varn_StoreManager", VirtualItems=items, StorePanel="StorePanel",
+                 Coins="StorePanel/Window/Coins/Amount")
+    return obj("CoinStore", components=[
+        comp("Canvas", referenceResolution=vec(1920, 1080), matchWidthOrHeight=0.5,
+             sortingOrder=50), store], children=[
+        panel("StorePanel", False, color=(0, 0, 0, 0.7), children=[
+            obj("Window", components=[rect(size=(1400, 820)),
+                                      comp("Image", color=vec(0.1, 0.11, 0.17, 1))], children=[
+                text("Title", "COIN STORE", pos=(0, 340), size=(800, 110), font=64),
+                obj("Coins", components=[rect(pos=(480, 340), size=(340, 90))], children=[
+                    text("Label", "COINS", anchor=(0, 0.5), pos=(70, 0), size=(140, 80),
+                         font=30),
+                    text("Amount", "0", anchor=(1, 0.5), pos=(-90, 0), size=(180, 80), font=40,
+                         color=(1, 0.85, 0.2, 1))]),
+                obj("Items", components=[rect(size=(1400, 420))],
+                    children=[store_item(i, item) for i, item in enumerate(STORE_ITEMS)]),
+                button("CloseButton", "CLOSE", [call("", "Varn_StoreManager", "CloseStore")],
+                       pos=(0, -330), size=(360, 100)),
+            ]),
+        ]),
     ])
 
 
@@ -849,8 +1028,11 @@ def scene():
     ui_camera = obj("UICamera", "MainCamera", position=(-5, 3, -8), rotation=(12, 40, 0),
                     components=[comp("Camera", fieldOfView=60, nearClipPlane=0.3,
                                      farClipPlane=1000)])
+    store = {"name": "CoinStore", "template": "TorvelInteractive/Varn/CoinStore"}
+    notifications = obj("NotificationManager", components=[
+        comp("Varn_NotificationManager", **NOTIFICATIONS)])
     return {"objects": [controller, frontend_ui.audio_controller(), canvas, ui_camera,
-                        camera_rig(), *riders]}
+                        camera_rig(), *riders, store, notifications]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -883,6 +1065,7 @@ def outputs():
         "type": "AutoplaySettings", "Scene": "GamePlay",
         "LevelAndAISpawner": "Race/LevelAndAISpawner", "LookAhead": 6, "RayHeights": [0.5, 1.2],
         "RaceTimeout": 600}
+    files["Resources/TorvelInteractive/Varn/CoinStore.json"] = coin_store()
     files["Scenes/GamePlay.json"] = scene()
     files["Scenes/SplashScreen.json"] = frontend_ui.splash_scene()
     files["Scenes/LoadingScreen.json"] = frontend_ui.loading_scene()

@@ -5,12 +5,16 @@
 #include "game/core/Varn_Demo.h"
 #include "game/frontend/FadeEvents.h"
 #include "game/frontend/FadeSystem.h"
+#include "game/frontend/StoreOpener.h"
 #include "game/frontend/Varn_GameSettings.h"
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/frontend/Varn_LoadingScreen.h"
 #include "game/frontend/Varn_MainMenu.h"
+#include "game/frontend/Varn_NotificationManager.h"
+#include "game/frontend/Varn_PlayerSelection.h"
 #include "game/frontend/Varn_SFXController.h"
 #include "game/frontend/Varn_SplashScreen.h"
+#include "game/frontend/Varn_StoreManager.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/race/RiderComponents.h"
 #include "game/race/TrackComponents.h"
@@ -30,6 +34,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Varn::Generic::Varn_LoadingScreen>("Varn_LoadingScreen");
   registry.Register<Varn::Generic::Varn_MainMenu>("Varn_MainMenu");
   registry.Register<Varn::Generic::Varn_GameSettings>("Varn_GameSettings");
+  registry.Register<Varn::Generic::Varn_PlayerSelection>("Varn_PlayerSelection");
+  registry.Register<Varn::Generic::Varn_StoreManager>("Varn_StoreManager");
+  registry.Register<Varn::Generic::StoreOpener>("StoreOpener");
+  registry.Register<Varn::Generic::Varn_NotificationManager>("Varn_NotificationManager");
   registry.Register<Varn::GamePlay::Varn_GamePlay>("Varn_GamePlay");
   registry.Register<Sylvex::Sylvex>("Sylvex");
   registry.Register<Varn::Settings::Varn_Initializer>("Varn_Initializer");

@@ -3,17 +3,35 @@
 #include <functional>
 #include <string>
 
+#include "engine/Actions.h"
 #include "engine/Log.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
 namespace {
 
-bool HasRegistered(const engine::GameObject& object, std::string_view name) {
+engine::Component* Registered(const engine::GameObject& object, std::string_view name) {
   const auto& registry = object.runtime().registry();
   for (const auto& c : object.Components())
-    if (registry.NameOf(*c) == name) return true;
-  return false;
+    if (registry.NameOf(*c) == name) return c.get();
+  return nullptr;
+}
+
+bool HasRegistered(const engine::GameObject& object, std::string_view name) {
+  return Registered(object, name) != nullptr;
+}
+
+engine::Component* SurvivingComponent(engine::Runtime& runtime, std::string_view name) {
+  std::function<engine::Component*(const engine::GameObject&)> find =
+      [&](const engine::GameObject& o) -> engine::Component* {
+    if (auto* c = Registered(o, name)) return c;
+    for (const auto& child : o.Children())
+      if (auto* c = find(*child)) return c;
+    return nullptr;
+  };
+  for (const auto& root : runtime.scenes().Loaded().front()->Roots())
+    if (auto* c = find(*root)) return c;
+  return nullptr;
 }
 
 }  // namespace
@@ -35,15 +53,17 @@ bool AnyObjectHas(engine::Runtime& runtime, std::string_view name) {
 }
 
 bool AnySurvivingObjectHas(engine::Runtime& runtime, std::string_view name) {
-  std::function<bool(const engine::GameObject&)> has = [&](const engine::GameObject& o) {
-    if (HasRegistered(o, name)) return true;
-    for (const auto& child : o.Children())
-      if (has(*child)) return true;
-    return false;
-  };
-  for (const auto& root : runtime.scenes().Loaded().front()->Roots())
-    if (has(*root)) return true;
-  return false;
+  return SurvivingComponent(runtime, name) != nullptr;
+}
+
+bool CallSurvivingAction(engine::Runtime& runtime, std::string_view name, std::string_view action) {
+  engine::Component* component = SurvivingComponent(runtime, name);
+  if (!component) return false;
+  engine::ActionVisitor wanted(action);
+  component->VisitActions(wanted);
+  if (!wanted.Found()) return false;
+  wanted.Found()();
+  return true;
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -17,5 +17,8 @@ bool AnyObjectHas(engine::Runtime& runtime, std::string_view name);
 // persistent single-instance component ends up (a second copy destroys itself before it would
 // move there).
 bool AnySurvivingObjectHas(engine::Runtime& runtime, std::string_view name);
+// Calls the action `action` of the surviving component registered as `name`; false when there is
+// no such component or it has no such action.
+bool CallSurvivingAction(engine::Runtime& runtime, std::string_view name, std::string_view action);
 
 }  // namespace TorvelInteractive::Varn::Generic

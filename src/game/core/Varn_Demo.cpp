@@ -2,7 +2,9 @@
 
 #include "engine/Actions.h"
 #include "engine/Log.h"
+#include "engine/Runtime.h"
 #include "game/core/GameManager.h"
+#include "game/core/RegisteredComponents.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -25,8 +27,9 @@ void Varn_Demo::GameLoose() {
 }
 
 void Varn_Demo::OpenStore() {
-  // The coin store is not part of the game yet, so there is never one to open.
-  engine::Log::Warning(kNoStoreWarning);
+  // The store lives in a folder above this one: it is reached by its registered name.
+  if (!CallSurvivingAction(runtime(), "Varn_StoreManager", "OpenStoreWithoutPause"))
+    engine::Log::Warning(kNoStoreWarning);
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -272,11 +272,18 @@ void Varn_MainMenu::Youtube() {
   OpenAddress(VarnSettings::GetYoutubeURL());
 }
 
+// The thank-you alert follows a share that was done; a cancelled or failed one shows nothing.
 void Varn_MainMenu::ShareGame() {
-  std::string text = std::string(runtime().application().ProductName()) + "\n" + kShareLine;
+  kits::native::ShareRequest request;
+  request.text = std::string(runtime().application().ProductName()) + "\n" + kShareLine;
   const std::string link = VarnSettings::GetRateUsURL().value_or(std::string());
-  if (IsWebAddress(link)) text += "\n" + link;
-  kits::native::ShareSheet::Instance().ShareText(std::move(text));
+  if (IsWebAddress(link)) request.link = link;
+  kits::native::ShareSheet::Instance().Share(
+      std::move(request), [](kits::native::ShareResult result) {
+        if (result != kits::native::ShareResult::Done) return;
+        kits::native::Alert thanks{"Share Successfull", "Thank you for sharing our game.", {"Ok"}};
+        kits::native::NativeDialogs::Instance().ShowAlert(std::move(thanks), nullptr);
+      });
 }
 
 void Varn_MainMenu::RateGame() {

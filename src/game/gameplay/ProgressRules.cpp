@@ -47,8 +47,4 @@ int RewardAmount(bool win, Shared::RewardMultipliers condition, int startLevel, 
   return Held(std::int64_t{multiplier} * baseAmount);
 }
 
-int AddCoins(int balance, int amount) {
-  return Held(std::int64_t{balance} + amount);
-}
-
 }  // namespace TorvelInteractive::Varn::GamePlay

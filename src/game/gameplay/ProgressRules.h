@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/core/Enums.h"
+#include "game/persistence/CoinBalance.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -35,7 +36,6 @@ bool LevelCompleted(int wonSublevels, int totalSubLevels);
 int RewardAmount(bool win, Shared::RewardMultipliers condition, int startLevel, int score,
                  int baseAmount);
 
-// The balance after a payment, held within 32 bits.
-int AddCoins(int balance, int amount);
+using Generic::AddCoins;
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -1,5 +1,5 @@
-// The store's rate-this-app prompt. The windowed form draws it; the scripted form (the default)
-// counts the requests.
+// The store's rate-this-app prompt. Both forms count the requests; the windowed form also shows
+// a short notice, the scripted form (the default) nothing.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +12,24 @@ namespace kits::native {
 class ReviewPrompt : public engine::Service<ReviewPrompt> {
  public:
   virtual ~ReviewPrompt() = default;
-  virtual void RequestReview() = 0;
+  void RequestReview() {
+    ++requests_;
+    Show();
+  }
+  std::int64_t Requests() const { return requests_; }
 
   static std::unique_ptr<ReviewPrompt> CreateDefault(engine::Runtime& runtime);
-};
 
-class ScriptedReviewPrompt final : public ReviewPrompt {
- public:
-  void RequestReview() override { ++requests_; }
-  std::int64_t Requests() const { return requests_; }
+ protected:
+  virtual void Show() = 0;
 
  private:
   std::int64_t requests_ = 0;
+};
+
+class ScriptedReviewPrompt final : public ReviewPrompt {
+ protected:
+  void Show() override {}
 };
 
 inline std::unique_ptr<ReviewPrompt> ReviewPrompt::CreateDefault(engine::Runtime&) {

@@ -14,6 +14,7 @@
 #include "game/frontend/Varn_MainMenu.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
+#include "kits/native/NativeDialogs.h"
 #include "kits/native/ReviewPrompt.h"
 #include "kits/native/ShareSheet.h"
 
@@ -363,20 +364,32 @@ TEST_F(MainMenuTest, ResetAsksFirstThenResetsEverything) {
   EXPECT_EQ(GameManager::Instance().LevelPrefabRef->Name(), "Tutorial(Clone)");
 }
 
-// The share text is the product's name and the menu's line, with the store page only when that
-// is a web page.
-TEST_F(MainMenuTest, ShareSendsTheGamesLineAndAStorePageOnlyWhenSet) {
+// The share carries the product's name and the menu's line, with the store page only when that is
+// a web page; the thank-you alert follows a share that was done, and only that.
+TEST_F(MainMenuTest, ShareThanksOnlyForADoneShare) {
+  using kits::native::ShareResult;
   OpenGamePlay();
-  Press("Canvas/MainMenu/ShareButton");
-  VarnSettings::Instance().RateUs_Google = "Not Fetched";
-  Press("Canvas/MainMenu/ShareButton");
   auto& sheet =
       dynamic_cast<kits::native::ScriptedShareSheet&>(kits::native::ShareSheet::Instance());
-  const std::string line = "Chainline Rush\n Get this game now , It is awesome !";
-  EXPECT_EQ(sheet.Shared(),
-            (std::vector<std::string>{
-                line + "\nhttps://play.google.com/store/apps/details?id=com.quillby.chainlinerush",
-                line}));
+  auto& dialogs =
+      dynamic_cast<kits::native::ScriptedDialogs&>(kits::native::NativeDialogs::Instance());
+  for (ShareResult result : {ShareResult::Cancelled, ShareResult::Failed, ShareResult::Done}) {
+    sheet.SetResult(result);
+    Press("Canvas/MainMenu/ShareButton");
+    rt().Frame();
+  }
+  ASSERT_EQ(sheet.Requests().size(), 3u);
+  EXPECT_EQ(sheet.Requests()[0].text, "Chainline Rush\n Get this game now , It is awesome !");
+  EXPECT_EQ(sheet.Requests()[0].link,
+            "https://play.google.com/store/apps/details?id=com.quillby.chainlinerush");
+  ASSERT_EQ(dialogs.History().size(), 1u);
+  EXPECT_EQ(dialogs.History()[0].alert.title, "Share Successfull");
+  EXPECT_EQ(dialogs.History()[0].alert.message, "Thank you for sharing our game.");
+  EXPECT_EQ(dialogs.History()[0].alert.buttons, std::vector<std::string>{"Ok"});
+
+  VarnSettings::Instance().RateUs_Google = "Not Fetched";
+  Press("Canvas/MainMenu/ShareButton");
+  EXPECT_EQ(sheet.Requests().back().link, "");
 }
 
 // The sound of the race flow: the countdown, the result effects and the music held by pause.

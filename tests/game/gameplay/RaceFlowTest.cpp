@@ -295,12 +295,14 @@ TEST_F(RaceFlowTest, TheDemoComponentForwardsToTheRace) {
   demo->UpdateScore(5);
   EXPECT_EQ(GameManager::Instance().Score, 10);
 
-  engine::LogCapture log;
+  // The scene's coin store opens over the race without slowing it.
   engine::ActionVisitor openStore("OpenStore");
   demo->VisitActions(openStore);
   ASSERT_TRUE(openStore.Found());
   openStore.Found()();
-  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "StoreManager Instace not found !"));
+  EXPECT_TRUE(Shown("CoinStore/StorePanel"));
+  EXPECT_DOUBLE_EQ(rt().time().TimeScale(), 1.0);
+  Press("CoinStore/StorePanel/Window/CloseButton");
 
   demo->GameLoose();
   demo->GameWin();  // the first result counts

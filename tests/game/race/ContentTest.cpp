@@ -272,11 +272,9 @@ TEST_F(RaceContentTest, SceneLoadsWithTheRaceWired) {
   EXPECT_TRUE(
       gc.Players[0].PlayerObject->GetComponent<PathFollower>()->CameraHandle->WinningParticles);
 
-  // Every button does something; the store's is bound by the coin store when it starts.
-  for (auto* button : rt().objects().FindObjectsOfType<engine::Button>(true)) {
-    if (button->gameObject().Path() == "Canvas/MainMenu/StoreButton") continue;
+  // Every button does something.
+  for (auto* button : rt().objects().FindObjectsOfType<engine::Button>(true))
     EXPECT_FALSE(button->onClick.PersistentCalls().empty()) << button->gameObject().Path();
-  }
 }
 
 TEST_F(RaceContentTest, EveryTemplateBuildsCleanly) {
