@@ -166,9 +166,10 @@ int RunAutoplay(engine::Runtime& runtime, const Options& options) {
   return 0;
 }
 
-// Without --autoplay the game starts up and runs frames; no scene is loaded yet.
+// Without --autoplay the game opens on its splash scene and runs frames.
 int RunFrames(engine::Runtime& runtime, const Options& options) {
   std::signal(SIGINT, [](int) { g_interrupted = 1; });
+  runtime.scenes().LoadScene(std::string(kFirstScene));
   if (options.frames) {
     runtime.RunFrames(*options.frames);
   } else if (options.seconds) {

@@ -17,6 +17,7 @@ import math
 import sys
 from pathlib import Path
 
+import frontend_ui
 import level_palette
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -681,10 +682,10 @@ def call(target, component, action):
 
 
 def button(name, label, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(320, 90), active=True,
-           children=()):
+           children=(), color=(0.15, 0.45, 0.9, 1)):
     return obj(name, active=active, components=[
         rect(anchor, pos=pos, size=size),
-        comp("Image", color=vec(0.15, 0.45, 0.9, 1)),
+        comp("Image", color=vec(*color)),
         comp("Button", onClick=list(calls))],
         children=[text("Label", label, size=size, font=34), *children])
 
@@ -708,25 +709,6 @@ def ui_controller_call(action):
 
 def race_call(action):
     return call(RACE, "Varn_GamePlay", action)
-
-
-def main_menu():
-    return panel("MainMenu", True, color=(0.08, 0.1, 0.16, 1), children=[
-        text("Title", "Chainline Rush", pos=(0, 300), size=(1200, 160), font=96),
-        button("PlayButton", "PLAY", [ui_controller_call("StartGamePlay")], pos=(0, 0),
-               size=(420, 120)),
-        button("RidersButton", "RIDERS", [ui_controller_call("StartPlayerSelection")],
-               pos=(0, -160), size=(420, 110)),
-        store_button(),
-    ])
-
-
-def store_button():
-    store = button("StoreButton", "STORE",
-                   [call("Canvas/MainMenu/StoreButton", "StoreOpener", "OpenStore")],
-                   pos=(0, -300), size=(420, 110))
-    store["components"].append(comp("StoreOpener", StopTime=True))
-    return store
 
 
 SELECTION = "Canvas/PlayerSelection"
@@ -892,25 +874,26 @@ def race_panel(players):
         button("MenuButton", "MENU", [race_call("ButtonPressedSFX"), race_call("LoadMainMenu")],
                pos=(-190, -220), size=(320, 100)),
         button("NextButton", "NEXT", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(190, -220), size=(320, 100)),
+               pos=(190, -220), size=(320, 100), color=frontend_ui.GREEN),
     ]
     win = dialogue("GameWinDialogue", [
         text("GameWinTitle", "LEVEL COMPLETE!", pos=(0, 220), size=(800, 120), font=72,
-             active=False),
+             active=False, color=frontend_ui.GOLD),
         text("SubLevelWinTitle", "YOU WON!", pos=(0, 220), size=(800, 120), font=72,
-             active=False),
+             active=False, color=frontend_ui.GOLD),
         button("RewardedVideoButton", "WATCH VIDEO: DOUBLE COINS", [race_call("WatchVideo")],
-               pos=(0, -80), size=(640, 100), active=False),
+               pos=(0, -80), size=(640, 100), active=False, color=frontend_ui.PURPLE),
         *win_buttons,
     ])
     loose = dialogue("GameLooseDialogue", [
-        text("Title", "YOU LOST", pos=(0, 220), size=(800, 120), font=72),
+        text("Title", "YOU LOST", pos=(0, 220), size=(800, 120), font=72,
+             color=(1, 0.4, 0.35, 1)),
         button("RetryButton", "RETRY", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(190, -220), size=(320, 100)),
+               pos=(190, -220), size=(320, 100), color=frontend_ui.ORANGE),
         button("MenuButton", "MENU", [race_call("ButtonPressedSFX"), race_call("LoadMainMenu")],
                pos=(-190, -220), size=(320, 100)),
         button("ReviveButton", "REVIVE", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(0, -60), size=(360, 110), active=False, children=[
+               pos=(0, -60), size=(360, 110), active=False, color=frontend_ui.GREEN, children=[
                    obj("ReviveFill", components=[
                        rect((0, 0), (1, 0), pos=(0, 6), size=(0, 12), pivot=(0.5, 0)),
                        comp("Image", color=vec(1, 0.8, 0.1, 1), imageType="Filled",
@@ -919,7 +902,7 @@ def race_panel(players):
     pause = dialogue("PauseDialogue", [
         text("Title", "PAUSED", pos=(0, 220), size=(800, 120), font=72),
         button("ResumeButton", "RESUME", [race_call("ResumeGame")], pos=(0, 20),
-               size=(380, 110)),
+               size=(380, 110), color=frontend_ui.GREEN),
         button("MenuButton", "MENU", [race_call("ResumeGame"), race_call("LoadMainMenu")],
                pos=(0, -140), size=(380, 110)),
     ])
@@ -1035,16 +1018,21 @@ def scene():
               for tuning in PLAYER_RIDERS]
     controller = obj("InterfaceController", components=[comp(
         "Varn_InterfaceController", DontOverrideActivation=False, MainMenu="Canvas/MainMenu",
-        PlayerSelection="Canvas/PlayerSelection", GamePlay=RACE)])
+        PlayerSelection="Canvas/PlayerSelection", GamePlay=RACE,
+        FrameRateCounter="Canvas/FrameRateCounter")])
     canvas = obj("Canvas", components=[comp("Canvas", referenceResolution=vec(1920, 1080),
                                             matchWidthOrHeight=0.5, sortingOrder=0)],
-                 children=[main_menu(), player_selection(), race_panel(PLAYER_RIDERS)])
-    ui_camera = obj("UICamera", "MainCamera", position=(0, 1, -10))
+                 children=[frontend_ui.main_menu(), player_selection(),
+                           race_panel(PLAYER_RIDERS), frontend_ui.frame_rate_counter()])
+    # Looks at the start line, where the menu's track shows behind the menu.
+    ui_camera = obj("UICamera", "MainCamera", position=(-5, 3, -8), rotation=(12, 40, 0),
+                    components=[comp("Camera", fieldOfView=60, nearClipPlane=0.3,
+                                     farClipPlane=1000)])
     store = {"name": "CoinStore", "template": "TorvelInteractive/Varn/CoinStore"}
     notifications = obj("NotificationManager", components=[
         comp("Varn_NotificationManager", **NOTIFICATIONS)])
-    return {"objects": [controller, canvas, ui_camera, camera_rig(), *riders, store,
-                        notifications]}
+    return {"objects": [controller, frontend_ui.audio_controller(), canvas, ui_camera,
+                        camera_rig(), *riders, store, notifications]}
 
 
 # ---------------------------------------------------------------------------------------------
@@ -1079,6 +1067,8 @@ def outputs():
         "RaceTimeout": 600}
     files["Resources/TorvelInteractive/Varn/CoinStore.json"] = coin_store()
     files["Scenes/GamePlay.json"] = scene()
+    files["Scenes/SplashScreen.json"] = frontend_ui.splash_scene()
+    files["Scenes/LoadingScreen.json"] = frontend_ui.loading_scene()
     return files, report
 
 

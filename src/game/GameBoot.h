@@ -17,6 +17,8 @@ inline constexpr std::string_view kProductName = "Chainline Rush";
 inline constexpr std::string_view kProductVersion = "0.1.0";
 // The persistent data folder's name below $XDG_DATA_HOME or ~/.local/share.
 inline constexpr std::string_view kDataFolderName = "chainline";
+// The scene the game opens on: the splash, which leads on to "GamePlay".
+inline constexpr std::string_view kFirstScene = "SplashScreen";
 
 // Options naming the product; the caller adds the two folders, and the clock and seed it wants.
 engine::RuntimeOptions GameRuntimeOptions(std::filesystem::path assets,

@@ -6,10 +6,14 @@
 #include "game/frontend/FadeEvents.h"
 #include "game/frontend/FadeSystem.h"
 #include "game/frontend/StoreOpener.h"
+#include "game/frontend/Varn_GameSettings.h"
 #include "game/frontend/Varn_InterfaceController.h"
+#include "game/frontend/Varn_LoadingScreen.h"
+#include "game/frontend/Varn_MainMenu.h"
 #include "game/frontend/Varn_NotificationManager.h"
 #include "game/frontend/Varn_PlayerSelection.h"
 #include "game/frontend/Varn_SFXController.h"
+#include "game/frontend/Varn_SplashScreen.h"
 #include "game/frontend/Varn_StoreManager.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/race/RiderComponents.h"
@@ -26,6 +30,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Varn::Generic::FadeEvents>("FadeEvents");
   registry.Register<Varn::Generic::Varn_InterfaceController>("Varn_InterfaceController");
   registry.Register<Varn::Generic::Varn_SFXController>("Varn_SFXController");
+  registry.Register<Varn::Generic::Varn_SplashScreen>("Varn_SplashScreen");
+  registry.Register<Varn::Generic::Varn_LoadingScreen>("Varn_LoadingScreen");
+  registry.Register<Varn::Generic::Varn_MainMenu>("Varn_MainMenu");
+  registry.Register<Varn::Generic::Varn_GameSettings>("Varn_GameSettings");
   registry.Register<Varn::Generic::Varn_PlayerSelection>("Varn_PlayerSelection");
   registry.Register<Varn::Generic::Varn_StoreManager>("Varn_StoreManager");
   registry.Register<Varn::Generic::StoreOpener>("StoreOpener");

@@ -42,10 +42,10 @@ TEST_F(DamagedAssetsTest, ABrokenRaceSceneIsANamedErrorAndTheGameGoesOn) {
     const char* replace;
   };
   const Case cases[] = {
-      {"number past the double range", R"("position": [0, 1, -10])",
-       R"("position": [0, 1e999, -10])"},
-      {"number past the float range", R"("position": [0, 1, -10])",
-       R"("position": [0, 1e300, -10])"},
+      {"number past the double range", R"("position": [-5, 3, -8])",
+       R"("position": [-5, 1e999, -8])"},
+      {"number past the float range", R"("position": [-5, 3, -8])",
+       R"("position": [-5, 1e300, -8])"},
       {"cut short", R"("objects": [)", R"("objects": [{)"},
   };
   for (const Case& c : cases) {

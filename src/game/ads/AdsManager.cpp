@@ -105,6 +105,13 @@ void AdsManager::ShowHouseAdvertisementConditional(PlacementNames placement) {
   (void)Generic::Varn_SaveSystem::SaveProgress();
 }
 
+void AdsManager::ShowBanner(PlacementNames placement) {
+  if (!GuardsPass()) return;
+  SharedUtils::ShowMessage_Varn("Show Banner Called ----------> Placement Name : " +
+                                NameOf(placement));
+  Wrapper::Instance()->ShowBanner();
+}
+
 void AdsManager::HideBanner() {
   if (!GuardsPass()) return;
   SharedUtils::ShowMessage_Varn("Hide Banner Called ---------->");
@@ -120,6 +127,19 @@ void AdsManager::HideCrosspromoIcon() {
   if (!GuardsPass() || !VarnSettings::IsCrossPromoEnabled()) return;
   SharedUtils::ShowMessage_Varn("Hide Crosspromo Icon Called ---------->");
   Wrapper::Instance()->HideCrosspromoIcon();
+}
+
+void AdsManager::ShowCrosspromoVideo() {
+  if (!GuardsPass() || !VarnSettings::IsCrossPromoEnabled()) return;
+  SharedUtils::ShowMessage_Varn("Show Crosspromo Video Called ---------->");
+  Wrapper::Instance()->ShowCrosspromoVideo();
+}
+
+void AdsManager::ShowCrosspromoNativeAd() {
+  if (!VarnSettings::IsCrossPromoEnabled() || !GuardsPass()) return;
+  SharedUtils::ShowMessage_Varn("Show Crosspromo NativeAd Called ---------->");
+  Wrapper* wrapper = Wrapper::Instance();
+  if (!wrapper->ShowCrosspromoNativeVideoAd()) wrapper->ShowCrosspromoNativeAd();
 }
 
 void AdsManager::HideCrosspromoVideo() {

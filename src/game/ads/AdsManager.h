@@ -21,10 +21,14 @@ class AdsManager {
   static void ShowAdvertisement(PlacementNames placement);
   static void ShowHouseAdvertisement(PlacementNames placement);
   static void ShowHouseAdvertisementConditional(PlacementNames placement);
+  static void ShowBanner(PlacementNames placement);
   static void HideBanner();
   static bool IsRewardVideoAvailable();
   static void HideCrosspromoIcon();
+  static void ShowCrosspromoVideo();
   static void HideCrosspromoVideo();
+  static void ShowCrosspromoNativeAd();
+  static void HideCrosspromoNativeAd() {}
 
   static void SceneLoadEvent(const std::string& sceneName, int levelIndex);
   static void LevelStartEvent(int levelIndex);

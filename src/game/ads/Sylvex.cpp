@@ -69,6 +69,14 @@ bool Sylvex::ShowInterstitial() {
   return true;
 }
 
+void Sylvex::ShowBanner() {
+  if (!isBannerLoaded) {
+    SharedUtils::ShowMessage_Sylvex("Banner not loaded yet.");
+    return;
+  }
+  SharedUtils::ShowMessage_Sylvex("Showing Banner.");
+}
+
 void Sylvex::HideBanner() {
   SharedUtils::ShowMessage_Sylvex("Destroying Banner.");
 }
@@ -93,6 +101,23 @@ bool Sylvex::ShowCrosspromoInterstitial() {
 
 bool Sylvex::ShowCrosspromoInterstitialVideo() {
   return ShowCrosspromoInterstitial();
+}
+
+// The house-ad system is not started in this build, so no house advert is ever ready.
+void Sylvex::ShowCrosspromoVideo() {
+  SharedUtils::ShowMessage_Sylvex("Crosspromo video not ready.");
+}
+
+bool Sylvex::ShowCrosspromoNativeVideoAd() {
+  return false;
+}
+
+bool Sylvex::ShowCrosspromoNativeAd() {
+  return false;
+}
+
+void Sylvex::ShowConsentDialogue() {
+  SharedUtils::ShowWarning_Sylvex("Privacy consent dialogue is not available in this build !");
 }
 
 void Sylvex::SceneLoadEvent(const std::string&, int) {}

@@ -25,6 +25,7 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   void StartMediation();
 
   bool ShowInterstitial();
+  void ShowBanner();
   void HideBanner();
   bool IsRewardedVideoAvailable() const;
   void ShowRewardedVideo();
@@ -35,6 +36,12 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   void HideCrosspromoVideo() {}
   bool ShowCrosspromoInterstitial();
   bool ShowCrosspromoInterstitialVideo();
+  void ShowCrosspromoVideo();
+  bool ShowCrosspromoNativeVideoAd();
+  bool ShowCrosspromoNativeAd();
+
+  // The advertising consent dialogue; not part of this build yet, which the log says.
+  void ShowConsentDialogue();
 
   // Analytics pass-throughs: dropped until the analytics component is started.
   void SceneLoadEvent(const std::string& levelName, int levelIndex);

@@ -1,5 +1,6 @@
 #include "game/frontend/FadeSystem.h"
 
+#include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "game/config/VarnSettings.h"
 
@@ -19,7 +20,8 @@ void FadeSystem::OnEnable() {
 void FadeSystem::InitializeFade() {
   using Shared::Orientation;
   const char* path = nullptr;
-  switch (Settings::VarnSettings::Instance().ProjectOrientation) {
+  const Orientation orientation = Settings::VarnSettings::Instance().ProjectOrientation;
+  switch (orientation) {
     case Orientation::Landscape:
       path = "TorvelInteractive/FadeSystem/Fader (Landscape)";
       break;
@@ -27,25 +29,59 @@ void FadeSystem::InitializeFade() {
       path = "TorvelInteractive/FadeSystem/Fader (Portrait)";
       break;
   }
-  if (path) runtime().objects().Instantiate(path, &gameObject());
+  if (path)
+    runtime().objects().Instantiate(path, &gameObject());
+  else
+    engine::Log::Warning("FadeSystem: no fader for the orientation " +
+                         std::to_string(static_cast<int>(orientation)) +
+                         "; scenes and panels switch without a fade");
   fadeAnim =
       engine::Ref<engine::Animator>(gameObject().GetComponentInChildren<engine::Animator>(true));
 }
 
-void FadeSystem::StartFadeOut() {
-  if (auto* anim = fadeAnim.Get()) anim->SetTrigger("FadeOut");
-  OnSceneLoaded.Add<&FadeSystem::OnLoadSceneCompleted>(this);
+bool FadeSystem::BeginRequest() {
+  if (covering_) {
+    engine::Log::Warning("FadeSystem: a fade is already covering the screen; request ignored");
+    return false;
+  }
+  return true;
 }
 
-void FadeSystem::LoadScene(std::string sceneName) {
+bool FadeSystem::LoadScene(std::string sceneName) {
+  if (!BeginRequest()) return false;
   SceneName = std::move(sceneName);
   StartFadeOut();
+  return true;
 }
 
-void FadeSystem::LoadScene(engine::GameObject* ObjectToHide, engine::GameObject* ObjectToShow) {
+bool FadeSystem::LoadScene(engine::GameObject* ObjectToHide, engine::GameObject* ObjectToShow) {
+  if (!BeginRequest()) return false;
   hideObj = engine::Ref<engine::GameObject>(ObjectToHide);
   showObj = engine::Ref<engine::GameObject>(ObjectToShow);
   StartFadeOut();
+  return true;
+}
+
+void FadeSystem::StartFadeOut() {
+  covering_ = true;
+  if (!OnSceneLoaded.Contains<&FadeSystem::OnLoadSceneCompleted>(this))
+    OnSceneLoaded.Add<&FadeSystem::OnLoadSceneCompleted>(this);
+  auto* anim = fadeAnim.Get();
+  if (!anim || !anim->IsActiveAndEnabled()) {
+    OnLoadSceneCompleted();  // nothing would ever report the cover
+    return;
+  }
+  anim->SetTrigger("FadeOut");
+  StartRoutine(CoverWatch(++request_));
+}
+
+// The fader's animation event is set-up data; a fade that never reports its cover must not
+// strand the game behind it.
+engine::Routine FadeSystem::CoverWatch(int request) {
+  co_await engine::WaitRealtime(kCoverTimeout);
+  if (!covering_ || request != request_) co_return;
+  engine::Log::Warning("FadeSystem: the fade-out did not report its cover; switching anyway");
+  OnLoadSceneCompleted();
 }
 
 void FadeSystem::OnLoadSceneCompleted() {
@@ -54,6 +90,10 @@ void FadeSystem::OnLoadSceneCompleted() {
   if (!SceneName.empty()) runtime().scenes().LoadScene(SceneName);
   OnSceneLoaded.Remove<&FadeSystem::OnLoadSceneCompleted>(this);
   SceneName.clear();
+  hideObj.Reset();
+  showObj.Reset();
+  covering_ = false;
+  ++request_;  // the watch of this cycle stands down
   if (auto* anim = fadeAnim.Get()) anim->SetTrigger("FadeIn");
 }
 

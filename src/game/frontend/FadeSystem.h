@@ -1,5 +1,10 @@
 // The persistent scene fader: covers panel switches and scene loads with the fader template's
 // fade-out, swaps or loads under the cover, then fades back in. One per process.
+//
+// One request at a time: a request made while the screen is being covered is refused (false), so
+// a swap or load asked for under one cover is never overwritten by a later one. Without a fader
+// animator the swap or load happens at once, and a cover that is not reported within
+// kCoverTimeout seconds of real time completes anyway, with a warning.
 #pragma once
 
 #include <string>
@@ -15,6 +20,8 @@ namespace TorvelInteractive::Varn::Generic {
 // FadeSystem::Instance() is the live fade system, or nullptr.
 class FadeSystem final : public engine::Component, public engine::ComponentInstance<FadeSystem> {
  public:
+  static constexpr double kCoverTimeout = 3.0;
+
   engine::Ref<engine::Animator> fadeAnim;
   std::string SceneName;
   engine::Ref<engine::GameObject> hideObj;
@@ -22,16 +29,24 @@ class FadeSystem final : public engine::Component, public engine::ComponentInsta
   // Raised when the fade-out has covered the screen.
   engine::Event<> OnSceneLoaded;
 
-  void LoadScene(std::string sceneName);
-  void LoadScene(engine::GameObject* ObjectToHide, engine::GameObject* ObjectToShow);
+  // False, with nothing changed, while an earlier request is still covering the screen.
+  bool LoadScene(std::string sceneName);
+  bool LoadScene(engine::GameObject* ObjectToHide, engine::GameObject* ObjectToShow);
   void OnLoadSceneCompleted();
   void InitializeFade();
+  // A request is waiting for the screen to be covered.
+  bool Covering() const { return covering_; }
 
  protected:
   void OnEnable() override;
 
  private:
+  bool BeginRequest();
   void StartFadeOut();
+  engine::Routine CoverWatch(int request);
+
+  bool covering_ = false;
+  int request_ = 0;
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

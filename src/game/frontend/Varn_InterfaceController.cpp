@@ -18,6 +18,7 @@ void Varn_InterfaceController::VisitFields(engine::FieldVisitor& v) {
   v.Field("MainMenu", MainMenu);
   v.Field("PlayerSelection", PlayerSelection);
   v.Field("GamePlay", GamePlay);
+  v.Field("FrameRateCounter", FrameRateCounter);
 }
 
 void Varn_InterfaceController::VisitActions(engine::ActionVisitor& a) {
@@ -36,6 +37,15 @@ void Varn_InterfaceController::OnEnable() {
   InitializeController();
 }
 
+void Varn_InterfaceController::Start() {
+  auto* counter = FrameRateCounter.Get();
+  if (!counter) return;
+  const bool production = VarnSettings::GetProjectStage() == Shared::Stage::PRODUCTION;
+  counter->SetMode(production ? engine::FrameRateCounterMode::Off
+                              : engine::FrameRateCounterMode::Normal);
+  counter->gameObject().SetActive(!production);
+}
+
 void Varn_InterfaceController::InitializeController() {
   // A reload request opens this scene once directly on the race.
   const bool race = std::exchange(GameManager::Instance().ReloadGame, false);
@@ -45,17 +55,14 @@ void Varn_InterfaceController::InitializeController() {
   if (auto* o = GamePlay.Get()) o->SetActive(race);
 }
 
-void Varn_InterfaceController::ToggleObjects(engine::GameObject* objToHide,
+bool Varn_InterfaceController::ToggleObjects(engine::GameObject* objToHide,
                                              engine::GameObject* objToShow) {
   runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
-  if (VarnSettings::EnableFadeTransition()) {
-    if (FadeSystem* fade = FadeSystem::Instance()) {
-      fade->LoadScene(objToHide, objToShow);
-      return;
-    }
-  }
+  if (VarnSettings::EnableFadeTransition())
+    if (FadeSystem* fade = FadeSystem::Instance()) return fade->LoadScene(objToHide, objToShow);
   if (objToHide) objToHide->SetActive(false);
   if (objToShow) objToShow->SetActive(true);
+  return true;
 }
 
 void Varn_InterfaceController::StartMainMenu(Shared::Scenes scene) {
@@ -90,12 +97,11 @@ void Varn_InterfaceController::ReloadGamePlay(bool reload) {
 void Varn_InterfaceController::ReloadScene() {
   runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
   std::string scene = runtime().scenes().ActiveSceneName();
-  if (VarnSettings::EnableFadeTransition()) {
+  if (VarnSettings::EnableFadeTransition())
     if (FadeSystem* fade = FadeSystem::Instance()) {
       fade->LoadScene(scene);
       return;
     }
-  }
   runtime().scenes().LoadScene(scene);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Instance.h"
+#include "engine/ui/FrameRateCounter.h"
 #include "game/core/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
@@ -17,8 +18,11 @@ class Varn_InterfaceController final : public engine::Component,
   engine::Ref<engine::GameObject> MainMenu;
   engine::Ref<engine::GameObject> PlayerSelection;
   engine::Ref<engine::GameObject> GamePlay;
+  // The on-screen frame-rate counter, when the scene has one: off in production builds.
+  engine::Ref<engine::FrameRateCounter> FrameRateCounter;
 
-  void ToggleObjects(engine::GameObject* objToHide, engine::GameObject* objToShow);
+  // False when the fade system refused the switch (another one is under way): nothing changes.
+  bool ToggleObjects(engine::GameObject* objToHide, engine::GameObject* objToShow);
   void StartMainMenu(Shared::Scenes scene);
   void StartPlayerSelection();
   void StartGamePlay();
@@ -32,6 +36,7 @@ class Varn_InterfaceController final : public engine::Component,
 
  protected:
   void OnEnable() override;
+  void Start() override;
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "engine/Actions.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "game/config/VarnSettings.h"
-#include "game/core/GameManager.h"
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
@@ -15,7 +15,6 @@
 
 namespace TorvelInteractive::Varn::GamePlay {
 
-using Generic::GameManager;
 using Generic::SaveData;
 using Generic::Varn_InterfaceController;
 
@@ -136,16 +135,6 @@ Varn_GamePlay* Autoplay::Controller() const {
   return panel ? panel->GetComponent<Varn_GamePlay>() : nullptr;
 }
 
-engine::Status Autoplay::EnsureTrack() {
-  GameManager& game = GameManager::Instance();
-  if (game.LevelInst) return engine::Ok();
-  engine::GameObject* track = runtime_.objects().Instantiate(settings_.LevelAndAISpawner);
-  if (!track)
-    return engine::Fail("cannot build the track from \"" + settings_.LevelAndAISpawner.path + "\"");
-  game.LevelInst = engine::Ref<engine::GameObject>(track);
-  return engine::Ok();
-}
-
 bool Autoplay::ObstacleAhead(const PathFollower& rider) const {
   const auto& t = rider.gameObject().transform();
   const engine::Vec3 forward = t.Rotation() * engine::Vec3{0, 0, 1};
@@ -178,16 +167,36 @@ engine::Error Autoplay::RaceFailed(int number, std::string_view what) {
   return engine::Fail("race " + std::to_string(number) + ": " + std::string(what));
 }
 
+// The first race opens from the main menu's play button; every later one from the result
+// dialogue of the race before, as a player replays: "Next" after a win, "Retry" after a loss. The
+// tutorial's win offers no "Next": its "Menu" leads back to the play button.
+engine::Status Autoplay::OpenRace(int number) {
+  if (Varn_GamePlay* gc = Controller(); gc && gc->IsActiveAndEnabled()) {
+    const bool won = gc->GameWinDialogue && gc->GameWinDialogue->ActiveInHierarchy();
+    const bool lost = gc->GameLooseDialogue && gc->GameLooseDialogue->ActiveInHierarchy();
+    if (!won && !lost) return RaceFailed(number, "the race panel shows no result to go on from");
+    if (engine::PressButton(runtime_, won ? kNextButton : kRetryButton)) return engine::Ok();
+    if (!won || !engine::PressButton(runtime_, kWinMenuButton))
+      return RaceFailed(number, "the result dialogue offers no way on");
+    auto* menu = Varn_InterfaceController::Instance()->MainMenu.Get();
+    if (!Step([&] { return menu && menu->ActiveInHierarchy(); }, 10))
+      return RaceFailed(number, "did not return to the menu");
+  }
+  if (!engine::PressButton(runtime_, kPlayButton))
+    return RaceFailed(number, std::string("cannot press ") + kPlayButton);
+  return engine::Ok();
+}
+
 engine::Result<RaceOutcome> Autoplay::RunRace(int number) {
   if (auto saved = ProgressSaved(number); !saved) return saved.error();
-  auto* ui = Varn_InterfaceController::Instance();
-  if (!ui) return RaceFailed(number, "no interface controller");
-  if (auto track = EnsureTrack(); !track) return RaceFailed(number, track.message());
-  ui->StartGamePlay();
-  if (!Step([&] { return Controller() && Controller()->IsActiveAndEnabled(); }, 10))
-    return RaceFailed(number, "the race panel did not open");
+  if (!Varn_InterfaceController::Instance()) return RaceFailed(number, "no interface controller");
+  if (auto opened = OpenRace(number); !opened) return opened.error();
+  auto started = [&] {
+    Varn_GamePlay* gc = Controller();
+    return gc && gc->IsActiveAndEnabled() && gc->GameStart && !gc->GameEnded;
+  };
+  if (!Step(started, 30)) return RaceFailed(number, "the race did not start");
   Varn_GamePlay& gc = *Controller();
-  if (!Step([&] { return gc.GameStart; }, 30)) return RaceFailed(number, "the race did not start");
   const double go = runtime_.time().GameTime();
   if (!Step([&] { return gc.GameEnded; }, settings_.RaceTimeout))
     return RaceFailed(number, "found no result");
@@ -208,12 +217,6 @@ engine::Result<RaceOutcome> Autoplay::RunRace(int number) {
   outcome.sublevel = save.SubLevel;
   outcome.coins = save.Coins;
   if (auto saved = ProgressSaved(number); !saved) return saved.error();
-
-  gc.LoadMainMenu();
-  GameManager& game = GameManager::Instance();
-  auto* menu = ui->MainMenu.Get();
-  if (!Step([&] { return (!menu || menu->ActiveInHierarchy()) && !game.LevelInst; }, 10))
-    return RaceFailed(number, "did not return to the menu");
   return outcome;
 }
 

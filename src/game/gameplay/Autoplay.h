@@ -1,6 +1,7 @@
-// Plays races headless with a scripted finger: builds the track as the main menu does, opens the
-// race panel, holds or lifts the finger by a policy, waits for the result dialogue and returns
-// to the menu. Used by `chainline --autoplay`, batch simulation and whole-race tests.
+// Plays races headless with a scripted finger on the real screens: presses the main menu's play
+// button for the first race and the result dialogue's "Next" or "Retry" for every later one (a
+// replay), holds or lifts the finger by a policy and waits for the result dialogue. Used by
+// `chainline --autoplay`, batch simulation and whole-race tests.
 #pragma once
 
 #include <optional>
@@ -58,8 +59,8 @@ class Autoplay {
 
   // Loads the settings and the race scene; fails when either is missing.
   engine::Status Prepare();
-  // Plays one race to its result and back to the menu; fails (naming the save file) when the
-  // progress it starts from or ends with is not saved.
+  // Plays one race to its result dialogue, which stays up for the next race to go on from; fails
+  // (naming the save file) when the progress it starts from or ends with is not saved.
   engine::Result<RaceOutcome> RunRace(int number);
 
   // Runs frames, the finger set by the policy each frame, until `done` is true; false when
@@ -74,7 +75,12 @@ class Autoplay {
   const RaceStats& Stats() const { return stats_; }
 
  private:
-  engine::Status EnsureTrack();
+  static constexpr const char* kPlayButton = "Canvas/MainMenu/PlayButton";
+  static constexpr const char* kNextButton = "Canvas/GamePlay/GameWinDialogue/NextButton";
+  static constexpr const char* kRetryButton = "Canvas/GamePlay/GameLooseDialogue/RetryButton";
+  static constexpr const char* kWinMenuButton = "Canvas/GamePlay/GameWinDialogue/MenuButton";
+
+  engine::Status OpenRace(int number);
   void AnswerTutorialHint();
   bool ObstacleAhead(const PathFollower& rider) const;
   bool FingerHeld();

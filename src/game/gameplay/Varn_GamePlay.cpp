@@ -11,6 +11,7 @@
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_InterfaceController.h"
+#include "game/frontend/Varn_SFXController.h"
 #include "game/gameplay/ProgressRules.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
@@ -25,10 +26,12 @@ using Generic::GameManager;
 using Generic::SaveData;
 using Generic::Varn_InterfaceController;
 using Generic::Varn_SaveSystem;
+using Generic::Varn_SFXController;
 using kits::analytics::GameAnalytics;
 using kits::analytics::ProgressionStatus;
 using Settings::VarnSettings;
 using Shared::PlacementNames;
+using Shared::SoundType;
 
 namespace {
 
@@ -43,6 +46,11 @@ void SetFill(const engine::Ref<engine::Image>& i, float fill) {
 }
 SaveData& Save() {
   return *SaveData::Instance();
+}
+// The audio controller, when there is one: every sound step is skipped without it.
+Varn_SFXController* Audio() {
+  return GameManager::Instance().IsSFXControllerAvailable() ? Varn_SFXController::Instance()
+                                                            : nullptr;
 }
 
 std::string WithoutClone(std::string name) {
@@ -117,6 +125,8 @@ void Varn_GamePlay::OnEnable() {
   AdsManager::HideBanner();
   AdsManager::HideCrosspromoIcon();
   AdsManager::HideCrosspromoVideo();
+  // The menu music fades out and the race music in (a cross-fade also clears Initialized).
+  if (auto* audio = Audio()) audio->CrossFadeMusicLoop(SoundType::GamePlayMusic);
   AdsManager::LevelStartEvent(currentLevel);
   auto* level = game.LevelPrefabRef.Get();
   Levelname = level ? WithoutClone(level->Name()) : std::string();
@@ -244,6 +254,7 @@ void Varn_GamePlay::SpawnPlayer() {
 engine::Routine Varn_GamePlay::StartCounter() {
   startCounter = 3;
   SetText(StartCounterText, "3");
+  if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::CountDown);
   while (true) {
     co_await engine::WaitRealtime(1.0);
     --startCounter;
@@ -287,6 +298,7 @@ void Varn_GamePlay::GameWin() {
   GameEnded = true;
   const bool tutorial = Save().PlayTutorial;
   CommitWinProgress(tutorial);
+  if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::LevelComplete);
   RatePromptCheck();
   if (tutorial) {
     StartRoutine(TutorialWinLogic());
@@ -329,6 +341,7 @@ void Varn_GamePlay::GameLoose() {
   } else if (auto* revive = ReviveButton.Get()) {
     revive->gameObject().SetActive(false);
   }
+  if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::LevelFailed);
   RatePromptCheck();
   GameManager::Instance().PlayCount += 1;
   AdsManager::LevelFailedEvent(currentLevel);
@@ -427,13 +440,22 @@ engine::Routine Varn_GamePlay::StartLoadMenu() {
 // ---- pause and leaving ----
 
 void Varn_GamePlay::ButtonPressedSFX() {
-  // The button sound is the audio controller's; there is none to play it yet.
+  if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::ButtonPressed);
+}
+
+void Varn_GamePlay::Update() {
+  if (!runtime().input().BackPressedThisFrame()) return;
+  if (PauseDialogue && PauseDialogue->ActiveSelf())
+    ResumeGame();
+  else if (!GameEnded)
+    PauseGame();
 }
 
 void Varn_GamePlay::PauseGame() {
   AdsManager::ShowAds(PlacementNames::PauseScreen);
   ButtonPressedSFX();
   Show(PauseDialogue, true);
+  if (auto* audio = Audio()) audio->PauseMusicLoop();
   runtime().time().SetTimeScale(VarnSettings::GetPauseTimeScale());
 }
 
@@ -441,6 +463,7 @@ void Varn_GamePlay::ResumeGame() {
   runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
   ButtonPressedSFX();
   Show(PauseDialogue, false);
+  if (auto* audio = Audio()) audio->ResumMusicLoop();
 }
 
 void Varn_GamePlay::ResetCurrentPlayer() {
@@ -448,18 +471,21 @@ void Varn_GamePlay::ResetCurrentPlayer() {
     if (auto* rider = player->GetComponent<PathFollower>()) rider->ResetPlayer();
 }
 
+// Leaving or replaying is refused while another switch is under the fader's cover, so a replay
+// never starts on a track that a return to the menu is taking away.
 void Varn_GamePlay::LoadMainMenu() {
+  // Taken first: without a fade the menu shows inside the switch and builds its own track.
+  engine::Ref<engine::GameObject> track = GameManager::Instance().LevelInst;
   auto* ui = Varn_InterfaceController::Instance();
-  if (ui) ui->ToggleObjects(ui->GamePlay.Get(), ui->MainMenu.Get());
+  if (ui && !ui->ToggleObjects(ui->GamePlay.Get(), ui->MainMenu.Get())) return;
   GameStart = false;
   ResetCurrentPlayer();
-  if (auto* level = GameManager::Instance().LevelInst.Get())
-    runtime().objects().Destroy(level, 0.5);
+  if (auto* level = track.Get()) runtime().objects().Destroy(level, 0.5);
 }
 
 void Varn_GamePlay::ReloadGame() {
-  if (auto* ui = Varn_InterfaceController::Instance())
-    ui->ToggleObjects(ui->GamePlay.Get(), ui->GamePlay.Get());
+  auto* ui = Varn_InterfaceController::Instance();
+  if (ui && !ui->ToggleObjects(ui->GamePlay.Get(), ui->GamePlay.Get())) return;
   GameStart = false;
   ResetCurrentPlayer();
 }

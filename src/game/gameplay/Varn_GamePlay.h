@@ -112,6 +112,8 @@ class Varn_GamePlay : public Generic::RaceController {
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
+  // "Back" pauses a running race and resumes a paused one.
+  void Update() override;
 
  private:
   void InitializeController();

@@ -40,6 +40,8 @@ class LevelSpawner : public engine::Component {
   // counter, AI riders and obstacles carry that race), or one built for other progress than the
   // saved one, is built anew, so every race starts as the first one did.
   void PrepareForRace();
+  // A race has been opened on this track.
+  bool Raced() const { return raced_; }
 
  protected:
   void Start() override;

@@ -88,14 +88,17 @@ TEST_F(InterfaceControllerTest, WithFadesPanelsSwapUnderTheCover) {
   EXPECT_EQ(FadeSystem::Instance()->fadeAnim->CurrentState(), "FadeIn");
 }
 
-TEST_F(InterfaceControllerTest, TwoRequestsBeforeTheCoverSwapTheLastObjects) {
+// One switch at a time: a second request under the same cover is refused, not merged into it.
+TEST_F(InterfaceControllerTest, ASecondRequestBeforeTheCoverIsRefused) {
   Fades(true);
   ui->StartPlayerSelection();
-  ui->StartGamePlay();
+  EXPECT_TRUE(FadeSystem::Instance()->Covering());
+  EXPECT_FALSE(ui->ToggleObjects(menu, race));
   rt().RunRealSeconds(0.6);
   EXPECT_FALSE(menu->ActiveSelf());
-  EXPECT_TRUE(race->ActiveSelf());
-  EXPECT_FALSE(selection->ActiveSelf());
+  EXPECT_TRUE(selection->ActiveSelf());
+  EXPECT_FALSE(race->ActiveSelf());
+  EXPECT_TRUE(ui->ToggleObjects(selection, menu));  // the next cycle takes requests again
 }
 
 TEST_F(InterfaceControllerTest, OnlyOneFadeSystemSurvives) {

@@ -76,12 +76,6 @@ class RaceFlowTest : public GameTest {
     auto prepared = autoplay->Prepare();
     ASSERT_TRUE(prepared) << prepared.message();
   }
-  // The track the main menu builds behind itself for the saved level.
-  void BuildTrack() {
-    auto* track = rt().objects().Instantiate("Race/LevelAndAISpawner");
-    ASSERT_NE(track, nullptr);
-    GameManager::Instance().LevelInst = track;
-  }
   void Press(const std::string& path) { ASSERT_TRUE(engine::PressButton(rt(), path)) << path; }
   bool Shown(const std::string& path) {
     auto* object = rt().objects().Find(path);
@@ -104,12 +98,17 @@ class RaceFlowTest : public GameTest {
     rt().input().SetPointerHeld(true);
     return rt().RunUntil([&] { return Rider().IsDead; }, 120 * 60);
   }
-  // Leaves the race through the pause dialogue, back to the menu, once the track has gone.
+  // Leaves the race through the pause dialogue, back to the menu and the fresh track it builds.
   bool LeaveThroughPause() {
+    auto* old = GameManager::Instance().LevelInst.Get();
     Press(kPause);
     Press(kPauseMenu);
     return rt().RunUntil(
-        [&] { return Shown("Canvas/MainMenu") && !GameManager::Instance().LevelInst; }, 10 * 60);
+        [&] {
+          auto* track = GameManager::Instance().LevelInst.Get();
+          return Shown("Canvas/MainMenu") && track && track != old;
+        },
+        10 * 60);
   }
   // Rides until the race has taken its result; true for a win.
   bool RideToResult() {
@@ -140,7 +139,6 @@ class RaceFlowTest : public GameTest {
 TEST_F(RaceFlowTest, RetryNextAndReviveReplayFreshRacesThatPay) {
   rt().random().Seed(5);
   Open({1, 1, 0});
-  BuildTrack();
   Press(kPlay);
   Progress expected{1, 1, 0};
   struct Round {
@@ -180,12 +178,10 @@ TEST_F(RaceFlowTest, RetryNextAndReviveReplayFreshRacesThatPay) {
 // Leaving while crashed used to leave the camera without its rider for the next race.
 TEST_F(RaceFlowTest, TheCameraHasItsRiderFromTheFirstFrameOfTheNextRace) {
   Open({1, 0, 0});
-  BuildTrack();
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
   ASSERT_TRUE(RunToCrash());
   ASSERT_TRUE(LeaveThroughPause());
-  BuildTrack();
   engine::LogCapture log;
   Press(kPlay);
   rt().input().SetPointerHeld(false);
@@ -197,7 +193,6 @@ TEST_F(RaceFlowTest, TheCameraHasItsRiderFromTheFirstFrameOfTheNextRace) {
 
 TEST_F(RaceFlowTest, LoopModeEndsWithItsRace) {
   Open({1, 0, 0});
-  BuildTrack();
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
   auto* body = Rider().gameObject().GetComponent<engine::Rigidbody>();
@@ -215,7 +210,6 @@ TEST_F(RaceFlowTest, LoopModeEndsWithItsRace) {
 TEST_F(RaceFlowTest, LeavingDuringTheWinDelayKeepsTheLevelAdvance) {
   rt().random().Seed(2);
   Open({2, 2, 0});
-  BuildTrack();
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
   ASSERT_TRUE(RideToResult()) << "the expert finger wins this race";
@@ -223,7 +217,6 @@ TEST_F(RaceFlowTest, LeavingDuringTheWinDelayKeepsTheLevelAdvance) {
   ASSERT_TRUE(LeaveThroughPause());
   EXPECT_EQ(Saved(), (Progress{3, 0, 0}));  // the reward comes with the dialogue, not shown
 
-  BuildTrack();
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
   EXPECT_EQ(TrackName(), LevelTrack(3));
@@ -237,7 +230,6 @@ TEST_F(RaceFlowTest, LeavingDuringTheWinDelayKeepsTheLevelAdvance) {
 // A saved sub-level count that fills its level stands for the next level.
 TEST_F(RaceFlowTest, AFilledSavedSubLevelOpensTheNextLevel) {
   Open({4, 3, 10});
-  BuildTrack();
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
   EXPECT_EQ(TrackName(), LevelTrack(5));
@@ -254,7 +246,6 @@ TEST_F(RaceFlowTest, AFilledSavedSubLevelOpensTheNextLevel) {
 TEST_F(RaceFlowTest, TheRewardedVideoBonusPaysOncePerRace) {
   auto& sdk = Sdk();
   Open({2, 0, 0});
-  BuildTrack();
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
   sdk.SetRewardedVideoAvailable(true);
@@ -294,7 +285,6 @@ TEST_F(RaceFlowTest, AReloadRequestOpensTheSceneOnTheRace) {
 // The sample integration component, made by its registered name, drives the race in progress.
 TEST_F(RaceFlowTest, TheDemoComponentForwardsToTheRace) {
   Open({2, 0, 0});
-  BuildTrack();
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
   auto& object = rt().objects().CreateObject("Demo");

@@ -124,11 +124,17 @@ class RaceContentTest : public chainline_test::GameTest {
     if (!registry.Has("LevelSpawner")) RegisterTrackComponents(registry);
   }
 
+  // The main menu builds its track behind itself; these tests lay their own, so it goes.
   void LoadRaceScene() {
     rt().scenes().LoadScene("GamePlay");
     rt().Frame();
     ASSERT_EQ(rt().scenes().ActiveSceneName(), "GamePlay");
     ASSERT_NE(Varn_InterfaceController::Instance(), nullptr);
+    GameManager& game = GameManager::Instance();
+    ASSERT_TRUE(game.LevelInst) << "the main menu built no track";
+    rt().objects().Destroy(game.LevelInst.Get());
+    game.LevelInst.Reset();
+    rt().Frame();
   }
 
   Varn_GamePlay& Controller() {
