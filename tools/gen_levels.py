@@ -626,6 +626,11 @@ def rider(tuning, player, ragdoll="Race/Riders/Ragdoll", camera=None, speedlines
         comp("AudioSource", loop=True, playOnAwake=False, volume=0.8),
         follower,
     ]
+    if player:
+        # Only the player's bike is heard: the AI riders also stand behind the menu.
+        components[2] = comp("AudioSource", clip="Audio/BikeEngine", loop=True, playOnAwake=True,
+                             volume=0.5, mixer="Audio/SoundMixer", outputGroup="SFX")
+        components.append(comp("BikeEngineSound", IdlePitch=0.8, TopPitch=1.8))
     children = [bike, character, position_text,
                 obj("SkidMark", position=(0, 0.02, -0.8), active=False),
                 obj("NosParticles", position=(0, 0.6, -1.0), active=False)]

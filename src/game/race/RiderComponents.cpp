@@ -1,5 +1,6 @@
 #include "game/race/RiderComponents.h"
 
+#include "game/race/BikeEngineSound.h"
 #include "game/race/CameraFollowRotate.h"
 #include "game/race/Floating.h"
 #include "game/race/PathFollower.h"
@@ -15,6 +16,7 @@ void RegisterRiderComponents(engine::ComponentRegistry& registry) {
   registry.Register<PlayerIK>("PlayerIK");
   registry.Register<PlayerRotater>("PlayerRotater");
   registry.Register<Floating>("Floating");
+  registry.Register<BikeEngineSound>("BikeEngineSound");
   registry.Register<movewithmouse>("movewithmouse");
 }
 

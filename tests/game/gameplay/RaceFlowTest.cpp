@@ -8,6 +8,7 @@
 #include "engine/Actions.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -313,3 +314,25 @@ TEST_F(RaceFlowTest, TheDemoComponentForwardsToTheRace) {
 }
 
 }  // namespace
+
+// The player's bike is heard through the race: its engine loop plays, revs up with the speed and
+// falls silent with the result.
+TEST_F(RaceFlowTest, TheBikeEngineRevsWithTheRaceAndStopsAtTheResult) {
+  rt().random().Seed(5);
+  Open({});
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  engine::AudioSource& engine = *Rider().BikeSoundSource;
+  ASSERT_TRUE(engine.Clip());
+  EXPECT_EQ(engine.Clip()->path, "Audio/BikeEngine");
+  EXPECT_TRUE(engine.IsPlaying());
+  EXPECT_FALSE(engine.mute);
+  const float standing = engine.Pitch();
+  ASSERT_TRUE(
+      autoplay->Step([&] { return Rider().ActualSpeed >= Rider().MaxBikeSpeed * 0.9f; }, 20));
+  rt().Frame();
+  EXPECT_GT(engine.Pitch(), standing + 0.5f);
+  RideToResult();
+  rt().Frame();
+  EXPECT_TRUE(engine.mute);
+}
