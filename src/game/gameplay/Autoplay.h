@@ -76,6 +76,7 @@ class Autoplay {
  private:
   engine::Status EnsureTrack();
   void AnswerTutorialHint();
+  void AnswerConsent();
   bool ObstacleAhead(const PathFollower& rider) const;
   bool FingerHeld();
   void Observe(bool held, double frameStart);
