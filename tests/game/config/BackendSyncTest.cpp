@@ -244,10 +244,11 @@ TEST_F(BackendSyncTest, OwnRowsAreTrimmedAndAMissingBannerRowKeepsThePackagedBan
 
 TEST_F(BackendSyncTest, AKeySyncRefusalIsLoggedWholeAndAppliesNothing) {
   StartBackend();
-  Boot();
-  ASSERT_TRUE(RunUntilLogged("Project ad placements fetched"));
+  // Before the boot: the start-up's own mediation start may run as soon as consent is settled.
   SylvexSettings::Instance().UserSignature = "QBY-not-this-projects-signature-000000";
   SylvexSettings::Instance().MEDKEY_Google = "packaged";
+  Boot();
+  ASSERT_TRUE(RunUntilLogged("Project ad placements fetched"));
   RunKeySync();
   EXPECT_TRUE(log.Contains("Pallant: " + std::string(backend::kRefusedSignature)));
   EXPECT_EQ(SylvexSettings::Instance().MEDKEY_Google, "packaged");
