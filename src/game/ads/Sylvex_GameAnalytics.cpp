@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/EnumNames.h"
+#include "engine/Files.h"
 #include "engine/Runtime.h"
 #include "game/config/SharedUtils.h"
 
@@ -28,7 +29,8 @@ void Progression(ProgressionStatus status, std::vector<std::string> texts) {
 // The SDK's own object is optional here: without its template the SDK still starts.
 void Sylvex_GameAnalytics::InitializeAnalytics() {
   SharedUtils::ShowMessage_Sylvex("Setting up GameAnalytics !");
-  if (runtime().resources().File(kSdkTemplate, ".json"))
+  auto file = runtime().resources().File(kSdkTemplate, ".json");
+  if (file && engine::files::Exists(*file))
     (void)runtime().objects().Instantiate(kSdkTemplate, &gameObject());
   GameAnalytics::Instance().Initialize();
 }
