@@ -1,6 +1,11 @@
 #include "game/GameComponents.h"
 
+#include "game/ads/ConsentDialogue.h"
+#include "game/ads/FaceBookAnalytics.h"
 #include "game/ads/Sylvex.h"
+#include "game/ads/Sylvex_Facebook.h"
+#include "game/ads/Sylvex_GameAnalytics.h"
+#include "game/ads/Sylvex_PrivacyConsent.h"
 #include "game/config/Varn_Initializer.h"
 #include "game/core/Varn_Demo.h"
 #include "game/frontend/FadeEvents.h"
@@ -40,6 +45,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Varn::Generic::Varn_NotificationManager>("Varn_NotificationManager");
   registry.Register<Varn::GamePlay::Varn_GamePlay>("Varn_GamePlay");
   registry.Register<Sylvex::Sylvex>("Sylvex");
+  registry.Register<Sylvex::Sylvex_PrivacyConsent>("Sylvex_PrivacyConsent");
+  registry.Register<Sylvex::ConsentDialogue>("ConsentDialogue");
+  registry.Register<Sylvex::Sylvex_GameAnalytics>("Sylvex_GameAnalytics");
+  registry.Register<Sylvex::Sylvex_Facebook>("Sylvex_Facebook");
+  registry.Register<Sylvex::FaceBookAnalytics>("FaceBookAnalytics");
   registry.Register<Varn::Settings::Varn_Initializer>("Varn_Initializer");
   registry.Register<Varn::Generic::Varn_Demo>("Varn_Demo");
 }

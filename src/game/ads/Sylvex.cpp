@@ -2,22 +2,40 @@
 
 #include "engine/Runtime.h"
 #include "game/ads/MediationDataFetch.h"
+#include "game/ads/SylvexSettings.h"
+#include "game/ads/Sylvex_Facebook.h"
+#include "game/ads/Sylvex_GameAnalytics.h"
+#include "game/ads/Sylvex_PrivacyConsent.h"
 #include "game/config/SharedUtils.h"
 #include "kits/mediation/MediationSdk.h"
 
 namespace TorvelInteractive::Sylvex {
 
+using kits::mediation::MediationSdk;
+using Shared::Platforms;
 using Shared::SharedUtils;
 
 namespace {
-// The wrapper's static event, one per runtime like the wrapper.
-struct RewardedVideoEvent : engine::SingleInstance<RewardedVideoEvent> {
-  engine::Event<> completed;
+// The wrapper's static events, one set per runtime like the wrapper.
+struct WrapperEvents : engine::SingleInstance<WrapperEvents> {
+  engine::Event<> mediationInitialized;
+  engine::Event<> bannerLoaded;
+  engine::Event<> rewardedCompleted;
 };
+
+MediationSdk& Sdk() {
+  return MediationSdk::Instance();
+}
 }  // namespace
 
+engine::Event<>& Sylvex::OnMediationInitialized() {
+  return WrapperEvents::Instance().mediationInitialized;
+}
+engine::Event<>& Sylvex::OnBannerAdLoaded() {
+  return WrapperEvents::Instance().bannerLoaded;
+}
 engine::Event<>& Sylvex::OnRewardedVideoCompleted() {
-  return RewardedVideoEvent::Instance().completed;
+  return WrapperEvents::Instance().rewardedCompleted;
 }
 
 void Sylvex::Awake() {
@@ -26,37 +44,181 @@ void Sylvex::Awake() {
     return;
   }
   runtime().objects().DontDestroyOnLoad(gameObject());
-  kits::mediation::MediationSdk::Instance().OnRewarded.Add<&Sylvex::OnRewarded>(this);
+  adTimer = SylvexSettings::GetAdTimer();
+  if (SylvexSettings::IsAdTimerEnabled()) {
+    canShowAd = false;
+    StartRoutine(IntervalTimer(adTimer));
+  } else {
+    canShowAd = true;
+  }
 }
 
 void Sylvex::OnDestroy() {
-  kits::mediation::MediationSdk::Instance().OnRewarded.Remove<&Sylvex::OnRewarded>(this);
+  UnsubscribeHandlers();
 }
 
-void Sylvex::OnRewarded(const std::string&) {
-  SharedUtils::ShowMessage_Sylvex("RewardedVideo completed.");
-  OnRewardedVideoCompleted().Raise();
-}
-
-// Consent and the mediation network come with the advertising work; until they exist the start
-// stops here and says what is missing, once it can be read (the log switch may come on later).
 void Sylvex::Initialize() {
-  if (startReported_) return;
-  startReported_ = SharedUtils::Values().EnableLogs;
-  SharedUtils::ShowWarning_Sylvex(
-      "Mediation not started: the privacy consent step is not part of this build, so consent, "
-      "mediation data, the mediation network and house ads do not run.");
+  if (gameObject().GetComponent<Sylvex_PrivacyConsent>()) return;
+  auto& privacy = gameObject().AddComponent<Sylvex_PrivacyConsent>();
+  _Privacy = &privacy;
+  privacy.InitializePrivacy();
 }
 
+// Closing the dialogue again while the first fetch is out must not start a second network.
 void Sylvex::StartMediation() {
+  if (mediation_starting_ || IsInitialized) return;
+  mediation_starting_ = true;
   SharedUtils::ShowMessage_Sylvex("Initializing Mediation!");
   StartRoutine(MediationStart());
 }
 
 engine::Routine Sylvex::MediationStart() {
   co_await MediationDataFetch::Run(&adTimer);
-  SharedUtils::ShowWarning_Sylvex(
-      "Mediation network not initialised: the network start is not part of this build.");
+  InitializeMediation();
+}
+
+void Sylvex::SetGDPRConsent() {
+  ConsentGiven = runtime().prefs().GetInt(Sylvex_PrivacyConsent::kConsentKey) == 1;
+}
+
+void Sylvex::SetMediationKey() {
+  const SylvexSettings& s = SylvexSettings::Instance();
+  switch (s.Platform) {
+    case Platforms::Apple:
+      MED_KEY = s.MEDKEY_Apple;
+      break;
+    case Platforms::Google:
+    case Platforms::Amazon:
+    case Platforms::UDP:
+      MED_KEY = s.MEDKEY_Google;  // the Amazon and UDP builds run on the Google key
+      break;
+  }
+}
+
+void Sylvex::InitializeMediation() {
+  mediation_starting_ = false;
+  SetMediationKey();
+  if (MED_KEY.empty()) {
+    IsInitialized = false;
+    SharedUtils::ShowError_Sylvex("Mediation key is empty. Aborting initialization !");
+  } else if (!IsInitialized) {
+    IsInitialized = true;
+    OnMediationInitialized().Raise();
+    SetGDPRConsent();
+    SendConsentToNetwork();
+    if (SylvexSettings::GetValidation()) Sdk().ValidateIntegration();
+    Sdk().Init(MED_KEY);
+    SubscribeHandlers();
+    StartAnalytics();
+  }
+  StartCrosspromo();
+}
+
+void Sylvex::SendConsentToNetwork() {
+  Sdk().SetConsent(ConsentGiven);
+  Sdk().SetMetaData("do_not_sell", ConsentGiven ? "false" : "true");
+  Sdk().SetMetaData("is_child_directed", "false");
+  Sdk().SetMetaData("AdColony_COPPA", "false");
+  Sdk().SetMetaData("AppLovin_AgeRestrictedUser", "false");
+}
+
+void Sylvex::SubscribeHandlers() {
+  if (handlers_subscribed_) return;
+  handlers_subscribed_ = true;
+  MediationSdk& sdk = Sdk();
+  sdk.OnBannerLoaded.Add<&Sylvex::BannerLoaded>(this);
+  sdk.OnBannerLoadFailed.Add<&Sylvex::BannerLoadFailed>(this);
+  sdk.OnInterstitialReady.Add<&Sylvex::InterstitialReady>(this);
+  sdk.OnInterstitialClosed.Add<&Sylvex::InterstitialClosed>(this);
+  sdk.OnRewardedVideoAvailabilityChanged.Add<&Sylvex::RewardedAvailabilityChanged>(this);
+  sdk.OnRewarded.Add<&Sylvex::Rewarded>(this);
+  sdk.OnRewardedVideoClosed.Add<&Sylvex::RewardedClosed>(this);
+}
+
+void Sylvex::UnsubscribeHandlers() {
+  if (!handlers_subscribed_) return;
+  handlers_subscribed_ = false;
+  MediationSdk& sdk = Sdk();
+  sdk.OnBannerLoaded.Remove<&Sylvex::BannerLoaded>(this);
+  sdk.OnBannerLoadFailed.Remove<&Sylvex::BannerLoadFailed>(this);
+  sdk.OnInterstitialReady.Remove<&Sylvex::InterstitialReady>(this);
+  sdk.OnInterstitialClosed.Remove<&Sylvex::InterstitialClosed>(this);
+  sdk.OnRewardedVideoAvailabilityChanged.Remove<&Sylvex::RewardedAvailabilityChanged>(this);
+  sdk.OnRewarded.Remove<&Sylvex::Rewarded>(this);
+  sdk.OnRewardedVideoClosed.Remove<&Sylvex::RewardedClosed>(this);
+}
+
+// The house-ad system is not part of this build yet: the step is logged once, and the
+// pass-throughs report that no house advert is ready.
+void Sylvex::StartCrosspromo() {
+  if (crosspromo_started_) return;
+  crosspromo_started_ = true;
+  SharedUtils::ShowMessage_Sylvex("Initializing Crosspromo!");
+}
+
+void Sylvex::StartAnalytics() {
+  SharedUtils::ShowMessage_Sylvex("Initializing Analytics !");
+  if (!gameObject().GetComponent<Sylvex_GameAnalytics>()) {
+    auto& analytics = gameObject().AddComponent<Sylvex_GameAnalytics>();
+    _GameAnalytics = &analytics;
+    analytics.InitializeAnalytics();
+  }
+  if (!gameObject().GetComponent<Sylvex_Facebook>()) gameObject().AddComponent<Sylvex_Facebook>();
+}
+
+// Banners
+
+void Sylvex::RequestBanner() {
+  isBannerLoaded = false;
+  SharedUtils::ShowMessage_Sylvex("Requesting Banner.");
+  const auto size = static_cast<kits::mediation::BannerSize>(SylvexSettings::GetBannerSize());
+  Sdk().LoadBanner(size, SylvexSettings::Instance().BannerPosition);
+}
+
+bool Sylvex::IsBannerAvailable() {
+  if (isBannerLoaded) return true;
+  RequestBanner();
+  return false;
+}
+
+void Sylvex::ShowBanner() {
+  if (!isBannerLoaded) {
+    RequestBanner();
+    return;
+  }
+  SharedUtils::ShowMessage_Sylvex("Showing Banner.");
+  Sdk().DisplayBanner();
+}
+
+void Sylvex::HideBanner() {
+  SharedUtils::ShowMessage_Sylvex("Destroying Banner.");
+  Sdk().DestroyBanner();
+  RequestBanner();
+}
+
+void Sylvex::BannerLoaded() {
+  SharedUtils::ShowMessage_Sylvex("Banner Loaded.");
+  isBannerLoaded = true;
+  Sdk().HideBanner();
+  OnBannerAdLoaded().Raise();
+}
+
+void Sylvex::BannerLoadFailed(const std::string& error) {
+  SharedUtils::ShowMessage_Sylvex("Banner Failed to load: " + error);
+}
+
+// Interstitials
+
+void Sylvex::RequestInterstitial() {
+  isInterstitialLoaded = false;
+  SharedUtils::ShowMessage_Sylvex("Requesting Interstitial.");
+  Sdk().LoadInterstitial();
+}
+
+bool Sylvex::IsInterstitialAvailable() {
+  if (isInterstitialLoaded) return true;
+  RequestInterstitial();
+  return false;
 }
 
 bool Sylvex::ShowInterstitial() {
@@ -64,32 +226,94 @@ bool Sylvex::ShowInterstitial() {
     SharedUtils::ShowMessage_Sylvex("Cannot show interstitial before 30 seconds !");
     return false;
   }
-  if (!isInterstitialLoaded) return false;
+  if (!isInterstitialLoaded) {
+    RequestInterstitial();
+    return false;
+  }
   SharedUtils::ShowMessage_Sylvex("Showing Interstitial.");
+  isInterstitialLoaded = false;  // a shown advert is used up
+  Sdk().ShowInterstitial();
   return true;
 }
 
-void Sylvex::ShowBanner() {
-  if (!isBannerLoaded) {
-    SharedUtils::ShowMessage_Sylvex("Banner not loaded yet.");
-    return;
-  }
-  SharedUtils::ShowMessage_Sylvex("Showing Banner.");
+void Sylvex::InterstitialReady() {
+  SharedUtils::ShowMessage_Sylvex("Interstitial Loaded.");
+  isInterstitialLoaded = true;
 }
 
-void Sylvex::HideBanner() {
-  SharedUtils::ShowMessage_Sylvex("Destroying Banner.");
+void Sylvex::InterstitialClosed() {
+  ResetAdTimer();
+  RequestInterstitial();
 }
+
+void Sylvex::ResetAdTimer() {
+  canShowAd = false;
+  if (SylvexSettings::IsAdTimerEnabled())
+    StartRoutine(IntervalTimer(adTimer));
+  else
+    canShowAd = true;
+}
+
+bool Sylvex::CanShowAd() {
+  Sylvex* wrapper = Instance();
+  return wrapper && wrapper->canShowAd;
+}
+
+// Real time: a paused game or a slowed dialogue does not stretch the interval.
+engine::Routine Sylvex::IntervalTimer(double seconds) {
+  co_await engine::WaitRealtime(seconds);
+  canShowAd = true;
+}
+
+// Rewarded videos
 
 bool Sylvex::IsRewardedVideoAvailable() const {
-  return kits::mediation::MediationSdk::Instance().IsRewardedVideoAvailable();
+  return Sdk().IsRewardedVideoAvailable();
 }
 
 void Sylvex::ShowRewardedVideo() {
-  if (!IsRewardedVideoAvailable()) return;
-  SharedUtils::ShowMessage_Sylvex("Showing RewardedVideo.");
-  kits::mediation::MediationSdk::Instance().ShowRewardedVideo();
+  (void)BeginRewardedShow();
 }
+
+bool Sylvex::BeginRewardedShow() {
+  if (!IsRewardedVideoAvailable()) return false;
+  SharedUtils::ShowMessage_Sylvex("Showing RewardedVideo.");
+  return Sdk().ShowRewardedVideo();
+}
+
+void Sylvex::RewardedAvailabilityChanged(bool available) {
+  isRewardedVideoAvailable = available;
+  SharedUtils::ShowMessage_Sylvex("RewardedVideo Loaded.");
+}
+
+// The caller's subscription is taken off before it is paid, so a reward pays once.
+void Sylvex::Rewarded(const std::string&) {
+  SharedUtils::ShowMessage_Sylvex("RewardedVideo completed.");
+  const std::uint64_t show = rewarded_shows_;
+  reward_for_show_.Raise();
+  if (show == rewarded_shows_) reward_for_show_.Clear();  // unless the payee showed another
+  OnRewardedVideoCompleted().Raise();
+}
+
+void Sylvex::RewardedClosed() {
+  reward_for_show_.Clear();
+}
+
+// Consent
+
+void Sylvex::ShowConsentDialogue() {
+  if (auto* privacy = _Privacy.Get()) privacy->ShowConsent();
+}
+
+void Sylvex::HideConsentDialogue() {
+  if (auto* privacy = _Privacy.Get()) privacy->HideConsent();
+}
+
+void Sylvex::OnApplicationPause(bool paused) {
+  if (IsInitialized) Sdk().OnApplicationPause(paused);
+}
+
+// House adverts
 
 bool Sylvex::ShowCrosspromoInterstitial() {
   if (!canShowAd) {
@@ -116,13 +340,28 @@ bool Sylvex::ShowCrosspromoNativeAd() {
   return false;
 }
 
-void Sylvex::ShowConsentDialogue() {
-  SharedUtils::ShowWarning_Sylvex("Privacy consent dialogue is not available in this build !");
-}
+// Analytics
 
-void Sylvex::SceneLoadEvent(const std::string&, int) {}
-void Sylvex::LevelStartEvent(int) {}
-void Sylvex::LevelWinEvent(int) {}
-void Sylvex::LevelFailedEvent(int) {}
+void Sylvex::SceneLoadEvent(const std::string& levelName) {
+  if (auto* a = _GameAnalytics.Get()) a->SceneLoadEvent(levelName);
+}
+void Sylvex::SceneLoadEvent(const std::string& levelName, int levelIndex) {
+  if (auto* a = _GameAnalytics.Get()) a->SceneLoadEvent(levelName, levelIndex);
+}
+void Sylvex::LevelStartEvent(int levelIndex) {
+  if (auto* a = _GameAnalytics.Get()) a->LevelStartEvent(std::to_string(levelIndex));
+}
+void Sylvex::LevelWinEvent(int levelIndex) {
+  if (auto* a = _GameAnalytics.Get()) a->LevelWinEvent(std::to_string(levelIndex));
+}
+void Sylvex::LevelFailedEvent(int levelIndex) {
+  if (auto* a = _GameAnalytics.Get()) a->LevelFailedEvent(std::to_string(levelIndex));
+}
+void Sylvex::CrossPromoAdDisplayed(Shared::AdTypes type, const std::string& applicationName) {
+  if (auto* a = _GameAnalytics.Get()) a->CrossPromoAdDisplayed(type, applicationName);
+}
+void Sylvex::CrossPromoAdClicked(Shared::AdTypes type, const std::string& applicationName) {
+  if (auto* a = _GameAnalytics.Get()) a->CrossPromoAdClicked(type, applicationName);
+}
 
 }  // namespace TorvelInteractive::Sylvex

@@ -1,62 +1,141 @@
-// The mediation wrapper: one per process, surviving scene loads. Adverts reach the network only
-// once it is initialised; until then the router's guards drop them and start initialisation.
+// The mediation wrapper: one per process, surviving scene loads. Consent first, then the
+// project's mediation keys, then the network; adverts reach the network only once it is
+// initialised, and until then the router's guards drop them and start initialisation.
 #pragma once
+
+#include <concepts>
+#include <cstdint>
+#include <string>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Instance.h"
+#include "engine/Ref.h"
+#include "game/core/Enums.h"
 
 namespace TorvelInteractive::Sylvex {
 
+class Sylvex_PrivacyConsent;
+class Sylvex_GameAnalytics;
+
 // Sylvex::Instance() is the live wrapper, or nullptr.
 class Sylvex final : public engine::Component, public engine::ComponentInstance<Sylvex> {
- public:  // Raised when the network grants the reward of a rewarded video.
+ public:
+  // Raised when initialisation has accepted a key, before the network is started.
+  static engine::Event<>& OnMediationInitialized();
+  // Raised after a banner has loaded (and been hidden).
+  static engine::Event<>& OnBannerAdLoaded();
+  // Raised when the network grants the reward of any rewarded video. To be paid for a video of
+  // one's own, show it with ShowRewardedVideo<&T::Handler>(this) instead.
   static engine::Event<>& OnRewardedVideoCompleted();
 
   bool IsInitialized = false;
+  bool ConsentGiven = false;
   bool isBannerLoaded = false;
   bool isInterstitialLoaded = false;
-  bool canShowAd = false;
+  bool isRewardedVideoAvailable = false;
+  std::string MED_KEY;
   float adTimer = 20;  // seconds between interstitials
+  bool canShowAd = false;
+  engine::Ref<Sylvex_PrivacyConsent> _Privacy;
+  engine::Ref<Sylvex_GameAnalytics> _GameAnalytics;
 
-  // Starts consent and mediation; later calls do nothing.
+  // Starts consent, which releases the mediation start; later calls do nothing.
   void Initialize();
-  // Called once consent is settled: fetches the mediation data, then initialises the network.
+  // Fetches the mediation data, then initialises the network. While one start is under way, or
+  // once the network is initialised, further calls do nothing.
   void StartMediation();
+  void SetGDPRConsent();
+  void StartAnalytics();
+  bool MediationStartRunning() const { return mediation_starting_; }
 
-  bool ShowInterstitial();
+  void RequestBanner();
+  bool IsBannerAvailable();
   void ShowBanner();
   void HideBanner();
-  bool IsRewardedVideoAvailable() const;
-  void ShowRewardedVideo();
 
-  // House adverts, through the house-ad system once it runs.
+  void RequestInterstitial();
+  bool IsInterstitialAvailable();
+  bool ShowInterstitial();
+  void ResetAdTimer();
+  static bool CanShowAd();
+
+  bool IsRewardedVideoAvailable() const;
+  // Shows a video for whoever listens to OnRewardedVideoCompleted.
+  void ShowRewardedVideo();
+  // Shows a video whose reward pays `caller` only, once. A refused show subscribes nothing; a
+  // video closed without its reward drops the subscription. A destroyed caller is never called.
+  template <auto Method, std::derived_from<engine::Component> T>
+  bool ShowRewardedVideo(T* caller) {
+    if (!BeginRewardedShow()) return false;
+    ++rewarded_shows_;
+    reward_for_show_.Clear();
+    reward_for_show_.Add<Method>(caller);
+    return true;
+  }
+  // The caller no longer wants the reward of the video it showed.
+  template <auto Method, class T>
+  void CancelRewardedVideo(T* caller) {
+    reward_for_show_.Remove<Method>(caller);
+  }
+  bool RewardPending() const { return reward_for_show_.HasSubscribers(); }
+
+  void ShowConsentDialogue();
+  void HideConsentDialogue();
+
+  // Passed to the network once it is initialised.
+  void OnApplicationPause(bool paused);
+
+  // House adverts, through the house-ad system once it runs: until then none is ready.
   bool IsCrossPromoInitialized() const { return false; }
   void HideCrosspromoIcon() {}
   void HideCrosspromoVideo() {}
+  void HideCrosspromoNativeAd() {}
   bool ShowCrosspromoInterstitial();
   bool ShowCrosspromoInterstitialVideo();
   void ShowCrosspromoVideo();
   bool ShowCrosspromoNativeVideoAd();
   bool ShowCrosspromoNativeAd();
 
-  // The advertising consent dialogue; not part of this build yet, which the log says.
-  void ShowConsentDialogue();
-
-  // Analytics pass-throughs: dropped until the analytics component is started.
+  // Analytics pass-throughs: dropped until analytics is started.
+  void SceneLoadEvent(const std::string& levelName);
   void SceneLoadEvent(const std::string& levelName, int levelIndex);
   void LevelStartEvent(int levelIndex);
   void LevelWinEvent(int levelIndex);
   void LevelFailedEvent(int levelIndex);
+  void CrossPromoAdDisplayed(Shared::AdTypes type, const std::string& applicationName);
+  void CrossPromoAdClicked(Shared::AdTypes type, const std::string& applicationName);
+
+  // The end of the mediation start: chooses the key and starts the network with it.
+  void InitializeMediation();
 
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
-  void OnRewarded(const std::string& placement);
+  void SetMediationKey();
+  void SendConsentToNetwork();
+  void SubscribeHandlers();
+  void UnsubscribeHandlers();
+  void StartCrosspromo();
+  bool BeginRewardedShow();
   engine::Routine MediationStart();
-  bool startReported_ = false;
+  engine::Routine IntervalTimer(double seconds);
+
+  void BannerLoaded();
+  void BannerLoadFailed(const std::string& error);
+  void InterstitialReady();
+  void InterstitialClosed();
+  void RewardedAvailabilityChanged(bool available);
+  void Rewarded(const std::string& placement);
+  void RewardedClosed();
+
+  bool mediation_starting_ = false;
+  bool handlers_subscribed_ = false;
+  bool crosspromo_started_ = false;
+  std::uint64_t rewarded_shows_ = 0;
+  engine::Event<> reward_for_show_;  // the caller of the video showing now
 };
 
 }  // namespace TorvelInteractive::Sylvex

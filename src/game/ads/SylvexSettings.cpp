@@ -78,6 +78,13 @@ void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("Logs", Logs);
   v.Field("Validation", Validation);
   v.Field("RegionServiceAddress", RegionServiceAddress);
+  v.Field("ConsentLinks", ConsentLinks);
+}
+
+const BrandLinks* SylvexSettings::GetBrandLinks(Brands brand) {
+  const auto& links = Instance().ConsentLinks;
+  const auto index = static_cast<std::size_t>(brand);
+  return index < links.size() ? &links[index] : nullptr;
 }
 
 void SylvexSettings::OnInstanceCreated() {

@@ -17,6 +17,16 @@ using namespace TorvelInteractive::Shared;
 
 enum class BannerSizes : std::int32_t { LARGE = 1, RECTANGLE = 2, BANNER = 3, SMART = 4 };
 
+// One brand's pages the consent dialogue links to.
+struct BrandLinks {
+  std::string PrivacyPolicyURL;
+  std::string TermsOfServiceURL;
+  void VisitFields(engine::FieldVisitor& v) {
+    v.Field("PrivacyPolicyURL", PrivacyPolicyURL);
+    v.Field("TermsOfServiceURL", TermsOfServiceURL);
+  }
+};
+
 struct AdMobIDs {
   std::string AppID;
   void VisitFields(engine::FieldVisitor& v) { v.Field("AppID", AppID); }
@@ -113,6 +123,8 @@ class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
   bool Validation = false;
   // The region service consent asks (a plain GET); the reference backend serves one too.
   std::string RegionServiceAddress;
+  // The consent dialogue's links, one entry per brand in the brands' order.
+  std::vector<BrandLinks> ConsentLinks;
 
   void VisitFields(engine::FieldVisitor& v);
 
@@ -126,6 +138,8 @@ class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
   static float GetAdTimer() { return Instance().TimerValue; }
   static bool GetValidation() { return Instance().Validation; }
   static const std::string& GetRegionServiceAddress() { return Instance().RegionServiceAddress; }
+  // The links of `brand`, or nullptr for a brand without an entry.
+  static const BrandLinks* GetBrandLinks(Brands brand);
   static bool EnableIconAd() { return Instance().enableIconAd; }
   static bool EnableBannerAd() { return Instance().enableBannerAd; }
   static bool EnableInterstitialAd() { return Instance().enableInterstitialAd; }

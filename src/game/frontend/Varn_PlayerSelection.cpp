@@ -141,9 +141,8 @@ void Varn_PlayerSelection::OnDisable() {
   if (!gameObject().Destroyed())
     if (auto* level = GameManager::Instance().LevelInst.Get()) level->SetActive(true);
   // A video still showing when the player leaves is abandoned: it pays nothing here.
-  Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_PlayerSelection::RewardedVideoCompleted>(
-      this);
-  videoPending_ = false;
+  if (auto* wrapper = Sylvex::Sylvex::Instance())
+    wrapper->CancelRewardedVideo<&Varn_PlayerSelection::RewardedVideoCompleted>(this);
 }
 
 // The placement on the first of every AdCounter openings; a period under 1 counts as 1.
@@ -358,22 +357,13 @@ void Varn_PlayerSelection::UpdateCoinsText() {
   SetText(CoinsAmount, std::to_string(Save().Coins));
 }
 
+// The wrapper pays this panel once for its own video only; a refused show subscribes nothing.
 void Varn_PlayerSelection::WatchVideo() {
-  auto* wrapper = Sylvex::Sylvex::Instance();
-  // A show that would be refused leaves nothing waiting for a reward.
-  if (!wrapper || !wrapper->IsRewardedVideoAvailable()) return;
-  auto& completed = Sylvex::Sylvex::OnRewardedVideoCompleted();
-  if (!completed.Contains<&Varn_PlayerSelection::RewardedVideoCompleted>(this))
-    completed.Add<&Varn_PlayerSelection::RewardedVideoCompleted>(this);
-  videoPending_ = true;
-  wrapper->ShowRewardedVideo();
+  if (auto* wrapper = Sylvex::Sylvex::Instance())
+    (void)wrapper->ShowRewardedVideo<&Varn_PlayerSelection::RewardedVideoCompleted>(this);
 }
 
 void Varn_PlayerSelection::RewardedVideoCompleted() {
-  Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_PlayerSelection::RewardedVideoCompleted>(
-      this);
-  if (!videoPending_) return;
-  videoPending_ = false;
   SaveData& save = Save();
   save.Coins = AddCoins(save.Coins, kRewardedCoins);
   UpdateCoinsText();

@@ -117,7 +117,6 @@ class Varn_PlayerSelection final : public engine::Component {
   void ShowRewardedVideoButton();
 
   bool collected_ = false;
-  bool videoPending_ = false;  // a rewarded video this panel started has not paid yet
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

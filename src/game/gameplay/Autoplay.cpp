@@ -1,4 +1,6 @@
 #include "game/gameplay/Autoplay.h"
+#include "game/ads/Sylvex.h"
+#include "game/ads/Sylvex_PrivacyConsent.h"
 
 #include <cstdio>
 
@@ -78,6 +80,7 @@ bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
     const bool hold = FingerHeld();
     runtime_.input().SetPointerHeld(hold);
     AnswerTutorialHint();
+    AnswerConsent();
     const double frameStart = runtime_.time().GameTime();
     runtime_.Frame();
     Observe(hold, frameStart);
@@ -113,6 +116,16 @@ void Autoplay::Observe(bool held, double frameStart) {
   const bool crashed = rider && rider->IsCollided;
   if (crashed && !crashed_) ++stats_.crashes;
   crashed_ = crashed;
+}
+
+// The consent question is accepted, as a player who wants to race on would.
+void Autoplay::AnswerConsent() {
+  auto* wrapper = Sylvex::Sylvex::Instance();
+  auto* privacy = wrapper ? wrapper->_Privacy.Get() : nullptr;
+  if (!privacy || !privacy->DialogueShown()) return;
+  engine::GameObject* dialogue = privacy->ConsentDialogue.Get();
+  engine::GameObject* accept = dialogue ? dialogue->Find("Card/AcceptButton") : nullptr;
+  if (auto* button = accept ? accept->GetComponent<engine::Button>() : nullptr) button->Press();
 }
 
 // The tutorial's hint slows the game until the player taps it, as a person would.

@@ -82,6 +82,7 @@ class Autoplay {
 
   engine::Status OpenRace(int number);
   void AnswerTutorialHint();
+  void AnswerConsent();
   bool ObstacleAhead(const PathFollower& rider) const;
   bool FingerHeld();
   void Observe(bool held, double frameStart);

@@ -147,7 +147,8 @@ void Varn_GamePlay::OnDisable() {
   Show(UICamera, true);
   Show(GameplayCamera, false);
   // A bonus belongs to its race: a reward arriving after the player left pays no later race.
-  Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_GamePlay::RewardedVideoCompleted>(this);
+  if (auto* wrapper = Sylvex::Sylvex::Instance())
+    wrapper->CancelRewardedVideo<&Varn_GamePlay::RewardedVideoCompleted>(this);
 }
 
 void Varn_GamePlay::InitializeController() {
@@ -412,18 +413,15 @@ engine::Routine Varn_GamePlay::StartReviveCountdown() {
   if (auto* revive = ReviveButton.Get()) revive->gameObject().SetActive(false);
 }
 
-// However often the button is pressed, one subscription waits for the reward, and a race pays
-// its bonus once.
+// The reward of this race's own video pays its bonus, once; a refused or unfinished video leaves
+// nothing waiting that another screen's video could pay.
 void Varn_GamePlay::WatchVideo() {
   if (videoBonusPaid_) return;
-  auto& completed = Sylvex::Sylvex::OnRewardedVideoCompleted();
-  if (!completed.Contains<&Varn_GamePlay::RewardedVideoCompleted>(this))
-    completed.Add<&Varn_GamePlay::RewardedVideoCompleted>(this);
-  if (auto* wrapper = Sylvex::Sylvex::Instance()) wrapper->ShowRewardedVideo();
+  if (auto* wrapper = Sylvex::Sylvex::Instance())
+    (void)wrapper->ShowRewardedVideo<&Varn_GamePlay::RewardedVideoCompleted>(this);
 }
 
 void Varn_GamePlay::RewardedVideoCompleted() {
-  Sylvex::Sylvex::OnRewardedVideoCompleted().Remove<&Varn_GamePlay::RewardedVideoCompleted>(this);
   if (videoBonusPaid_) return;
   videoBonusPaid_ = true;
   Save().Coins = AddCoins(Save().Coins, rewardAmount);

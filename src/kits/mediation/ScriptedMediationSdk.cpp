@@ -114,4 +114,10 @@ void ScriptedMediationSdk::GrantReward() {
   OnRewardedVideoClosed.Raise();
 }
 
+void ScriptedMediationSdk::CloseRewardedVideo() {
+  if (!showing_) return;
+  showing_ = false;
+  OnRewardedVideoClosed.Raise();
+}
+
 }  // namespace kits::mediation

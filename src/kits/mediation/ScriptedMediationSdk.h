@@ -42,6 +42,8 @@ class ScriptedMediationSdk final : public MediationSdk {
   std::int64_t RewardedVideosShown() const { return shown_; }
   // The player watched to the end: OnRewarded, then the video closes.
   void GrantReward();
+  // The player closed the video before its end: it closes without a reward.
+  void CloseRewardedVideo();
 
  private:
   void Call(std::string text) { calls_.push_back(std::move(text)); }

@@ -216,7 +216,7 @@ TEST_F(MediationKeySyncTest, TheWrappersFetchAppliesATwoLineReplyAndSetsItsInter
   EXPECT_FLOAT_EQ(wrapper->adTimer, 25.5f);
   EXPECT_TRUE(log.Contains("Pallant: Fetching mediation data from server !"));
   EXPECT_TRUE(log.Contains("Pallant: Mediation data fetched from server !"));
-  EXPECT_TRUE(log.Contains("Pallant: Mediation network not initialised"));
+  EXPECT_TRUE(wrapper->IsInitialized);
 }
 
 TEST_F(MediationKeySyncTest, RefusalsAndMisshapenRepliesApplyNothing) {
@@ -242,6 +242,7 @@ TEST_F(MediationKeySyncTest, RefusalsAndMisshapenRepliesApplyNothing) {
     script().Script("http://backend.test/sylvex/fetchServerAdIds.php", c.reply);
     Sylvex* wrapper = Sylvex::Instance();
     wrapper->adTimer = 7;
+    wrapper->IsInitialized = false;  // each case starts the network anew
     log.Clear();
     wrapper->StartMediation();
     rt().RunFrames(3);
@@ -251,7 +252,7 @@ TEST_F(MediationKeySyncTest, RefusalsAndMisshapenRepliesApplyNothing) {
     if (!c.logged.empty()) {
       EXPECT_TRUE(log.Contains(c.logged));
     }
-    EXPECT_TRUE(log.Contains("Mediation network not initialised")) << "it always hands over";
+    EXPECT_TRUE(wrapper->IsInitialized) << "it always hands over, with the packaged key";
   }
 }
 

@@ -1,35 +1,191 @@
+// The mediation wrapper against the scripted network: the start-up chain, the key per store,
+// banners, interstitials and rewarded videos as the player meets them.
 #include "game/ads/Sylvex.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "game/GameTest.h"
-#include "game/core/GameManager.h"
+#include "game/ads/AdsTestFixture.h"
+#include "game/ads/SylvexSettings.h"
+#include "game/ads/Sylvex_GameAnalytics.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
-#include "kits/mediation/ScriptedMediationSdk.h"
+#include "kits/analytics/GameAnalytics.h"
 
 namespace {
 
+using chainline_test::AdsTest;
 using chainline_test::GameTest;
+using TorvelInteractive::Shared::Platforms;
 using TorvelInteractive::Sylvex::Sylvex;
+using TorvelInteractive::Sylvex::SylvexSettings;
 
-TEST_F(GameTest, TheMediationWrapperUsesTheSdkItIsGiven) {
-  auto& sdk = rt().services().Provide<kits::mediation::MediationSdk>(
-      std::make_unique<kits::mediation::ScriptedMediationSdk>());
-  sdk.SetRewardedVideoAvailable(true);
-  TorvelInteractive::Varn::Generic::GameManager::Instance();  // makes the wrapper
-  Sylvex* wrapper = Sylvex::Instance();
-  ASSERT_NE(wrapper, nullptr);
-  int completed = 0;
-  engine::Connection counted = Sylvex::OnRewardedVideoCompleted().Add([&] { ++completed; });
+// A screen that pays for videos it showed itself.
+struct Payee final : engine::Component {
+  int paid = 0;
+  void Pay() { ++paid; }
+};
 
-  EXPECT_TRUE(wrapper->IsRewardedVideoAvailable());
-  wrapper->ShowRewardedVideo();
-  EXPECT_EQ(sdk.RewardedVideosShown(), 1);
-  sdk.GrantReward();
-  EXPECT_EQ(completed, 1);
+class SylvexTest : public AdsTest {
+ protected:
+  void Initialise() {
+    wrapper().InitializeMediation();
+    ASSERT_TRUE(wrapper().IsInitialized);
+  }
+  Payee& MakePayee(const std::string& name) {
+    return rt().objects().CreateObject(name).AddComponent<Payee>();
+  }
+};
+
+TEST_F(SylvexTest, EveryStoreButAppleRunsOnTheGoogleKey) {
+  SylvexSettings& s = SylvexSettings::Instance();
+  s.MEDKEY_Google = "key-google";
+  s.MEDKEY_Amazon = "key-amazon";  // filled by the backend's Amazon and UDP rows, never used
+  s.MEDKEY_Apple = "key-apple";
+  const std::vector<std::pair<Platforms, std::string>> cases = {{Platforms::Google, "key-google"},
+                                                                {Platforms::Amazon, "key-google"},
+                                                                {Platforms::UDP, "key-google"},
+                                                                {Platforms::Apple, "key-apple"}};
+  for (const auto& [platform, key] : cases) {
+    SCOPED_TRACE(key);
+    s.Platform = platform;
+    wrapper().IsInitialized = false;
+    wrapper().InitializeMediation();
+    EXPECT_EQ(wrapper().MED_KEY, key);
+    EXPECT_EQ(sdk().Calls().back(), "Init(" + key + ")");
+  }
+}
+
+TEST_F(SylvexTest, InitialisationPassesConsentAndMetadataThenStartsTheNetworkAndAnalytics) {
+  rt().prefs().SetInt("ConsentGiven", 1);
+  SylvexSettings::Instance().Validation = true;
+  int initialised = 0;
+  engine::Connection heard = Sylvex::OnMediationInitialized().Add([&] {
+    ++initialised;
+    EXPECT_TRUE(sdk().Calls().empty()) << "raised before the network is told anything";
+  });
+  Initialise();
+  EXPECT_EQ(initialised, 1);
+  EXPECT_TRUE(wrapper().ConsentGiven);
+  EXPECT_EQ(sdk().Calls(),
+            (std::vector<std::string>{"SetConsent(true)", "SetMetaData(do_not_sell,false)",
+                                      "SetMetaData(is_child_directed,false)",
+                                      "SetMetaData(AdColony_COPPA,false)",
+                                      "SetMetaData(AppLovin_AgeRestrictedUser,false)",
+                                      "ValidateIntegration()", "Init(test-google-85460dcd)"}));
+  EXPECT_TRUE(log.Contains("Pallant: Initializing Crosspromo!"));
+  EXPECT_TRUE(log.Contains("Pallant: Initializing Analytics !"));
+  EXPECT_NE(wrapper().gameObject().GetComponent<TorvelInteractive::Sylvex::Sylvex_GameAnalytics>(),
+            nullptr);
+  EXPECT_TRUE(kits::analytics::GameAnalytics::Instance().IsInitialized());
+}
+
+TEST_F(SylvexTest, AnEmptyKeyStartsNoNetworkButTheHouseAdsStillStart) {
+  SylvexSettings::Instance().MEDKEY_Google.clear();
+  rt().prefs().SetInt("ConsentGiven", 2);
+  wrapper().InitializeMediation();
+  EXPECT_FALSE(wrapper().IsInitialized);
+  EXPECT_TRUE(sdk().Calls().empty());
+  EXPECT_TRUE(log.Contains("Pallant: Mediation key is empty. Aborting initialization !"));
+  EXPECT_TRUE(log.Contains("Pallant: Initializing Crosspromo!"));
+  wrapper().OnApplicationPause(true);
+  EXPECT_TRUE(sdk().Calls().empty()) << "no pause reaches a network that never started";
+}
+
+TEST_F(SylvexTest, HandlersAreSubscribedOnceHoweverOftenInitialisationRuns) {
+  Initialise();
+  wrapper().IsInitialized = false;  // as after an empty key that a later fetch filled
+  wrapper().InitializeMediation();
+  log.Clear();
+  sdk().SetRewardedVideoAvailable(true);
+  int loaded = 0;
+  for (const auto& line : log.Lines())
+    loaded += line.second.find("RewardedVideo Loaded.") != std::string::npos;
+  EXPECT_EQ(loaded, 1);
+  wrapper().OnApplicationPause(true);
+  wrapper().OnApplicationPause(false);
+  EXPECT_EQ(CallsOf("OnApplicationPause(true)"), 1);
+  EXPECT_EQ(CallsOf("OnApplicationPause(false)"), 1);
+}
+
+TEST_F(SylvexTest, ABannerLoadsHiddenShowsOnTheNextAskAndReloadsAfterAHide) {
+  Initialise();
+  int loaded = 0;
+  engine::Connection heard = Sylvex::OnBannerAdLoaded().Add([&] { ++loaded; });
+  wrapper().ShowBanner();
+  EXPECT_EQ(sdk().Calls().back(), "LoadBanner(4,2)");
+  EXPECT_EQ(CallsOf("DisplayBanner()"), 0) << "the first ask only loads";
+  ASSERT_TRUE(sdk().FinishBannerLoad(true));
+  EXPECT_EQ(sdk().Calls().back(), "HideBanner()");
+  EXPECT_TRUE(wrapper().isBannerLoaded);
+  EXPECT_EQ(loaded, 1);
+  wrapper().ShowBanner();
+  EXPECT_EQ(sdk().Calls().back(), "DisplayBanner()");
+
+  wrapper().HideBanner();
+  const auto& calls = sdk().Calls();
+  EXPECT_EQ((std::vector<std::string>(calls.end() - 2, calls.end())),
+            (std::vector<std::string>{"DestroyBanner()", "LoadBanner(4,2)"}));
+  EXPECT_FALSE(wrapper().isBannerLoaded);
+  ASSERT_TRUE(sdk().FinishBannerLoad(false, "No fill"));
+  EXPECT_TRUE(log.Contains("Pallant: Banner Failed to load: No fill"));
+  wrapper().ShowBanner();
+  EXPECT_EQ(sdk().Calls().back(), "LoadBanner(4,2)") << "a failed load is asked for again";
+}
+
+TEST_F(SylvexTest, AnInterstitialWaitsForItsIntervalLoadsThenShowsAndClosesIntoANewInterval) {
+  Initialise();
+  EXPECT_FALSE(wrapper().ShowInterstitial());
+  EXPECT_TRUE(log.Contains("Pallant: Cannot show interstitial before 30 seconds !"));
+  EXPECT_EQ(CallsOf("LoadInterstitial()"), 0) << "nothing is loaded during the interval";
+  rt().time().SetTimeScale(0);  // a paused game does not stretch the interval
+  rt().RunRealSeconds(SylvexSettings::GetAdTimer() + 0.1);
+  ASSERT_TRUE(Sylvex::CanShowAd());
+  EXPECT_FALSE(wrapper().ShowInterstitial());
+  EXPECT_EQ(sdk().Calls().back(), "LoadInterstitial()");
+  ASSERT_TRUE(sdk().FinishInterstitialLoad(true));
+  EXPECT_TRUE(wrapper().ShowInterstitial());
+  EXPECT_EQ(sdk().Calls().back(), "ShowInterstitial()");
+  ASSERT_TRUE(sdk().CloseInterstitial());
+  EXPECT_FALSE(wrapper().canShowAd);
+  EXPECT_EQ(sdk().Calls().back(), "LoadInterstitial()") << "the next one loads at once";
+}
+
+TEST_F(SylvexTest, ARewardedVideoPaysOnlyTheCallerWhoseShowItWasAndOnlyOnce) {
+  Initialise();
+  Payee& race = MakePayee("Race");
+  Payee& riders = MakePayee("Riders");
+  int announced = 0;
+  engine::Connection heard = Sylvex::OnRewardedVideoCompleted().Add([&] { ++announced; });
+
+  EXPECT_FALSE(wrapper().ShowRewardedVideo<&Payee::Pay>(&race)) << "none available";
+  EXPECT_FALSE(wrapper().RewardPending());
+
+  sdk().SetRewardedVideoAvailable(true);
+  ASSERT_TRUE(wrapper().ShowRewardedVideo<&Payee::Pay>(&race));
+  sdk().SetRewardedVideoAvailable(true);
+  EXPECT_FALSE(wrapper().ShowRewardedVideo<&Payee::Pay>(&riders)) << "one is showing";
+  sdk().GrantReward();
+  EXPECT_EQ(race.paid, 1);
+  EXPECT_EQ(riders.paid, 0);
+  EXPECT_EQ(announced, 1);
+  EXPECT_FALSE(wrapper().RewardPending());
+
+  ASSERT_TRUE(wrapper().ShowRewardedVideo<&Payee::Pay>(&riders));
+  sdk().CloseRewardedVideo();  // closed before its end
+  EXPECT_FALSE(wrapper().RewardPending());
+  sdk().SetRewardedVideoAvailable(true);
+  sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);  // a stray reward
+  EXPECT_EQ(race.paid, 1);
+  EXPECT_EQ(riders.paid, 0);
+
+  ASSERT_TRUE(wrapper().ShowRewardedVideo<&Payee::Pay>(&riders));
+  rt().objects().Destroy(&riders.gameObject());
+  rt().Frame();
+  sdk().GrantReward();  // the screen is gone: nobody is paid, nothing is called
+  EXPECT_EQ(race.paid, 1);
 }
 
 // The race panel's reward handler, subscribed while the panel is closed (so its disable hook
@@ -43,6 +199,7 @@ TEST_F(GameTest, ADestroyedRacePanelIsNeverCalledByTheRewardEvent) {
   CompleteBoot();
   rt().scenes().LoadScene("GamePlay");
   rt().RunFrames(2);
+  Sylvex::Instance()->InitializeMediation();
   engine::GameObject* panel = rt().objects().Find("Canvas/GamePlay");
   ASSERT_NE(panel, nullptr);
   ASSERT_FALSE(panel->ActiveInHierarchy()) << "the scene opens on the main menu";

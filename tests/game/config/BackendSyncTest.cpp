@@ -22,6 +22,7 @@
 #include "game/config/SharedUtils.h"
 #include "game/config/VarnSettings.h"
 #include "game/config/Varn_Initializer.h"
+#include "kits/privacy/RegionService.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ class BackendSyncTest : public chainline_test::GameTest {
     auto started = server_->Start();
     ASSERT_TRUE(started) << started.message();
     VarnSettings::UseBackendForRun(server_->BaseUrl());
+    SylvexSettings::Instance().RegionServiceAddress =
+        server_->BaseUrl() + std::string(kits::privacy::RegionService::kReferencePath);
   }
   // A second connection to the running backend's database, as its admin command line makes.
   backend::Database Admin() {
@@ -102,8 +105,12 @@ class BackendSyncTest : public chainline_test::GameTest {
   void RunKeySync() {
     Sylvex* wrapper = Sylvex::Instance();
     ASSERT_NE(wrapper, nullptr);
+    // The start-up's own start (consent settles out of the EEA) first, then one with the
+    // values the test has set.
+    ASSERT_TRUE(RunUntil([&] { return wrapper->IsInitialized; }));
+    wrapper->IsInitialized = false;
     wrapper->StartMediation();
-    ASSERT_TRUE(RunUntilLogged("Mediation network not initialised"));
+    ASSERT_TRUE(RunUntil([&] { return !wrapper->MediationStartRunning(); }));
   }
 
   engine::LogCapture log;
@@ -135,7 +142,7 @@ TEST_F(BackendSyncTest, BothStartupExchangesSyncWithTheDemoData) {
             AdPlacements(true, PlacementNames::LevelFailed, PlacementTypes::Both))
       << "\"LevelFailed\" in the placement reply is accepted";
   EXPECT_EQ(VarnSettings::GetPlacementByName(PlacementNames::LevelSelection)->Use, false);
-  EXPECT_TRUE(log.Contains("Pallant: Mediation not started")) << "the wrapper was asked to start";
+  EXPECT_NE(Sylvex::Instance()->_Privacy.Get(), nullptr) << "the wrapper was asked to start";
 }
 
 TEST_F(BackendSyncTest, TheBackendsRefusalsAreReadByTheirWords) {
@@ -237,10 +244,11 @@ TEST_F(BackendSyncTest, OwnRowsAreTrimmedAndAMissingBannerRowKeepsThePackagedBan
 
 TEST_F(BackendSyncTest, AKeySyncRefusalIsLoggedWholeAndAppliesNothing) {
   StartBackend();
-  Boot();
-  ASSERT_TRUE(RunUntilLogged("Project ad placements fetched"));
+  // Before the boot: the start-up's own mediation start may run as soon as consent is settled.
   SylvexSettings::Instance().UserSignature = "QBY-not-this-projects-signature-000000";
   SylvexSettings::Instance().MEDKEY_Google = "packaged";
+  Boot();
+  ASSERT_TRUE(RunUntilLogged("Project ad placements fetched"));
   RunKeySync();
   EXPECT_TRUE(log.Contains("Pallant: " + std::string(backend::kRefusedSignature)));
   EXPECT_EQ(SylvexSettings::Instance().MEDKEY_Google, "packaged");

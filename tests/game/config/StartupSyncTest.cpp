@@ -66,7 +66,7 @@ TEST_F(StartupSyncTest, OnlineTheRecordAndThePlacementsAreFetchedAndApplied) {
   VarnSettings::Instance().EnableTestAds = false;
   BootAndRun();
 
-  ASSERT_EQ(script().Sent().size(), 3u);
+  ASSERT_EQ(script().Sent().size(), 4u) << "the probe, the record, the placements, the region";
   EXPECT_EQ(script().Sent()[0].url, kBase) << "the probe is a GET of the base address";
   EXPECT_EQ(script().Sent()[1].url, kProjectUrl);
   EXPECT_EQ(script().Sent()[1].body,
@@ -234,17 +234,15 @@ TEST_F(StartupSyncTest, AUdpBuildNamesItselfUdpInBothForms) {
   ScriptOnline("{}");
   VarnSettings::Instance().Platform = Platforms::UDP;
   BootAndRun();
-  ASSERT_EQ(script().Sent().size(), 3u);
+  ASSERT_EQ(script().Sent().size(), 4u) << "the probe, the record, the placements, the region";
   EXPECT_TRUE(script().Sent()[1].body.ends_with("&Platform=UDP"));
   EXPECT_TRUE(script().Sent()[2].body.ends_with("&Platform=UDP"));
 }
 
-TEST_F(StartupSyncTest, TheAppliedRecordAsksTheWrapperToStartWhichSaysWhatIsMissing) {
+TEST_F(StartupSyncTest, TheAppliedRecordAsksTheWrapperToStartWithTheConsentCheck) {
   ScriptOnline(R"({"EnableLog":true})");
   BootAndRun();
-  EXPECT_TRUE(
-      log.Contains("Pallant: Mediation not started: the privacy consent step is not part "
-                   "of this build"));
+  EXPECT_TRUE(log.Contains("Pallant: Region Status : "));
 }
 
 TEST_F(StartupSyncTest, ExchangePathsHangUnderTheBaseAddressWithOneSlash) {

@@ -22,6 +22,11 @@ class FrontEndTest : public GameTest {
  protected:
   using Audio = TorvelInteractive::Varn::Generic::Varn_SFXController;
 
+  void SetUp() override {
+    GameTest::SetUp();
+    rt().prefs().SetInt("ConsentGiven", 1);  // answered on an earlier launch: no dialogue
+  }
+
   // The settings as packaged, then the "GamePlay" scene on its main menu.
   void OpenGamePlay() {
     TorvelInteractive::Varn::Settings::VarnSettings::OverrideSharedData();

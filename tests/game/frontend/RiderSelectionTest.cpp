@@ -177,14 +177,20 @@ TEST_F(RiderSelectionTest, TheRewardedVideoPaysOncePerVideoThePanelStarted) {
   Sdk().GrantReward();
   EXPECT_EQ(SavedCoins(), INT_MAX);  // held at the 32-bit limit
 
-  // Refused (nothing loaded) and abandoned (left while it shows) leave nothing subscribed.
+  // Refused (nothing loaded) and abandoned (left while it shows) leave nothing waiting for a
+  // reward, and the panel never listens to everyone's rewards.
+  auto& wrapper = *Sylvex::Sylvex::Instance();
   Panel().WatchVideo();
-  EXPECT_FALSE(completed.Contains<&Varn_PlayerSelection::RewardedVideoCompleted>(&Panel()));
+  EXPECT_FALSE(wrapper.RewardPending());
   Sdk().SetRewardedVideoAvailable(true);
   Press(kVideo);
-  EXPECT_TRUE(completed.Contains<&Varn_PlayerSelection::RewardedVideoCompleted>(&Panel()));
-  SwitchTo(kBack, "Canvas/MainMenu");
+  EXPECT_TRUE(wrapper.RewardPending());
   EXPECT_FALSE(completed.Contains<&Varn_PlayerSelection::RewardedVideoCompleted>(&Panel()));
+  SwitchTo(kBack, "Canvas/MainMenu");
+  EXPECT_FALSE(wrapper.RewardPending());
+  SaveData::Instance()->Coins = 0;  // below the limit, so a payment would show
+  Sdk().GrantReward();
+  EXPECT_EQ(SaveData::Instance()->Coins, 0) << "an abandoned video pays nothing";
 }
 
 TEST_F(RiderSelectionTest, TheInterstitialIsAskedOnTheFirstOfEveryAdCounterOpenings) {

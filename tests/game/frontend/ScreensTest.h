@@ -21,6 +21,11 @@ class ScreensTest : public GameTest {
  protected:
   using SaveData = TorvelInteractive::Varn::Generic::SaveData;
 
+  void SetUp() override {
+    GameTest::SetUp();
+    rt().prefs().SetInt("ConsentGiven", 1);  // answered on an earlier launch: no dialogue
+  }
+
   struct Saved {
     int level = 1;
     int coins = 0;

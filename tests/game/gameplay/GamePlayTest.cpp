@@ -34,6 +34,7 @@ class GamePlayTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    rt().prefs().SetInt("ConsentGiven", 1);  // answered on an earlier launch: no dialogue
     Settings::VarnSettings::Instance().FadeTransition = false;
     Settings::VarnSettings::Instance().EnableAdvertisements = false;
     GameManager::Instance().InitializeGame();
@@ -191,7 +192,9 @@ TEST_F(GamePlayTest, ProgressionEventsNameTheLevel) {
   StartRace();
   Save().Coins = 0;
   WinAndWait();
-  const auto& events = SentAnalytics().Events();
+  std::vector<kits::analytics::AnalyticsEvent> events;  // the controller's, not the router's
+  for (const auto& e : SentAnalytics().Events())
+    if (!e.progression.empty() && e.progression[0] == "World_01") events.push_back(e);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].status, "Start");
   EXPECT_EQ(events[0].progression,

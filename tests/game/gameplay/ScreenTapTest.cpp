@@ -21,6 +21,7 @@ class ScreenTapTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    rt().prefs().SetInt("ConsentGiven", 1);  // answered on an earlier launch: no dialogue
     Settings::VarnSettings::OverrideSharedData();
     Generic::GameManager::Instance().InitializeGame();
     autoplay_ = std::make_unique<GamePlay::Autoplay>(rt(), GamePlay::AutoplayPolicy::Careful);

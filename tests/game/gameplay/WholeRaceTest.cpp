@@ -34,10 +34,15 @@ class WholeRaceTest : public GameTest {
   engine::Json SavedFile() {
     return engine::Json::parse(*engine::files::ReadText(Generic::Varn_SaveSystem::GetSavePath()));
   }
+  // The race controller's own progression events (the router's go through the wrapper).
   std::vector<engine::Json> AnalyticsLines() {
     std::vector<engine::Json> lines;
     std::istringstream in(*engine::files::ReadText(data() / "analytics.jsonl"));
-    for (std::string line; std::getline(in, line);) lines.push_back(engine::Json::parse(line));
+    for (std::string line; std::getline(in, line);) {
+      engine::Json event = engine::Json::parse(line);
+      if (event.value("event", "") == "progression" && event["progression"][0] == "World_01")
+        lines.push_back(std::move(event));
+    }
     return lines;
   }
   std::unique_ptr<Autoplay> autoplay;

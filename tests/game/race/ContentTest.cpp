@@ -117,6 +117,7 @@ class RaceContentTest : public chainline_test::GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
+    rt().prefs().SetInt("ConsentGiven", 1);  // answered earlier: no dialogue slows the races
     auto& registry = rt().registry();
     if (!registry.Has("Rigidbody")) engine::RegisterPhysicsComponents(registry);
     if (!registry.Has("SplinePath")) kits::spline::RegisterSplineComponents(registry);
