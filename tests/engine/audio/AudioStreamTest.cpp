@@ -22,7 +22,7 @@ namespace {
 constexpr int kRate = 8000;  // the test clips' rate too: one clip frame per output frame
 constexpr std::size_t kFrames = 2 * AudioRenderer::kRampFrames;  // past every fade-in
 
-using chainline_test::WavSpec;
+using chainline_test::WavLayout;
 using chainline_test::WriteWav;
 
 class AudioStreamTest : public chainline_test::RuntimeTest {

@@ -12,7 +12,7 @@
 namespace engine {
 namespace {
 
-using chainline_test::WavSpec;
+using chainline_test::WavLayout;
 using chainline_test::WriteWav;
 
 class WavFileTest : public chainline_test::RuntimeTest {};
@@ -46,7 +46,7 @@ TEST_F(WavFileTest, BrokenFilesAreRefusedNamingTheFileAndTheFault) {
   const std::vector<std::int16_t> some(100, 7);
   struct Case {
     const char* name;
-    WavSpec spec;
+    WavLayout layout;
     const char* problem;
   };
   const Case cases[] = {
@@ -65,7 +65,7 @@ TEST_F(WavFileTest, BrokenFilesAreRefusedNamingTheFileAndTheFault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto file = folder() / (std::string(c.name) + ".wav");
-    WriteWav(file, c.spec);
+    WriteWav(file, c.layout);
     auto read = ReadWavSamples(file);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.message().rfind(file.string() + ": ", 0), 0u) << read.message();
