@@ -95,7 +95,8 @@ def ad_badge(layout):
 
 
 def close_button(layout, with_ring):
-    """A round button with a cross; the still interstitial's ring fills around it as it unlocks."""
+    """A round button with a cross; the still interstitial's ring fills around it as it unlocks.
+    The interstitials bind it in code; a banner's is bound here."""
     w, _ = layout["sizeDelta"]
     ring = [sprite("CloseFill", RING, centred((0, 0), (w + 16, w + 16)), GOLD,
                    imageType="Filled", fillMethod="Radial360", fillOrigin=2, fillAmount=0)]
@@ -243,7 +244,6 @@ def interstitial_ad(orientation):
     w, _ = CANVAS[orientation]
     close = close_button(anchored((1, 1), (-80, -80), (90, 90)), True)
     close["components"][2]["interactable"] = False
-    close["components"][2]["onClick"] = [call("TorvelAdsInterstitial", "CloseInterstitial")]
     children = [
         obj("Backdrop", [stretch(), image(DIM)]),
         raw("AdBG", stretch(), BACKDROP),
@@ -267,7 +267,6 @@ def interstitial_video_ad(orientation):
     pw, ph = picture_size(orientation)
     close = close_button(anchored((1, 1), (-200, -80), (90, 90)), False)
     close["active"] = False
-    close["components"][2]["onClick"] = [call("TorvelAdsInterstitialVideo", "CloseInterstitial")]
     replay = button("ReplayButton", "REPLAY", centred((0, 0), (300, 110)), (0.1, 0.1, 0.14, 0.85),
                     44, [call("TorvelAdsInterstitialVideo", "ReplayVideo")])
     replay["active"] = False
