@@ -259,7 +259,7 @@ def interstitial_ad(orientation):
 def player(surface):
     """The view's own video player, drawing into the surface its raw image shows."""
     return {"type": "VideoPlayer", "playOnAwake": False, "isLooping": False,
-            "targetTexture": surface}
+            "targetImage": surface}
 
 
 def interstitial_video_ad(orientation):
@@ -283,7 +283,7 @@ def interstitial_video_ad(orientation):
               "Components": interstitial_paths(video=True),
               "LoaderPanel": "Frame/LoaderPanel", "ReplayButton": "Frame/ReplayButton",
               "VideoTimer": "Countdown/VideoTimer"}
-    return view_root("InterstitialVideoAd", 160, fields, children)
+    return view_root("InterstitialVideoAd", 160, fields, children, [player("Frame/AdImage")])
 
 
 def native_panel(orientation, inner_picture):

@@ -1,5 +1,8 @@
 #include "game/houseads/TorvelAdViewData.h"
 
+#include "engine/Fields.h"
+#include "engine/GameObject.h"
+
 namespace TorvelInteractive::TorvelAds {
 
 void IconData::VisitFields(engine::FieldVisitor& v) {

@@ -1,7 +1,6 @@
 // The widgets of the house-ad views, named by path in their templates.
 #pragma once
 
-#include "engine/Fields.h"
 #include "engine/Ref.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

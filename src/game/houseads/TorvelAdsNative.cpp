@@ -29,8 +29,7 @@ void TorvelAdsNative::CreateAd(TorvelAds& torvelAds, std::string name, std::stri
 }
 
 void TorvelAdsNative::CreateAdWithPosition(TorvelAds& torvelAds, float PosX, float PosY,
-                                           std::string name, std::string promo,
-                                           std::string url) {
+                                           std::string name, std::string promo, std::string url) {
   _torvelAds = &torvelAds;
   BuildAd(std::move(name), std::move(promo), std::move(url));
   if (auto* rect = NativeObject.Get()) PlaceViewAt(*rect, PosX, PosY);
