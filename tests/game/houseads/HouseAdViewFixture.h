@@ -14,11 +14,53 @@
 #include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/video/VideoDecoding.h"
 #include "game/ads/AdsTestFixture.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/houseads/TorvelAds.h"
 
 namespace chainline_test {
+
+// Videos as the tests write them: "video <seconds>" plays that long, "video never" never finishes
+// opening, anything else is not a video.
+class ClipDecoding final : public engine::VideoDecoding {
+ public:
+  std::unique_ptr<engine::VideoStream> Open(const std::filesystem::path& file) override {
+    return std::make_unique<Clip>(file);
+  }
+
+ private:
+  class Clip final : public engine::VideoStream {
+   public:
+    explicit Clip(const std::filesystem::path& file) {
+      engine::Result<std::string> text = engine::files::ReadText(file);
+      const std::string body = text ? *text : "";
+      if (body == "video never") {
+        state_ = State::Opening;
+      } else if (body.starts_with("video ")) {
+        length_ = std::stod(body.substr(6));
+        state_ = State::Ready;
+      } else {
+        error_ = file.string() + " is not a video";
+      }
+    }
+    State Poll() override { return state_; }
+    const std::string& Error() const override { return error_; }
+    double Length() const override { return length_; }
+    bool ShowFrameAt(double, engine::Texture& target) override {
+      if (target.width > 0) return false;
+      target.width = target.height = 1;
+      target.rgba = {9, 9, 9, 255};
+      return true;
+    }
+    void Rewind() override {}
+
+   private:
+    State state_ = State::Failed;
+    double length_ = 0;
+    std::string error_;
+  };
+};
 
 class HouseAdViewTest : public AdsTest {
  protected:
@@ -40,6 +82,7 @@ class HouseAdViewTest : public AdsTest {
     settings.enableNativeAd = settings.enableNativeVideoAd = true;
     wrapper().canShowAd = true;
     wrapper().StartAnalytics();
+    rt().services().Provide<engine::VideoDecoding>(std::make_unique<ClipDecoding>());
     ads_ = TorvelAds::Instance();
     if (!ads_) ads_ = &wrapper().gameObject().AddComponent<TorvelAds>();
   }
@@ -87,30 +130,31 @@ class HouseAdViewTest : public AdsTest {
     const std::filesystem::path path = ads().LocalPath(link);
     std::filesystem::create_directories(path.parent_path());
     if (file.ends_with(".png")) {
-      const std::vector<std::uint8_t> rgba{static_cast<std::uint8_t>(shade), 20, 30, 255,
-                                           0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
+      const std::vector<std::uint8_t> rgba{
+          static_cast<std::uint8_t>(shade), 20, 30, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255};
       EXPECT_NE(stbi_write_png(path.c_str(), 2, 2, 4, rgba.data(), 8), 0);
     } else {
-      EXPECT_TRUE(engine::files::WriteAtomically(path, std::string(kVideoText)));
+      EXPECT_TRUE(engine::files::WriteAtomically(path, "video " + std::to_string(videoSeconds)));
     }
     return link;
   }
-  void Corrupt(const std::string& link) {
-    ASSERT_TRUE(engine::files::WriteAtomically(ads().LocalPath(link), "not a picture"));
+  void Rewrite(const std::string& link, const std::string& text) {
+    ASSERT_TRUE(engine::files::WriteAtomically(ads().LocalPath(link), text));
   }
+  void Corrupt(const std::string& link) { Rewrite(link, "not a picture"); }
 
   int Count(std::string_view text) const {
-    return static_cast<int>(std::count_if(log.Lines().begin(), log.Lines().end(),
-                                          [&](const auto& l) { return l.second.find(text) !=
-                                                                      std::string::npos; }));
+    return static_cast<int>(
+        std::count_if(log.Lines().begin(), log.Lines().end(),
+                      [&](const auto& l) { return l.second.find(text) != std::string::npos; }));
   }
   static std::string Displayed(std::string_view type, std::string_view name) {
-    return "TorvelAds [" + std::string(type) + "] : Displayed -> Application Name : " +
-           std::string(name) + " ";
+    return "TorvelAds [" + std::string(type) +
+           "] : Displayed -> Application Name : " + std::string(name) + " ";
   }
   static std::string Clicked(std::string_view type, std::string_view name) {
-    return "TorvelAds [" + std::string(type) + "] : Clicked -> Application Name : " +
-           std::string(name) + " ";
+    return "TorvelAds [" + std::string(type) +
+           "] : Clicked -> Application Name : " + std::string(name) + " ";
   }
   const std::vector<std::string>& Opened() { return rt().application().OpenedURLs(); }
   bool Press(std::string_view path) { return engine::PressButton(rt(), path); }
@@ -119,7 +163,7 @@ class HouseAdViewTest : public AdsTest {
 
   TorvelAds& ads() { return *ads_; }
 
-  static constexpr std::string_view kVideoText = "video 30";
+  int videoSeconds = 30;  // the length of the videos Catalogue writes
 
  private:
   TorvelAds* ads_ = nullptr;

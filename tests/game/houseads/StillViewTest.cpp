@@ -36,7 +36,8 @@ class StillViewTest : public HouseAdViewTest {
     return r ? r->texture.get() : nullptr;
   }
   float CloseFill() {
-    return Find("InterstitialAd(Clone)/CloseBtn/CloseFill")->GetComponent<engine::Image>()
+    return Find("InterstitialAd(Clone)/CloseBtn/CloseFill")
+        ->GetComponent<engine::Image>()
         ->FillAmount();
   }
 };
