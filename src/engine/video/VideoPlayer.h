@@ -9,6 +9,7 @@
 //   player->Prepare();          // or Play() at once: it prepares first
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -67,17 +68,20 @@ class VideoPlayer : public Component {
  protected:
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void LateUpdate() override;
 
  private:
   void Open();
+  void Close();
   void FinishOpening();
+  void RaiseError();
+  void StartPlaying();
   void Advance(double seconds);
   void ShowFrame();
 
   std::unique_ptr<VideoStream> stream_;
-  std::string opened_url_;
+  std::string opened_url_;  // what stream_ plays
+  std::string error_;       // errorReceived is due at the next hook with this message
   double length_ = 0;
   double time_ = 0;
   bool prepared_ = false;

@@ -188,7 +188,13 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   engine::Routine RetryLater(AdTypes adType, std::uint64_t request);
   bool IsCurrentRequest(AdTypes adType, std::uint64_t request) const;
 
-  bool initialize_started_ = false;
+  // Clears the shared flag when the exchange's routine ends, however it ends.
+  struct ExchangeEnd {
+    std::shared_ptr<bool> running;
+    ~ExchangeEnd() { *running = false; }
+  };
+
+  std::shared_ptr<bool> exchange_running_ = std::make_shared<bool>(false);
   bool scene_subscribed_ = false;
   std::array<PreparedAd, 7> prepared_{};
   std::array<std::uint64_t, 7> request_ids_{};  // the latest request per format
