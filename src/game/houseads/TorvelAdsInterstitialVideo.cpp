@@ -94,8 +94,8 @@ void TorvelAdsInterstitialVideo::OnVideoError(engine::VideoPlayer& source,
   ShowCloseButton();
 }
 
-// One countdown at a time; a close button already shown stays, one not yet shown keeps its
-// five seconds from the build.
+// One countdown at a time, the one running since the build when it still runs: a close button
+// already shown stays, one not yet shown keeps its five seconds from the build.
 void TorvelAdsInterstitialVideo::ReplayVideo() {
   engine::VideoPlayer* p = player.Get();
   if (!p || !p->IsPrepared()) return;
@@ -105,7 +105,7 @@ void TorvelAdsInterstitialVideo::ReplayVideo() {
   if (auto* label = VideoTimer.Get()) Show(&label->gameObject(), true);
   ShowPicture(InterstitialVideoTex);
   adStarted = true;
-  RestartTimer();
+  if (timer_.Finished()) RestartTimer();
   if (!p->loopPointReached.Contains<&Self::OnVideoEnded>(this))
     p->loopPointReached.Add<&Self::OnVideoEnded>(this);
 }

@@ -84,7 +84,7 @@ TEST_F(VideoViewTest, AtTheEndTheStillPictureReplacesTheVideoAndAReplayRestoresI
   ShowInterstitialVideo();
   const engine::Texture* surface = Surface("Frame/AdImage");
   ASSERT_NE(surface, nullptr);
-  RunSeconds(3.5);
+  RunSeconds(3.3);
   EXPECT_EQ(Surface("Frame/AdImage"), ads().interstitialAdImage.get());
   EXPECT_EQ(Surface("AdBG"), ads().interstitialAdImage.get());
   EXPECT_FALSE(Shown(std::string(kView) + "/Countdown/VideoTimer"));
@@ -96,9 +96,11 @@ TEST_F(VideoViewTest, AtTheEndTheStillPictureReplacesTheVideoAndAReplayRestoresI
   EXPECT_EQ(Surface("AdBG"), surface);
   EXPECT_TRUE(Shown(std::string(kView) + "/Countdown/VideoTimer"));
   EXPECT_FALSE(Shown(std::string(kView) + "/Frame/ReplayButton"));
-  RunSeconds(1.0);
+  RunSeconds(0.9);
   EXPECT_EQ(Label(), "2") << "counting the replay down";
-  RunSeconds(0.6);
+  EXPECT_FALSE(Shown(CloseButton()));
+  RunSeconds(1);
+  EXPECT_EQ(Label(), "1");
   EXPECT_TRUE(Shown(CloseButton())) << "five seconds after the build, replay or not";
   RunSeconds(2);
   EXPECT_TRUE(Shown(std::string(kView) + "/Frame/ReplayButton")) << "ended again";
@@ -150,7 +152,7 @@ TEST_F(VideoViewTest, AWaitingVideoIsShownOnceWhenReadyAndAnotherSceneCancelsThe
   ASSERT_NE(Find("VideoAd(Clone)"), nullptr);
   EXPECT_EQ(Count(Displayed("VIDEO", "Moss Drift")), 1) << "one waiting show";
 
-  ads().DestroyAd(TorvelAds::AdTypes::VIDEO);
+  ads().DestroyAd(AdTypes::VIDEO);
   rt().Frame();
   ads().isVideoAdReady = false;
   ads().ShowVideoAd();
@@ -169,7 +171,7 @@ TEST_F(VideoViewTest, AWaitingVideoIsShownOnceWhenReadyAndAnotherSceneCancelsThe
 TEST_F(VideoViewTest, DestroyAdCancelsAWaitingVideo) {
   Catalogue({{"Moss Drift"}});
   ads().ShowVideoAd();
-  ads().DestroyAd(TorvelAds::AdTypes::VIDEO);
+  ads().DestroyAd(AdTypes::VIDEO);
   ads().RequestVideoAd();
   EXPECT_EQ(Find("VideoAd(Clone)"), nullptr);
 }
@@ -207,7 +209,7 @@ TEST_F(VideoViewTest, TheNativeVideoReportsAsNativeAndChainsToTheNextVideo) {
   ASSERT_TRUE(Press("NativeVideoAd(Clone)/Panel/DownloadBtn"));
   EXPECT_EQ(Count(Clicked("NATIVE", "Flint Run")), 1);
   EXPECT_EQ(Opened().size(), 1u);
-  ads().DestroyAd(TorvelAds::AdTypes::NATIVEVIDEO);
+  ads().DestroyAd(AdTypes::NATIVEVIDEO);
   rt().Frame();
   EXPECT_EQ(Find("NativeVideoAd(Clone)"), nullptr);
   EXPECT_EQ(ads().nativeIcon, nullptr);
