@@ -288,7 +288,7 @@ def interstitial_video_ad(orientation):
 
 def native_panel(orientation, inner_picture):
     """A card laid out in a screen: the picture above, who the game is and install below."""
-    size = (620, 600) if orientation == "Landscape" else (960, 760)
+    size = (620, 600) if orientation == "Landscape" else (960, 800)
     layout = (anchored((1, 0.5), (-350, -40), size) if orientation == "Landscape"
               else anchored((0.5, 0), (0, 560), size))
     w, h = size
