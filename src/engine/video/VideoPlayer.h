@@ -45,8 +45,7 @@ class VideoPlayer : public Component {
   Event<VideoPlayer&> loopPointReached;
 
   // Opens `url`; prepareCompleted or errorReceived follows from the next frame hook (this frame's
-  // when it has not run yet). Already prepared for
-  // the same url: prepareCompleted is raised again.
+  // when it has not run yet). Already prepared for the same url: prepareCompleted is raised again.
   void Prepare();
   // Prepares first when needed; continues a paused video; starts over a finished one.
   void Play();
