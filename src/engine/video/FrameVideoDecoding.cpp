@@ -89,7 +89,10 @@ class Decoder {
 
   // Back to the first picture.
   void Rewind() {
-    avformat_seek_file(media_.format.get(), media_.stream, INT64_MIN, 0, 0, AVSEEK_FLAG_BACKWARD);
+    // To the stream's own first timestamp, which need not be 0.
+    const std::int64_t start = media_.startStamp;
+    if (avformat_seek_file(media_.format.get(), media_.stream, INT64_MIN, start, start, 0) < 0)
+      av_seek_frame(media_.format.get(), media_.stream, start, AVSEEK_FLAG_BACKWARD);
     avcodec_flush_buffers(codec_.get());
     draining_ = false;
     last_time_ = -1;

@@ -60,8 +60,10 @@ Result<MediaFile> OpenMediaFile(const std::filesystem::path& file) {
   const AVStream& video = *raw->streams[stream];
   media.stream = stream;
   media.length = LengthOf(*raw, video);
-  if (video.start_time != AV_NOPTS_VALUE)
+  if (video.start_time != AV_NOPTS_VALUE) {
+    media.startStamp = video.start_time;
     media.startTime = Seconds(video.start_time, video.time_base);
+  }
   return media;
 }
 

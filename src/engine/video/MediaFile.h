@@ -2,6 +2,7 @@
 // decoding forms; FFmpeg's types are only named here, its headers stay in the sources.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,10 +20,11 @@ using FormatHandle = std::unique_ptr<AVFormatContext, FormatCloser>;
 
 struct MediaFile {
   FormatHandle format;
-  int stream = -1;       // index of the video stream
-  double length = 0;     // seconds
-  double startTime = 0;  // the stream's first timestamp, seconds
-  std::string name;      // the file, for messages
+  int stream = -1;              // index of the video stream
+  double length = 0;            // seconds
+  double startTime = 0;         // the stream's first timestamp, seconds
+  std::int64_t startStamp = 0;  // the same in the stream's time base
+  std::string name;             // the file, for messages
 };
 
 // An error naming the file when it is missing, is no media FFmpeg reads, or has no video stream.

@@ -44,8 +44,8 @@ class VideoPlayer : public Component {
   // Playback reached the end; raised once per pass, looping or not.
   Event<VideoPlayer&> loopPointReached;
 
-  // Opens `url`; prepareCompleted or errorReceived follows on a later frame. Already prepared for
-  // the same url: prepareCompleted is raised again.
+  // Opens `url`; prepareCompleted or errorReceived follows from the next frame hook (this frame's
+  // when it has not run yet). Already prepared for the same url: prepareCompleted is raised again.
   void Prepare();
   // Prepares first when needed; continues a paused video; starts over a finished one.
   void Play();

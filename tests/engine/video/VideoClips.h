@@ -23,6 +23,11 @@ class VideoClips {
   std::filesystem::path RedBlueWebm() {
     return Made("red-blue.webm", TwoColours() + " -c:v libvpx -b:v 200k");
   }
+  // The same pictures with timestamps from 3 s on, as a cut from a longer recording has.
+  std::filesystem::path RedBlueWebmFromThreeSeconds() {
+    return Made("red-blue-offset.webm",
+                TwoColours() + " -c:v libvpx -b:v 200k -output_ts_offset 3");
+  }
   std::filesystem::path OneSecond() {
     return Made("short.mp4",
                 "-f lavfi -i color=c=green:s=32x24:r=10:d=1 -c:v libx264 -preset ultrafast");

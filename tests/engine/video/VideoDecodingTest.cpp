@@ -67,7 +67,8 @@ TEST_F(VideoDecodingTest, TheLengthOnlyFormDecodesNoPicture) {
 }
 
 TEST_F(VideoDecodingTest, TheFrameFormShowsThePictureDueAndStartsOverOnRewind) {
-  for (const auto& file : {clips().RedBlueMp4(), clips().RedBlueWebm()}) {
+  for (const auto& file :
+       {clips().RedBlueMp4(), clips().RedBlueWebm(), clips().RedBlueWebmFromThreeSeconds()}) {
     SCOPED_TRACE(file);
     auto stream = MakeFrameVideoDecoding()->Open(file);
     ASSERT_EQ(Settled(*stream), State::Ready) << stream->Error();
