@@ -5,6 +5,7 @@
 #include "engine/Clock.h"
 #include "engine/FramePacer.h"
 #include "engine/web/CurlTransport.h"
+#include "engine/web/ScriptedTransport.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/config/VarnSettings.h"
 #include "kits/privacy/RegionService.h"
@@ -41,18 +42,25 @@ CLI::Validator HttpAddress() {
 }  // namespace
 
 void DeclareNetworkOptions(CLI::App& app, NetworkOptions& options) {
-  app.add_option("--backend", options.backend,
-                 "Base address of the project backend for this run (for example "
-                 "http://127.0.0.1:8080); it is also the connectivity probe and the region service")
+  app.add_option(
+         "--backend", options.backend,
+         "Base address of the project backend for this run (for example "
+         "http://127.0.0.1:8080); it is also the connectivity probe and the region service. "
+         "Without it --autoplay runs offline: every request fails at once")
       ->check(HttpAddress());
   app.add_flag("--realtime", options.realtime,
                "Headless on the monotonic clock at the target frame rate, so web replies arrive "
                "in real time as in the windowed game");
 }
 
-void PrepareNetwork(engine::RuntimeOptions& runtimeOptions, const NetworkOptions& options) {
-  runtimeOptions.services.Provide<engine::web::WebTransport>(
-      std::make_unique<engine::web::CurlTransport>());
+void PrepareNetwork(engine::RuntimeOptions& runtimeOptions, const NetworkOptions& options,
+                    bool autoplay) {
+  if (autoplay && options.backend.empty())
+    runtimeOptions.services.Provide<engine::web::WebTransport>(
+        std::make_unique<engine::web::ScriptedTransport>());
+  else
+    runtimeOptions.services.Provide<engine::web::WebTransport>(
+        std::make_unique<engine::web::CurlTransport>());
   if (options.realtime) runtimeOptions.clock = std::make_unique<PacedClock>();
 }
 

@@ -18,7 +18,10 @@ struct NetworkOptions {
 
 void DeclareNetworkOptions(CLI::App& app, NetworkOptions& options);
 // Before the runtime is made: the libcurl transport, and the monotonic clock for --realtime.
-void PrepareNetwork(engine::RuntimeOptions& runtimeOptions, const NetworkOptions& options);
+// Autoplay without --backend stays offline on the scripted transport, which refuses every
+// request at once, so its lines depend on the seed alone.
+void PrepareNetwork(engine::RuntimeOptions& runtimeOptions, const NetworkOptions& options,
+                    bool autoplay);
 // Once the runtime exists, before the game boots: the backend address of --backend.
 void ApplyNetwork(const NetworkOptions& options);
 

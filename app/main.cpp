@@ -234,7 +234,7 @@ int Run(const Options& options, const char* argv0) {
 
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.seed = options.seed;
-  chainline_app::PrepareNetwork(ro, options.network);
+  chainline_app::PrepareNetwork(ro, options.network, options.autoplay);
   // The window paces its frames itself: its clock only measures them.
   if (windowed) ro.clock = std::make_unique<engine::MonotonicClock>();
   // A person closes a windowed test advert; autoplay has the headless one close by itself.

@@ -48,6 +48,12 @@ Application::~Application() {
   ReapFinished();
 }
 
+void Application::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  OnApplicationPause.Raise(paused);
+}
+
 bool Application::OpenURL(std::string_view url) {
   if (!IsAcceptedURL(url)) {
     Log::Warning("refused to open \"" + std::string(url) +

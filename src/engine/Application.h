@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Event.h"
+
 namespace engine {
 
 class Application {
@@ -27,6 +29,13 @@ class Application {
   void Quit() { quit_requested_ = true; }
   bool QuitRequested() const { return quit_requested_; }
 
+  // The platform's pause: the window layer reports the application going to the background
+  // (minimised, focus lost) and coming back. OnApplicationPause is raised on a change only, with
+  // true on the way out and false on the way back.
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
+  Event<bool> OnApplicationPause;
+
   // Accepts http://, https:// and mailto: addresses and records them in OpenedURLs(); anything
   // else is refused with a warning. With the browser launch on, an accepted address is handed to
   // xdg-open as a single argument (no shell), without waiting; false if that can't be started.
@@ -43,6 +52,7 @@ class Application {
   std::string product_name_;
   std::string version_;
   bool quit_requested_ = false;
+  bool paused_ = false;
   bool launch_browser_ = false;
   std::vector<std::string> opened_urls_;
   std::vector<pid_t> launched_;  // browser launchers not yet reaped

@@ -65,6 +65,7 @@ void Presenter::FeedInput() {
   }
   input.SetHoldKeyHeld(state_.holdKeyHeld);
   if (state_.backPressed) input.PressBack();
+  runtime_.application().SetPaused(state_.inBackground);
   if (state_.closeRequested) {
     closed_ = true;
     runtime_.application().Quit();

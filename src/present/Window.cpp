@@ -84,6 +84,12 @@ void Window::Poll(WindowState& state) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSize();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) state.closeRequested = true;
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          state.inBackground = true;
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+          state.inBackground = false;
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {

@@ -1,6 +1,6 @@
 // The SDL window with its OpenGL 3.3 core context, and what the person at it does: the primary
 // pointer (left mouse button or one finger), the hold keys (Space, Up), Escape as "back", F11 for
-// fullscreen, resizing and closing.
+// fullscreen, resizing, closing, and going to the background (minimised or focus lost).
 #pragma once
 
 #include <memory>
@@ -26,6 +26,7 @@ struct WindowState {
   bool holdKeyHeld = false;
   bool backPressed = false;
   bool closeRequested = false;
+  bool inBackground = false;  // minimised or without the focus
 };
 
 class Window {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/Server.h"
 #include "engine/TempFolder.h"
 
@@ -170,6 +172,31 @@ TEST_F(CommandLineTest, AutoplayWithoutADataFolderKeepsAwayFromTheSave) {
   ASSERT_NE(at, std::string::npos) << run.err;
   const std::string used = run.err.substr(at, run.err.find_first_of(", \n", at) - at);
   EXPECT_TRUE(fs::exists(fs::path(used) / "SavedGame.json")) << used;
+}
+
+// Offline autoplay (no --backend) meets every request refused at once, so one seed gives the same
+// lines; the race after the tutorial is won, its interstitial shown and its bonus video watched.
+TEST_F(CommandLineTest, OfflineAutoplayRepeatsItsLinesAndTakesTheWinBonus) {
+  std::vector<std::string> lines;
+  for (const char* folder : {"first", "second"}) {
+    const fs::path data = Data() / folder;
+    Outcome run = Run({"--headless", "--autoplay", "--races", "2", "--policy", "expert", "--seed",
+                       "5", "--data-dir", data.string()});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    lines.push_back(run.out);
+    const std::string adverts = ReadAll(data / "adverts.jsonl");
+    for (const char* event :
+         {R"({"kind":"interstitial","event":"show")", R"({"kind":"rewarded","event":"reward")"})
+      EXPECT_NE(adverts.find(event), std::string::npos) << event << "\n" << adverts;
+    EXPECT_EQ(adverts.find("rewarded\",\"event\":\"reward"),
+              adverts.rfind("rewarded\",\"event\":\"reward"))
+        << "one bonus for one won race";
+    // The region check failed, so the dialogue asked; autoplay accepted.
+    auto prefs = nlohmann::json::parse(ReadAll(data / "prefs.json"), nullptr, false);
+    EXPECT_EQ(prefs.value("ConsentGiven", 0), 1);
+  }
+  EXPECT_EQ(lines[0], lines[1]);
+  EXPECT_NE(lines[0].find("race 2 level 1 sublevel 1 result win"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -31,6 +31,16 @@ TEST(ApplicationTest, ReportsItsFactsAndQuitRequest) {
   EXPECT_TRUE(app.QuitRequested());
 }
 
+// The window layer reports its state every frame; listeners hear only the changes.
+TEST(ApplicationTest, PauseIsRaisedOnAChangeOnly) {
+  Application app("/data/chainline");
+  std::vector<bool> heard;
+  Connection listener = app.OnApplicationPause.Add([&](bool paused) { heard.push_back(paused); });
+  for (bool background : {false, true, true, false, false, true}) app.SetPaused(background);
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, true}));
+  EXPECT_TRUE(app.Paused());
+}
+
 TEST(ApplicationTest, OpensOnlyWebAndMailAddresses) {
   struct Case {
     const char* url;

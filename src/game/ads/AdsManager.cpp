@@ -142,6 +142,13 @@ void AdsManager::ShowCrosspromoNativeAd() {
   if (!wrapper->ShowCrosspromoNativeVideoAd()) wrapper->ShowCrosspromoNativeAd();
 }
 
+// The loading screen takes its native house adverts down with it.
+void AdsManager::HideCrosspromoNativeAd() {
+  if (!GuardsPass() || !VarnSettings::IsCrossPromoEnabled()) return;
+  SharedUtils::ShowMessage_Varn("Hide Crosspromo NativeAd Called ---------->");
+  Wrapper::Instance()->HideCrosspromoNativeAd();
+}
+
 void AdsManager::HideCrosspromoVideo() {
   if (!GuardsPass() || !VarnSettings::IsCrossPromoEnabled()) return;
   SharedUtils::ShowMessage_Varn("Hide Crosspromo Video Called ---------->");

@@ -28,7 +28,7 @@ class AdsManager {
   static void ShowCrosspromoVideo();
   static void HideCrosspromoVideo();
   static void ShowCrosspromoNativeAd();
-  static void HideCrosspromoNativeAd() {}
+  static void HideCrosspromoNativeAd();
 
   static void SceneLoadEvent(const std::string& sceneName, int levelIndex);
   static void LevelStartEvent(int levelIndex);

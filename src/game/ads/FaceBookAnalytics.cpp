@@ -10,6 +10,7 @@ using kits::analytics::FacebookSdk;
 
 // Only Apple phones get a frame rate here; this build runs on none.
 void FaceBookAnalytics::Awake() {
+  runtime().application().OnApplicationPause.Add<&FaceBookAnalytics::OnApplicationPause>(this);
   engine::Ref<FaceBookAnalytics> self(this);
   FacebookSdk::Instance().Init([self] {
     if (auto* me = self.Get()) me->InitCallback();

@@ -45,6 +45,7 @@ void Sylvex::Awake() {
     return;
   }
   runtime().objects().DontDestroyOnLoad(gameObject());
+  runtime().application().OnApplicationPause.Add<&Sylvex::OnApplicationPause>(this);
   adTimer = SylvexSettings::GetAdTimer();
   if (SylvexSettings::IsAdTimerEnabled()) {
     canShowAd = false;

@@ -128,6 +128,32 @@ void Autoplay::AnswerConsent() {
   if (auto* button = accept ? accept->GetComponent<engine::Button>() : nullptr) button->Press();
 }
 
+// The bonus video is watched whenever the win dialogue offers one; its reward takes the race back
+// to the menu. An advert still covering the screen refuses the show, so the button is tapped again
+// a second later, as a player would; an offer that goes away is left.
+engine::Status Autoplay::TakeVideoBonus(int number, const Varn_GamePlay& gc) {
+  auto* button = gc.RewardedVideoButton.Get();
+  auto* wrapper = Sylvex::Sylvex::Instance();
+  if (!button || !button->ActiveInHierarchy() || !wrapper) return engine::Ok();
+  auto* menu = Varn_InterfaceController::Instance()->MainMenu.Get();
+  bool rewarded = false;
+  engine::Connection heard =
+      Sylvex::Sylvex::OnRewardedVideoCompleted().Add([&] { rewarded = true; });
+  double nextTap = 0;
+  auto over = [&] {
+    if (rewarded) return menu && menu->ActiveInHierarchy();
+    if (wrapper->RewardPending()) return false;
+    if (!wrapper->IsRewardedVideoAvailable()) return true;
+    if (runtime_.time().RealTime() >= nextTap) {
+      (void)engine::PressButton(runtime_, kVideoButton);
+      nextTap = runtime_.time().RealTime() + 1;
+    }
+    return false;
+  };
+  if (!Step(over, 30)) return RaceFailed(number, "the bonus video did not end");
+  return engine::Ok();
+}
+
 // The tutorial's hint slows the game until the player taps it, as a person would.
 void Autoplay::AnswerTutorialHint() {
   if (runtime_.time().TimeScale() >= Settings::VarnSettings::GetDefaultTimeScale()) return;
@@ -225,6 +251,8 @@ engine::Result<RaceOutcome> Autoplay::RunRace(int number) {
   if (!Step(dialogueShown, 30)) return RaceFailed(number, "showed no result dialogue");
   outcome.win = gc.GameWinDialogue && gc.GameWinDialogue->ActiveSelf();
   outcome.position = outcome.win ? 1 : position;
+  if (outcome.win)
+    if (auto bonus = TakeVideoBonus(number, gc); !bonus) return bonus.error();
   const SaveData& save = *SaveData::Instance();
   outcome.level = save.Level;
   outcome.sublevel = save.SubLevel;

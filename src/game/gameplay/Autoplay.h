@@ -1,6 +1,7 @@
 // Plays races headless with a scripted finger on the real screens: presses the main menu's play
 // button for the first race and the result dialogue's "Next" or "Retry" for every later one (a
-// replay), holds or lifts the finger by a policy and waits for the result dialogue. Used by
+// replay), holds or lifts the finger by a policy and waits for the result dialogue; after a win it
+// watches the bonus video whenever the dialogue offers one. Used by
 // `chainline --autoplay`, batch simulation and whole-race tests.
 #pragma once
 
@@ -79,10 +80,12 @@ class Autoplay {
   static constexpr const char* kNextButton = "Canvas/GamePlay/GameWinDialogue/NextButton";
   static constexpr const char* kRetryButton = "Canvas/GamePlay/GameLooseDialogue/RetryButton";
   static constexpr const char* kWinMenuButton = "Canvas/GamePlay/GameWinDialogue/MenuButton";
+  static constexpr const char* kVideoButton = "Canvas/GamePlay/GameWinDialogue/RewardedVideoButton";
 
   engine::Status OpenRace(int number);
   void AnswerTutorialHint();
   void AnswerConsent();
+  engine::Status TakeVideoBonus(int number, const Varn_GamePlay& gc);
   bool ObstacleAhead(const PathFollower& rider) const;
   bool FingerHeld();
   void Observe(bool held, double frameStart);

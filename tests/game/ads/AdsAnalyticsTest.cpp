@@ -131,7 +131,9 @@ TEST_F(AdsAnalyticsTest, AFailedFacebookStartIsLoggedAndReportsNoActivation) {
 
   FacebookSdk::Instance().SetInitializationFails(false);
   auto& scene = rt().objects().CreateObject("Analytics");
-  scene.AddComponent<TorvelInteractive::Sylvex::FaceBookAnalytics>().OnApplicationPause(false);
+  scene.AddComponent<TorvelInteractive::Sylvex::FaceBookAnalytics>();
+  rt().application().SetPaused(true);  // nothing is reported on the way out
+  rt().application().SetPaused(false);
   std::size_t activations = 0;
   for (const auto& e : Sent()) activations += e.status == "ActivateApp";
   EXPECT_EQ(activations, 2u) << "at its start and on the return from the pause";

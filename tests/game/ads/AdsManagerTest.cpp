@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/Log.h"
 #include "game/GameTest.h"
 #include "game/ads/Sylvex.h"
+#include "game/ads/Sylvex_PrivacyConsent.h"
 #include "game/config/SharedUtils.h"
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
 #include "game/persistence/SaveData.h"
+#include "kits/mediation/ScriptedMediationSdk.h"
 
 namespace {
 
@@ -94,6 +101,90 @@ TEST_F(AdsManagerTest, BothWithoutCrossPromoLeavesTheCounter) {
   Sylvex::Sylvex::Instance()->IsInitialized = true;
   for (int call = 0; call < 3; ++call) AdsManager::ShowAds(PlacementNames::LevelComplete);
   EXPECT_EQ(Counter(), 0);
+}
+
+// With the wrapper initialised and the interval running, each route leaves its own lines: the
+// house route says it was refused before falling back to the network, the network route only
+// meets the interval, and a type the table does not know shows nothing.
+TEST_F(AdsManagerTest, EachPlacementTypeTakesItsRoute) {
+  Sylvex::Sylvex& wrapper = *Sylvex::Sylvex::Instance();
+  wrapper.IsInitialized = true;
+  wrapper.canShowAd = false;
+  struct Case {
+    PlacementTypes type;
+    bool house;
+    bool network;
+    int counter;
+  };
+  for (Case c :
+       {Case{PlacementTypes::Network, false, true, 0},
+        Case{PlacementTypes::CrossPromo, true, true, 0}, Case{PlacementTypes::Both, true, true, 1},
+        Case{static_cast<PlacementTypes>(7), false, false, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    Varn::Generic::SaveData::Instance()->TorvelAdsConditionalCounter = 0;
+    Table({AdPlacements(true, PlacementNames::PauseScreen, c.type)});
+    engine::LogCapture log;
+    EXPECT_TRUE(AdsManager::ShowAds(PlacementNames::PauseScreen));
+    EXPECT_EQ(log.Contains("Pallant: Cannot show crosspromo interstitial before 30 seconds !"),
+              c.house);
+    EXPECT_EQ(log.Contains("Varn: Show Advertisement Called ----------> Placement Name : "
+                           "PauseScreen"),
+              c.network);
+    EXPECT_EQ(log.Contains("Pallant: Cannot show interstitial before 30 seconds !"), c.network);
+    EXPECT_EQ(Counter(), c.counter);
+  }
+}
+
+// Before mediation is initialised every guarded request warns, starts the initialisation (the
+// consent step, once) and reaches neither the network nor the counter.
+TEST_F(AdsManagerTest, RequestsBeforeInitialisationStartItAndAreDropped) {
+  Table({AdPlacements(true, PlacementNames::LevelComplete, PlacementTypes::Both)});
+  auto& sdk = dynamic_cast<kits::mediation::ScriptedMediationSdk&>(
+      kits::mediation::MediationSdk::Instance());
+  Sylvex::Sylvex& wrapper = *Sylvex::Sylvex::Instance();
+  wrapper.canShowAd = true;
+  const std::vector<std::pair<const char*, std::function<void()>>> requests = {
+      {"ShowAds", [] { AdsManager::ShowAds(PlacementNames::LevelComplete); }},
+      {"ShowAdvertisement", [] { AdsManager::ShowAdvertisement(PlacementNames::MainMenu); }},
+      {"ShowBanner", [] { AdsManager::ShowBanner(PlacementNames::MainMenu); }},
+      {"HideBanner", [] { AdsManager::HideBanner(); }},
+      {"ShowCrosspromoNativeAd", [] { AdsManager::ShowCrosspromoNativeAd(); }},
+      {"LevelStartEvent", [] { AdsManager::LevelStartEvent(2); }},
+  };
+  for (const auto& [name, request] : requests) {
+    SCOPED_TRACE(name);
+    engine::LogCapture log;
+    request();
+    EXPECT_TRUE(log.Contains("Varn: Sylvex Instance Not Initialized !"));
+    EXPECT_FALSE(log.Contains("Called ---------->"));
+  }
+  EXPECT_EQ(wrapper.gameObject().GetComponents<Sylvex::Sylvex_PrivacyConsent>().size(), 1u)
+      << "initialisation starts once";
+  EXPECT_TRUE(sdk.Calls().empty());
+  EXPECT_EQ(Counter(), 0);
+  EXPECT_FALSE(wrapper.IsInitialized);
+}
+
+// The house-ad requests the screens make reach the wrapper with their log lines, and none of
+// them while house ads are switched off.
+TEST_F(AdsManagerTest, HouseAdRequestsAreForwardedOnlyWithCrossPromoOn) {
+  Sylvex::Sylvex::Instance()->IsInitialized = true;
+  const std::vector<std::pair<const char*, void (*)()>> requests = {
+      {"Hide Crosspromo Icon Called ---------->", &AdsManager::HideCrosspromoIcon},
+      {"Show Crosspromo Video Called ---------->", &AdsManager::ShowCrosspromoVideo},
+      {"Hide Crosspromo Video Called ---------->", &AdsManager::HideCrosspromoVideo},
+      {"Show Crosspromo NativeAd Called ---------->", &AdsManager::ShowCrosspromoNativeAd},
+      {"Hide Crosspromo NativeAd Called ---------->", &AdsManager::HideCrosspromoNativeAd},
+  };
+  for (bool crossPromo : {true, false}) {
+    VarnSettings::Instance().EnableCrossPromo = crossPromo;
+    for (const auto& [line, request] : requests) {
+      SCOPED_TRACE(line);
+      engine::LogCapture log;
+      request();
+      EXPECT_EQ(log.Contains(std::string("Varn: ") + line), crossPromo);
+    }
+  }
 }
 
 }  // namespace

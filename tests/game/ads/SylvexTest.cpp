@@ -90,7 +90,7 @@ TEST_F(SylvexTest, AnEmptyKeyStartsNoNetworkButTheHouseAdsStillStart) {
   EXPECT_TRUE(sdk().Calls().empty());
   EXPECT_TRUE(log.Contains("Pallant: Mediation key is empty. Aborting initialization !"));
   EXPECT_TRUE(log.Contains("Pallant: Initializing Crosspromo!"));
-  wrapper().OnApplicationPause(true);
+  rt().application().SetPaused(true);
   EXPECT_TRUE(sdk().Calls().empty()) << "no pause reaches a network that never started";
 }
 
@@ -104,8 +104,8 @@ TEST_F(SylvexTest, HandlersAreSubscribedOnceHoweverOftenInitialisationRuns) {
   for (const auto& line : log.Lines())
     loaded += line.second.find("RewardedVideo Loaded.") != std::string::npos;
   EXPECT_EQ(loaded, 1);
-  wrapper().OnApplicationPause(true);
-  wrapper().OnApplicationPause(false);
+  rt().application().SetPaused(true);  // the window minimised, then restored
+  rt().application().SetPaused(false);
   EXPECT_EQ(CallsOf("OnApplicationPause(true)"), 1);
   EXPECT_EQ(CallsOf("OnApplicationPause(false)"), 1);
 }
@@ -151,6 +151,32 @@ TEST_F(SylvexTest, AnInterstitialWaitsForItsIntervalLoadsThenShowsAndClosesIntoA
   ASSERT_TRUE(sdk().CloseInterstitial());
   EXPECT_FALSE(wrapper().canShowAd);
   EXPECT_EQ(sdk().Calls().back(), "LoadInterstitial()") << "the next one loads at once";
+}
+
+// Each reset starts an interval of its own and none is stopped, so after two resets close
+// together the earlier one ends the wait; without the timer nothing is ever refused.
+TEST_F(SylvexTest, OverlappingResetsEndTheIntervalWithTheEarlierOne) {
+  Initialise();
+  rt().RunRealSeconds(SylvexSettings::GetAdTimer() + 0.1);  // the launch's own interval
+  ASSERT_TRUE(wrapper().canShowAd);
+  wrapper().adTimer = 10;
+  wrapper().ResetAdTimer();
+  rt().RunRealSeconds(6);
+  wrapper().adTimer = 30;  // a longer interval from the backend applies to the next reset only
+  wrapper().ResetAdTimer();
+  rt().RunRealSeconds(3.9);
+  EXPECT_FALSE(wrapper().canShowAd);
+  rt().RunRealSeconds(0.2);
+  EXPECT_TRUE(wrapper().canShowAd) << "the first reset's 10 s are over";
+
+  SylvexSettings::Instance().EnableTimer = false;
+  wrapper().ResetAdTimer();
+  EXPECT_TRUE(wrapper().canShowAd);
+  wrapper().ShowInterstitial();
+  ASSERT_TRUE(sdk().FinishInterstitialLoad(true));
+  ASSERT_TRUE(wrapper().ShowInterstitial());
+  ASSERT_TRUE(sdk().CloseInterstitial());
+  EXPECT_TRUE(wrapper().canShowAd) << "a closed interstitial starts no interval";
 }
 
 TEST_F(SylvexTest, ARewardedVideoPaysOnlyTheCallerWhoseShowItWasAndOnlyOnce) {

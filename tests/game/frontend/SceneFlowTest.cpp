@@ -4,6 +4,8 @@
 
 #include "engine/Log.h"
 #include "engine/ui/Image.h"
+#include "game/ads/Sylvex.h"
+#include "game/config/SharedUtils.h"
 #include "game/frontend/FadeEvents.h"
 #include "game/frontend/FadeSystem.h"
 #include "game/frontend/FrontEndTest.h"
@@ -169,6 +171,26 @@ TEST_F(LoadingScreenTest, ABarFullBeforeTheLoadIsReadyStillActivates) {
   screen->LoadingBarFill->SetFillAmount(1);
   EXPECT_TRUE(
       rt().RunUntil([&] { return rt().scenes().ActiveSceneName() == "GamePlay"; }, 10 * 60));
+}
+
+// The loading screen asks for its placement and the native house advert as it starts, and takes
+// the native advert and the banner down before its scene activates.
+TEST_F(LoadingScreenTest, ItsAdvertsComeWithItAndGoBeforeTheNextScene) {
+  TorvelInteractive::Shared::SharedUtils::Values().EnableLogs = true;
+  GameManager::Instance();  // makes the wrapper
+  TorvelInteractive::Sylvex::Sylvex::Instance()->IsInitialized = true;
+  engine::LogCapture log;
+  OpenLoading();
+  for (const char* line :
+       {"Varn: Show Advertisement Called ----------> Placement Name : LoadingScreen",
+        "Varn: Show Crosspromo NativeAd Called ---------->"})
+    EXPECT_TRUE(log.Contains(line)) << line;
+  EXPECT_FALSE(log.Contains("Hide Crosspromo NativeAd Called"));
+  ASSERT_TRUE(rt().RunUntil([&] { return screen->LevelLoadComplete; }, 30 * 60));
+  rt().Frame();
+  for (const char* line : {"Varn: Hide Crosspromo NativeAd Called ---------->",
+                           "Varn: Hide Banner Called ---------->"})
+    EXPECT_TRUE(log.Contains(line)) << line;
 }
 
 }  // namespace

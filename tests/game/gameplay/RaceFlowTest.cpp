@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/GameTest.h"
+#include "game/ads/Sylvex.h"
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
 #include "game/core/Varn_Demo.h"
@@ -49,6 +50,7 @@ constexpr const char* kRevive = "Canvas/GamePlay/GameLooseDialogue/ReviveButton"
 constexpr const char* kWatchVideo = "Canvas/GamePlay/GameWinDialogue/RewardedVideoButton";
 constexpr const char* kPause = "Canvas/GamePlay/PauseButton";
 constexpr const char* kPauseMenu = "Canvas/GamePlay/PauseDialogue/MenuButton";
+constexpr const char* kResume = "Canvas/GamePlay/PauseDialogue/ResumeButton";
 
 struct Progress {
   int level = 1;
@@ -265,6 +267,40 @@ TEST_F(RaceFlowTest, TheRewardedVideoBonusPaysOncePerRace) {
                 ->GetComponent<engine::Text>()
                 ->text,
             "200");
+  EXPECT_TRUE(rt().RunUntil([&] { return Shown("Canvas/MainMenu"); }, 3 * 60));
+}
+
+// The adverts of one race as the player meets them: the network starts behind the menu, the
+// pause asks for the first interstitial, the win shows it, and the bonus video on the win
+// dialogue pays the race's reward once more, once.
+TEST_F(RaceFlowTest, AWonRaceShowsItsInterstitialAndTheBonusVideoPaysOnce) {
+  auto& sdk = Sdk();
+  Open({2, 0, 0});
+  auto& wrapper = *TorvelInteractive::Sylvex::Sylvex::Instance();
+  // The launch's interval runs out while the player looks at the menu.
+  ASSERT_TRUE(autoplay->Step([&] { return wrapper.IsInitialized && wrapper.canShowAd; }, 30));
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  Press(kPause);
+  EXPECT_EQ(sdk.Calls().back(), "LoadInterstitial()") << "the first request only loads";
+  ASSERT_TRUE(sdk.FinishInterstitialLoad(true));
+  Press(kResume);
+  sdk.SetRewardedVideoAvailable(true);
+  ASSERT_TRUE(RunToDialogue(/*ride=*/true));
+  ASSERT_TRUE(Shown(kWinDialogue)) << "the expert finger wins this race";
+  EXPECT_EQ(sdk.Calls().back(), "ShowInterstitial()");
+  ASSERT_TRUE(sdk.CloseInterstitial());
+  EXPECT_FALSE(wrapper.canShowAd) << "the closed interstitial starts the next interval";
+  EXPECT_EQ(Saved().coins, 100);
+
+  ASSERT_TRUE(Shown(kWatchVideo));
+  Press(kWatchVideo);
+  sdk.GrantReward();
+  sdk.SetRewardedVideoAvailable(true);
+  Press(kWatchVideo);
+  sdk.GrantReward();
+  EXPECT_EQ(Saved().coins, 200);
+  EXPECT_EQ(sdk.RewardedVideosShown(), 1) << "a paid bonus shows no second video";
   EXPECT_TRUE(rt().RunUntil([&] { return Shown("Canvas/MainMenu"); }, 3 * 60));
 }
 
