@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kMaxFileNameChars = 100;
+constexpr double kDownloadTimeoutSeconds = 120;
 
 bool SafeNameChar(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -111,7 +112,10 @@ engine::Routine TorvelAds::AdDownloadHandler(std::string downloadURL, std::strin
     DownloadFailed(adType, request);
     co_return;
   }
-  engine::web::WebCall call = engine::web::Download(downloadURL, saveURL, kMaxMediaBytes);
+  engine::web::WebRequest download =
+      engine::web::WebRequest::Download(downloadURL, saveURL, kMaxMediaBytes);
+  download.limits.timeoutSeconds = kDownloadTimeoutSeconds;  // a video on a slow line
+  engine::web::WebCall call = engine::web::Send(std::move(download));
   co_await call;
   if (!call.Response().Succeeded()) {
     SharedUtils::ShowWarning_Sylvex("Ads download Failed." + call.Response().error);
