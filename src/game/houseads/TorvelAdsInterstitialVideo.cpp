@@ -53,6 +53,7 @@ void TorvelAdsInterstitialVideo::CreateAd(std::string name, std::string promo, s
   }
   SetText(Components.Name, appName);
   SetText(Components.PromoText, std::move(promo));
+  SetText(VideoTimer, "");  // no length to count down until the video is prepared
   if (auto* close = Components.CloseBtn.Get()) Show(&close->gameObject(), false);
   SetAppRating();
   BindDownload(Components.DownloadBtn);
