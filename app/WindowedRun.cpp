@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AllocationCount.h"
+#include "engine/video/VideoDecoding.h"
 #include "kits/native/WindowedServices.h"
 #include "present/FrameStats.h"
 #include "present/Presenter.h"
@@ -102,6 +103,8 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
     runtime.services().Provide<engine::AudioOutput>(std::move(*audio));
   else
     std::fprintf(stderr, "chainline: no sound: %s\n", audio.message().c_str());
+  // Video pictures are decoded only where someone sees them.
+  runtime.services().Provide<engine::VideoDecoding>(engine::MakeFrameVideoDecoding());
   // A person answers the alerts in the window; autoplay and screenshot runs, which nobody
   // answers, keep the scripted services.
   if (!options.scripted && options.screenshot.empty()) {

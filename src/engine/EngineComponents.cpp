@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Button>("Button");
   registry.Register<Slider>("Slider");
   registry.Register<AudioSource>("AudioSource");
+  registry.Register<VideoPlayer>("VideoPlayer");
   registry.Register<Animator>("Animator");
   RegisterPhysicsComponents(registry);
   registry.Register<ParticleSystem>("ParticleSystem");

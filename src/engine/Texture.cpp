@@ -4,6 +4,12 @@
 
 namespace engine {
 
+void Texture::Clear() {
+  width = height = 0;
+  std::vector<std::uint8_t>().swap(rgba);
+  ++version;
+}
+
 Result<std::shared_ptr<Texture>> LoadTexture(const std::filesystem::path& file) {
   int width = 0, height = 0, channels = 0;
   const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(

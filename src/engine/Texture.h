@@ -1,4 +1,5 @@
-// Pictures decoded into 8-bit RGBA, rows top to bottom.
+// Pictures decoded into 8-bit RGBA, rows top to bottom. A picture lives as long as someone holds
+// it: dropping the last reference frees it, and the window layer frees its GPU copy with it.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,11 @@ struct Texture {
   std::string name;  // the file name without its extension
   int width = 0, height = 0;
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes
+  // Changes whenever the pixels do (a video frame), so the window layer uploads them again.
+  std::uint64_t version = 0;
+
+  // Frees the pixels and leaves an empty (0 x 0) picture that shows nothing.
+  void Clear();
 };
 
 // Decodes any picture format stb_image reads; an error naming the file if it is missing or not a

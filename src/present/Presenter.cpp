@@ -247,7 +247,9 @@ void Presenter::DrawElement(const engine::UiElement& e) {
     else
       ui_->DrawRect(e.rect, color, image->sprite);
   }
-  if (const engine::RawImage* raw = e.rawImage) ui_->DrawRect(e.rect, raw->color, raw->texture);
+  // An empty picture (a video before its first frame) shows nothing; no picture shows the colour.
+  if (const engine::RawImage* raw = e.rawImage; raw && !(raw->texture && raw->texture->width <= 0))
+    ui_->DrawRect(e.rect, raw->color, raw->texture);
   if (const engine::Slider* slider = e.slider) {
     // A track across the middle, its filled part and a handle at the value.
     const Rect& r = e.rect;

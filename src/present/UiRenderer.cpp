@@ -146,20 +146,45 @@ void UiRenderer::Begin(int width, int height) {
   height_ = height > 0 ? height : 1;
   vertices_.clear();
   batches_.clear();
+  // Every frame, before anything is drawn: a replaced picture's GPU copy goes as soon as its last
+  // owner lets it go.
+  DropStaleTextures();
 }
 
 GLuint UiRenderer::TextureFor(const std::shared_ptr<engine::Texture>& texture) {
-  if (!texture || texture->width <= 0 || texture->height <= 0 ||
-      texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4)
-    return white_.get();
+  if (!texture) return white_.get();
   auto found = textures_.find(texture.get());
   // A new picture at a freed address is not the cached one.
-  if (found != textures_.end() && found->second.source.lock() == texture)
+  const bool cached = found != textures_.end() && found->second.source.lock() == texture;
+  if (texture->width <= 0 || texture->height <= 0 ||
+      texture->rgba.size() < static_cast<std::size_t>(texture->width) * texture->height * 4) {
+    if (cached) textures_.erase(found);  // emptied (a released video target): free its copy
+    return white_.get();
+  }
+  if (cached) {
+    if (found->second.version != texture->version) Refresh(found->second, *texture);
     return found->second.gl.get();
-  CachedTexture entry{texture, UploadRgba(texture->width, texture->height, texture->rgba.data())};
+  }
+  CachedTexture entry{texture, UploadRgba(texture->width, texture->height, texture->rgba.data()),
+                      texture->width, texture->height, texture->version};
   const GLuint id = entry.gl.get();
   textures_.insert_or_assign(texture.get(), std::move(entry));
   return id;
+}
+
+// A picture whose pixels changed (a video frame): the same GPU texture when the size is the same.
+void UiRenderer::Refresh(CachedTexture& cached, const engine::Texture& texture) {
+  cached.version = texture.version;
+  if (cached.width != texture.width || cached.height != texture.height) {
+    cached.gl = UploadRgba(texture.width, texture.height, texture.rgba.data());
+    cached.width = texture.width;
+    cached.height = texture.height;
+    return;
+  }
+  glBindTexture(GL_TEXTURE_2D, cached.gl.get());
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                  texture.rgba.data());
 }
 
 void UiRenderer::DropStaleTextures() {
@@ -324,7 +349,6 @@ void UiRenderer::DrawText(std::string_view text, const Rect& rect, float pixelSi
 }
 
 void UiRenderer::End() {
-  if ((++frames_ & 255) == 0) DropStaleTextures();
   if (vertices_.empty()) return;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

@@ -3,6 +3,7 @@
 // order at End(), one draw per run of the same texture.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -48,6 +49,9 @@ class UiRenderer {
   float TextWidth(std::string_view line, float pixelSize) const;
   void End();
 
+  // Pictures held on the GPU now; a picture freed by its owners is dropped at the next End().
+  std::size_t GpuTextureCount() const { return textures_.size(); }
+
  private:
   struct Vertex {
     float x, y, u, v, r, g, b, a;
@@ -60,6 +64,8 @@ class UiRenderer {
   struct CachedTexture {
     std::weak_ptr<engine::Texture> source;
     GlTexture gl;
+    int width = 0, height = 0;
+    std::uint64_t version = 0;  // the source's version that was uploaded
   };
   struct Line {
     std::size_t begin, end;
@@ -68,6 +74,7 @@ class UiRenderer {
 
   UiRenderer() = default;
   GLuint TextureFor(const std::shared_ptr<engine::Texture>& texture);
+  static void Refresh(CachedTexture& cached, const engine::Texture& texture);
   void UseTexture(GLuint texture);
   void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
   void Quad(const engine::Rect& rect, const UvRect& uv, const engine::Color& color);
@@ -88,7 +95,6 @@ class UiRenderer {
   std::vector<Line> lines_;
   std::vector<float> angles_;
   int width_ = 1, height_ = 1;
-  int frames_ = 0;
 };
 
 }  // namespace present
