@@ -62,4 +62,15 @@ TEST_F(HouseAdWrapperTest, InterstitialPassThroughsHoldTheIntervalAndNeedAReadyF
   EXPECT_FALSE(wrapper().ShowCrosspromoNativeAdWithPosition(1, 2));
 }
 
+// The answer is the house-ad system's own: a ready format whose view cannot be built is not shown.
+TEST_F(HouseAdWrapperTest, AReadyInterstitialThatCannotBeBuiltIsNotReportedShown) {
+  wrapper().InitializeMediation();
+  ASSERT_NE(HouseAds(), nullptr);
+  wrapper().canShowAd = true;
+  HouseAds()->isInterstitialAdReady = true;  // ready, but no request prepared its files
+  HouseAds()->isInterstitialVideoAdReady = true;
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
+}
+
 }  // namespace
