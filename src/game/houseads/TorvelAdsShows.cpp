@@ -31,19 +31,19 @@ namespace {
 
 constexpr std::string_view kIntervalRunning = "Cannot show interstitial before 30 seconds !";
 
+bool OnDisk(const std::string& file) {
+  return !file.empty() && TorvelAds::FileExists(file);
+}
+
 // A picture of a prepared advert, or nullptr when it is not on disk or does not decode.
 Texture Decode(const std::string& file) {
-  if (file.empty() || !TorvelAds::FileExists(file)) return nullptr;
+  if (!OnDisk(file)) return nullptr;
   engine::Result<Texture> picture = engine::LoadTexture(file);
   if (!picture.ok()) {
     SharedUtils::ShowWarning_Sylvex("House ad picture not shown: " + picture.message());
     return nullptr;
   }
   return *picture;
-}
-
-bool OnDisk(const std::string& file) {
-  return !file.empty() && TorvelAds::FileExists(file);
 }
 
 // The live view of a format, or a new one from its template; nullptr when the template is not

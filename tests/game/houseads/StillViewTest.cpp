@@ -163,6 +163,16 @@ TEST_F(StillViewTest, OldPicturesStayUntilTheNewOnesAreCheckedAndDecoded) {
   EXPECT_TRUE(ads().isNativeAdReady) << "no request was made";
 }
 
+TEST_F(StillViewTest, AFormatWithoutItsTemplateIsNotShownAndStaysReady) {
+  Catalogue({{"Moss Drift"}});
+  ads().InterstitialAdTemplate.clear();
+  ads().RequestInterstitialAd();
+  EXPECT_FALSE(ads().ShowInterstitialAd());
+  EXPECT_TRUE(log.Contains("Pallant: House ad view not available: \"\""));
+  EXPECT_TRUE(ads().isInterstitialAdReady);
+  EXPECT_EQ(ads().interstitialAdImage, nullptr) << "no picture kept for a view never made";
+}
+
 TEST_F(StillViewTest, ShowsReadTheFilesTheirOwnRequestPrepared) {
   Catalogue({{"Moss Drift", 3}});
   ads().RequestNativeAd();        // picture 0
