@@ -1,6 +1,10 @@
 #include "NetworkRun.h"
 
+#include <chrono>
 #include <memory>
+#include <set>
+#include <thread>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/FramePacer.h"
@@ -28,6 +32,34 @@ class PacedClock final : public engine::Clock {
  private:
   engine::FramePacer pacer_;
   engine::MonotonicClock clock_;
+};
+
+// Autoplay against a backend on the manual clock: a frame waits for the transfers in flight, so
+// a run gives the same lines for the same replies however fast the machine is. Each transfer
+// ends by its own timeout at the latest.
+class SettlingTransport final : public engine::web::WebTransport {
+ public:
+  void Start(engine::web::TransferId id, const engine::web::WebRequest& request) override {
+    in_flight_.insert(id);
+    inner_.Start(id, request);
+  }
+  void Cancel(engine::web::TransferId id) override {
+    in_flight_.erase(id);
+    inner_.Cancel(id);
+  }
+  void Poll(std::vector<engine::web::WebCompletion>& finished) override {
+    for (;;) {
+      const std::size_t before = finished.size();
+      inner_.Poll(finished);
+      for (std::size_t i = before; i < finished.size(); ++i) in_flight_.erase(finished[i].id);
+      if (in_flight_.empty()) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+ private:
+  engine::web::CurlTransport inner_;
+  std::set<engine::web::TransferId> in_flight_;
 };
 
 CLI::Validator HttpAddress() {
@@ -58,6 +90,9 @@ void PrepareNetwork(engine::RuntimeOptions& runtimeOptions, const NetworkOptions
   if (autoplay && options.backend.empty())
     runtimeOptions.services.Provide<engine::web::WebTransport>(
         std::make_unique<engine::web::ScriptedTransport>());
+  else if (autoplay && !options.realtime)
+    runtimeOptions.services.Provide<engine::web::WebTransport>(
+        std::make_unique<SettlingTransport>());
   else
     runtimeOptions.services.Provide<engine::web::WebTransport>(
         std::make_unique<engine::web::CurlTransport>());

@@ -30,6 +30,9 @@ GAME_ORDER = [
     ("config", ["config/"]),
     ("persistence", ["persistence/"]),
     ("core", ["core/"]),
+    # The wrapper adds the house-ad system and passes shows to it, and the system's sources call
+    # the wrapper back: only its declaration sits below the wrapper.
+    ("house-ad declaration", ["houseads/TorvelAds.h", "houseads/AdData.h"]),
     ("ads", ["ads/"]),
     ("houseads", ["houseads/"]),
     ("race", ["race/"]),

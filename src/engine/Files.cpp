@@ -101,6 +101,29 @@ Status WriteAtomically(const fs::path& path, std::string_view content) {
   return Ok();
 }
 
+Result<fs::path> CreateTempFileFor(const fs::path& path) {
+  if (path.filename().empty()) return Fail(Describe("cannot write", path, EISDIR));
+  std::string temp = (FolderOf(path) / ("." + path.filename().string() + ".XXXXXX")).string();
+  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (!fd.Valid()) return Fail(Describe("cannot create a temporary file for", path, errno));
+  return fs::path(temp);
+}
+
+Status CommitTempFile(const fs::path& temp, const fs::path& path) {
+  auto fail_and_clean = [&](int err) -> Status {
+    ::unlink(temp.c_str());
+    return Fail(Describe("cannot write", path, err));
+  };
+  FileDescriptor fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) return fail_and_clean(errno);
+  if (::fsync(fd.Get()) != 0) return fail_and_clean(errno);
+  if (!fd.Close()) return fail_and_clean(errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail_and_clean(errno);
+  if (const int err = SyncFolder(FolderOf(path)); err != 0)
+    Log::Warning(Describe("cannot sync the folder of", path, err));
+  return Ok();
+}
+
 Result<std::string> ReadText(const fs::path& path) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.Valid()) {

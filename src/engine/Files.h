@@ -15,6 +15,13 @@ namespace engine::files {
 // names the path and the system error.
 Status WriteAtomically(const std::filesystem::path& path, std::string_view content);
 
+// For writers that stream: an empty private file next to `path`, to be filled and then either
+// committed with CommitTempFile or removed. An error naming the path when it can't be made.
+Result<std::filesystem::path> CreateTempFileFor(const std::filesystem::path& path);
+// Fsyncs the filled temporary file, renames it over `path` and fsyncs the folder, as
+// WriteAtomically does; on failure the temporary file is removed and the old file left alone.
+Status CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& path);
+
 // The whole file, byte for byte; an error naming the path and the system error when it can't be
 // read, marked missing when there is no such file.
 Result<std::string> ReadText(const std::filesystem::path& path);

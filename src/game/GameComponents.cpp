@@ -21,6 +21,13 @@
 #include "game/frontend/Varn_SplashScreen.h"
 #include "game/frontend/Varn_StoreManager.h"
 #include "game/gameplay/Varn_GamePlay.h"
+#include "game/houseads/TorvelAdsBanner.h"
+#include "game/houseads/TorvelAdsIcon.h"
+#include "game/houseads/TorvelAdsInterstitial.h"
+#include "game/houseads/TorvelAdsInterstitialVideo.h"
+#include "game/houseads/TorvelAdsNative.h"
+#include "game/houseads/TorvelAdsNativeVideo.h"
+#include "game/houseads/TorvelAdsVideo.h"
 #include "game/race/RiderComponents.h"
 #include "game/race/TrackComponents.h"
 #include "kits/spline/SplineComponents.h"
@@ -52,6 +59,13 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Sylvex::FaceBookAnalytics>("FaceBookAnalytics");
   registry.Register<Varn::Settings::Varn_Initializer>("Varn_Initializer");
   registry.Register<Varn::Generic::Varn_Demo>("Varn_Demo");
+  registry.Register<TorvelAds::TorvelAdsIcon>("TorvelAdsIcon");
+  registry.Register<TorvelAds::TorvelAdsBanner>("TorvelAdsBanner");
+  registry.Register<TorvelAds::TorvelAdsInterstitial>("TorvelAdsInterstitial");
+  registry.Register<TorvelAds::TorvelAdsInterstitialVideo>("TorvelAdsInterstitialVideo");
+  registry.Register<TorvelAds::TorvelAdsNative>("TorvelAdsNative");
+  registry.Register<TorvelAds::TorvelAdsNativeVideo>("TorvelAdsNativeVideo");
+  registry.Register<TorvelAds::TorvelAdsVideo>("TorvelAdsVideo");
 }
 
 }  // namespace TorvelInteractive

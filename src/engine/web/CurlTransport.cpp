@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -33,23 +34,43 @@ struct Transfer {
   std::string body;
   std::string statusLine;  // of the last response, for the error text
   std::size_t maxBody = 0;
+  std::size_t received = 0;
   bool tooLarge = false;
+  std::string bodyFile;  // a download streams its body here
+  std::FILE* file = nullptr;
+  bool writeFailed = false;
   char errorText[CURL_ERROR_SIZE] = {};
 
   ~Transfer() {
     if (easy) curl_easy_cleanup(easy);
     if (headers) curl_slist_free_all(headers);
+    CloseFile();
+  }
+  // False when the file's last writes did not reach it.
+  bool CloseFile() {
+    if (!file) return true;
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    return closed;
   }
 };
 
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
-  if (t.body.size() + bytes > t.maxBody) {
+  if (t.received + bytes > t.maxBody) {
     t.tooLarge = true;
     return 0;  // libcurl ends the transfer with a write error
   }
-  t.body.append(data, bytes);
+  t.received += bytes;
+  if (!t.file) {
+    t.body.append(data, bytes);
+    return bytes;
+  }
+  if (std::fwrite(data, 1, bytes, t.file) != bytes) {
+    t.writeFailed = true;
+    return 0;
+  }
   return bytes;
 }
 
@@ -101,6 +122,12 @@ WebResponse Outcome(Transfer& t, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   response.status = status;
+  const bool fileWritten = t.CloseFile() && !t.writeFailed;
+  if (!fileWritten) {
+    response.result = WebResult::DataProcessingError;
+    response.error = "Cannot write " + t.bodyFile;
+    return response;
+  }
   if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     response.result = WebResult::DataProcessingError;
     response.error = "Reply body larger than " + std::to_string(t.maxBody) + " bytes";
@@ -154,6 +181,17 @@ void CurlTransport::Start(TransferId id, const WebRequest& request) {
     failed.error = "Cannot make a transfer";
     impl_->failedAtStart.push_back({id, std::move(failed)});
     return;
+  }
+  if (!request.bodyFile.empty()) {
+    t->bodyFile = request.bodyFile;
+    t->file = std::fopen(request.bodyFile.c_str(), "wb");
+    if (!t->file) {
+      WebResponse failed;
+      failed.result = WebResult::DataProcessingError;
+      failed.error = "Cannot write " + request.bodyFile;
+      impl_->failedAtStart.push_back({id, std::move(failed)});
+      return;
+    }
   }
   Configure(*t, request);
   curl_easy_setopt(t->easy, CURLOPT_PRIVATE, t.get());

@@ -1,6 +1,7 @@
 #include "engine/web/ScriptedTransport.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "engine/Runtime.h"
 
@@ -9,6 +10,15 @@ namespace engine::web {
 namespace {
 double Now() {
   return Runtime::Current().time().RealTime();
+}
+// As a transport that streams would: the body goes to the file and nowhere else.
+void StreamToFile(const std::string& file, WebResponse& response) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(response.text.data(), static_cast<std::streamsize>(response.text.size()));
+  response.text.clear();
+  if (out.flush()) return;
+  response.result = WebResult::DataProcessingError;
+  response.error = "cannot write " + file;
 }
 }  // namespace
 
@@ -25,7 +35,7 @@ void ScriptedTransport::Start(TransferId id, const WebRequest& request) {
   sent_.push_back(request);
   auto found = script_.find(request.url);
   ScriptedReply reply = found != script_.end() ? found->second : ScriptedReply::Refused();
-  pending_.push_back({id, std::move(reply), request.limits, Now()});
+  pending_.push_back({id, std::move(reply), request.limits, Now(), request.bodyFile});
 }
 
 void ScriptedTransport::Cancel(TransferId id) {
@@ -52,6 +62,7 @@ WebResponse ScriptedTransport::Answer(const Pending& p) {
   } else {
     response.result = WebResult::Success;
   }
+  if (!p.bodyFile.empty()) StreamToFile(p.bodyFile, response);
   return response;
 }
 

@@ -62,6 +62,7 @@ class ScriptedTransport final : public WebTransport {
     ScriptedReply reply;
     WebLimits limits;
     double startedAt;
+    std::string bodyFile;  // a download's file, or empty
   };
   static WebResponse Answer(const Pending& p);
 

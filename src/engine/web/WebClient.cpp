@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/Files.h"
 #include "engine/Runtime.h"
 
 namespace engine::web {
@@ -35,21 +36,37 @@ WebClient::~WebClient() {
   runtime.hooks().Remove(hook_);
   if (calls_.empty() || !runtime.services().Has<WebTransport>()) return;
   WebTransport& transport = runtime.services().Get<WebTransport>();
-  for (const auto& call : calls_)
+  for (const auto& call : calls_) {
     if (call.started) transport.Cancel(call.id);
+    DropTempFile(call);
+  }
 }
 
 WebCall WebClient::Send(WebRequest request) {
   auto state = std::make_shared<detail::WebCallState>();
   const TransferId id = next_id_++;
   const bool allowed = AllowedScheme(request.url);
-  calls_.push_back({id, state, allowed});
-  if (allowed) {
-    Runtime::Current().services().Get<WebTransport>().Start(id, request);
-  } else {
+  InFlightCall call{id, state, allowed, {}, {}};
+  if (!allowed) {
     state->response.error = "Unsupported protocol: only http and https addresses are fetched (" +
                             request.url.substr(0, request.url.find(':')) + ")";
+  } else if (!request.bodyFile.empty()) {
+    // The body arrives in a temporary file beside the target, so a cut-off transfer never
+    // replaces a good file.
+    auto temp = files::CreateTempFileFor(request.bodyFile);
+    if (temp) {
+      call.finalFile = request.bodyFile;
+      call.tempFile = temp->string();
+      request.bodyFile = call.tempFile;
+    } else {
+      call.started = false;
+      state->response.result = WebResult::DataProcessingError;
+      state->response.error = temp.message();
+    }
   }
+  const bool start = call.started;
+  calls_.push_back(std::move(call));
+  if (start) Runtime::Current().services().Get<WebTransport>().Start(id, request);
   return WebCall(std::move(state));
 }
 
@@ -69,16 +86,33 @@ void WebClient::Poll() {
 void WebClient::Deliver(TransferId id, WebResponse response) {
   for (auto& call : calls_)
     if (call.id == id) {
+      if (!call.tempFile.empty()) FinishDownload(call, response);
       call.state->response = std::move(response);
       call.state->status.finished = true;
       return;
     }
 }
 
+void WebClient::FinishDownload(const InFlightCall& call, WebResponse& response) {
+  if (!response.Succeeded()) {
+    DropTempFile(call);
+    return;
+  }
+  if (Status committed = files::CommitTempFile(call.tempFile, call.finalFile); !committed) {
+    response.result = WebResult::DataProcessingError;
+    response.error = committed.message();
+  }
+}
+
+void WebClient::DropTempFile(const InFlightCall& call) {
+  if (!call.tempFile.empty()) files::Remove(call.tempFile);
+}
+
 void WebClient::CancelAbandoned(WebTransport& transport) {
   std::erase_if(calls_, [&](const InFlightCall& c) {
     if (c.state.use_count() > 1) return false;
     if (c.started) transport.Cancel(c.id);
+    DropTempFile(c);
     return true;
   });
 }
@@ -91,6 +125,9 @@ WebCall Get(std::string url) {
 }
 WebCall Post(std::string url, const WebForm& form) {
   return Send(WebRequest::Post(std::move(url), form));
+}
+WebCall Download(std::string url, std::string file, std::size_t maxBytes) {
+  return Send(WebRequest::Download(std::move(url), std::move(file), maxBytes));
 }
 
 }  // namespace engine::web

@@ -40,9 +40,13 @@ class WebClient : public SingleInstance<WebClient> {
   struct InFlightCall {
     TransferId id;
     std::shared_ptr<detail::WebCallState> state;
-    bool started;  // handed to the transport; otherwise it failed before that
+    bool started;           // handed to the transport; otherwise it failed before that
+    std::string tempFile;   // a download's body while it arrives
+    std::string finalFile;  // where it goes once complete
   };
   void Deliver(TransferId id, WebResponse response);
+  static void FinishDownload(const InFlightCall& call, WebResponse& response);
+  static void DropTempFile(const InFlightCall& call);
   void CancelAbandoned(WebTransport& transport);
 
   std::vector<InFlightCall> calls_;
@@ -55,5 +59,7 @@ class WebClient : public SingleInstance<WebClient> {
 WebCall Send(WebRequest request);
 WebCall Get(std::string url);
 WebCall Post(std::string url, const WebForm& form);
+// A GET streamed into `file` (replaced only by a complete reply of at most maxBytes).
+WebCall Download(std::string url, std::string file, std::size_t maxBytes);
 
 }  // namespace engine::web

@@ -19,6 +19,13 @@ WebRequest WebRequest::Post(std::string url, const WebForm& form) {
   return request;
 }
 
+WebRequest WebRequest::Download(std::string url, std::string file, std::size_t maxBytes) {
+  WebRequest request = Get(std::move(url));
+  request.bodyFile = std::move(file);
+  request.limits.maxBodyBytes = maxBytes;
+  return request;
+}
+
 const char* WebResultName(WebResult result) {
   switch (result) {
     case WebResult::Success:

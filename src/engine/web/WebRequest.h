@@ -24,11 +24,16 @@ struct WebRequest {
   std::string url;  // http or https only
   std::string body;
   std::string contentType;
+  // Not empty: the reply body is streamed into this file instead of `text`, and the file
+  // appears there only once the whole reply has arrived with success (WebClient sees to it).
+  std::string bodyFile;
   WebLimits limits;
 
   static WebRequest Get(std::string url);
   // A POST of the form, URL-encoded.
   static WebRequest Post(std::string url, const WebForm& form);
+  // A GET whose body, at most maxBytes, goes to `file`.
+  static WebRequest Download(std::string url, std::string file, std::size_t maxBytes);
 };
 
 // How a request ended. The three failures are kept apart, as callers report them differently.

@@ -7,6 +7,7 @@
 #include "game/ads/Sylvex_GameAnalytics.h"
 #include "game/ads/Sylvex_PrivacyConsent.h"
 #include "game/config/SharedUtils.h"
+#include "game/houseads/TorvelAds.h"
 #include "kits/mediation/MediationSdk.h"
 
 namespace TorvelInteractive::Sylvex {
@@ -149,12 +150,12 @@ void Sylvex::UnsubscribeHandlers() {
   sdk.OnRewardedVideoClosed.Remove<&Sylvex::RewardedClosed>(this);
 }
 
-// The house-ad system is not part of this build yet: the step is logged once, and the
-// pass-throughs report that no house advert is ready.
 void Sylvex::StartCrosspromo() {
-  if (crosspromo_started_) return;
-  crosspromo_started_ = true;
+  if (gameObject().GetComponent<TorvelAds::TorvelAds>()) return;
   SharedUtils::ShowMessage_Sylvex("Initializing Crosspromo!");
+  auto& houseAds = gameObject().AddComponent<TorvelAds::TorvelAds>();
+  _TorvelAds = &houseAds;
+  houseAds.Initialize();
 }
 
 void Sylvex::StartAnalytics() {
@@ -316,29 +317,90 @@ void Sylvex::OnApplicationPause(bool paused) {
 
 // House adverts
 
+bool Sylvex::IsCrossPromoInitialized() const {
+  const TorvelAds::TorvelAds* houseAds = _TorvelAds.Get();
+  return houseAds && houseAds->isInitialized;
+}
+
+void Sylvex::ShowCrosspromoIcon() {
+  if (auto* houseAds = _TorvelAds.Get()) houseAds->ShowIconAd();
+}
+void Sylvex::HideCrosspromoIcon() {
+  DestroyCrossPromo(Shared::AdTypes::ICON);
+}
+void Sylvex::ShowCrosspromoBanner() {
+  if (auto* houseAds = _TorvelAds.Get()) houseAds->ShowBannerAd();
+}
+void Sylvex::HideCrosspromoBanner() {
+  DestroyCrossPromo(Shared::AdTypes::BANNER);
+}
+
+// The interval holds for house interstitials too; the answer is whether the view was built.
 bool Sylvex::ShowCrosspromoInterstitial() {
   if (!canShowAd) {
     SharedUtils::ShowMessage_Sylvex("Cannot show crosspromo interstitial before 30 seconds !");
     return false;
   }
-  return false;
+  auto* houseAds = _TorvelAds.Get();
+  return houseAds && houseAds->isInterstitialAdReady && houseAds->ShowInterstitialAd();
 }
 
 bool Sylvex::ShowCrosspromoInterstitialVideo() {
-  return ShowCrosspromoInterstitial();
+  if (!canShowAd) {
+    SharedUtils::ShowMessage_Sylvex("Cannot show crosspromo interstitial before 30 seconds !");
+    return false;
+  }
+  auto* houseAds = _TorvelAds.Get();
+  return houseAds && houseAds->isInterstitialVideoAdReady && houseAds->ShowInterstitialVideoAd();
 }
 
-// The house-ad system is not started in this build, so no house advert is ever ready.
 void Sylvex::ShowCrosspromoVideo() {
-  SharedUtils::ShowMessage_Sylvex("Crosspromo video not ready.");
+  if (auto* houseAds = _TorvelAds.Get())
+    houseAds->ShowVideoAd();
+  else
+    SharedUtils::ShowMessage_Sylvex("Crosspromo video not ready.");
 }
 
-bool Sylvex::ShowCrosspromoNativeVideoAd() {
-  return false;
+void Sylvex::ShowCrosspromoVideoWithPosition(float x, float y) {
+  if (auto* houseAds = _TorvelAds.Get())
+    houseAds->ShowVideoWithPosition(x, y);
+  else
+    SharedUtils::ShowMessage_Sylvex("Crosspromo video not ready.");
+}
+
+void Sylvex::HideCrosspromoVideo() {
+  DestroyCrossPromo(Shared::AdTypes::VIDEO);
 }
 
 bool Sylvex::ShowCrosspromoNativeAd() {
-  return false;
+  auto* houseAds = _TorvelAds.Get();
+  return houseAds && houseAds->isNativeAdReady && houseAds->ShowNativeAd();
+}
+
+bool Sylvex::ShowCrosspromoNativeAdWithPosition(float x, float y) {
+  auto* houseAds = _TorvelAds.Get();
+  return houseAds && houseAds->isNativeAdReady && houseAds->ShowNativeAdWithPosition(x, y);
+}
+
+bool Sylvex::ShowCrosspromoNativeVideoAd() {
+  auto* houseAds = _TorvelAds.Get();
+  return houseAds && houseAds->isNativeVideoAdReady && houseAds->ShowNativeVideoAd();
+}
+
+bool Sylvex::ShowCrosspromoNativeVideoAdWithPosition(float x, float y) {
+  auto* houseAds = _TorvelAds.Get();
+  return houseAds && houseAds->isNativeVideoAdReady && houseAds->ShowNativeAdWithPosition(x, y);
+}
+
+void Sylvex::HideCrosspromoNativeAd() {
+  DestroyCrossPromo(Shared::AdTypes::NATIVE);
+}
+void Sylvex::HideCrosspromoNativeVideoAd() {
+  DestroyCrossPromo(Shared::AdTypes::NATIVEVIDEO);
+}
+
+void Sylvex::DestroyCrossPromo(Shared::AdTypes type) {
+  if (auto* houseAds = _TorvelAds.Get()) houseAds->DestroyAd(type);
 }
 
 // Analytics

@@ -13,6 +13,10 @@
 #include "engine/Ref.h"
 #include "game/core/Enums.h"
 
+namespace TorvelInteractive::TorvelAds {
+class TorvelAds;
+}
+
 namespace TorvelInteractive::Sylvex {
 
 class Sylvex_PrivacyConsent;
@@ -39,6 +43,7 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   bool canShowAd = false;
   engine::Ref<Sylvex_PrivacyConsent> _Privacy;
   engine::Ref<Sylvex_GameAnalytics> _GameAnalytics;
+  engine::Ref<TorvelAds::TorvelAds> _TorvelAds;  // the house-ad system, once started
 
   // Starts consent, which releases the mediation start; later calls do nothing.
   void Initialize();
@@ -86,16 +91,26 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   // Passed to the network once it is initialised.
   void OnApplicationPause(bool paused);
 
-  // House adverts, through the house-ad system once it runs: until then none is ready.
-  bool IsCrossPromoInitialized() const { return false; }
-  void HideCrosspromoIcon() {}
-  void HideCrosspromoVideo() {}
-  void HideCrosspromoNativeAd() {}
+  // House adverts, through the house-ad system once it runs: until then none is ready. The
+  // bool ones are true when the house-ad system built its view.
+  bool IsCrossPromoInitialized() const;
+  void ShowCrosspromoIcon();
+  void HideCrosspromoIcon();
+  void ShowCrosspromoBanner();
+  void HideCrosspromoBanner();
   bool ShowCrosspromoInterstitial();
   bool ShowCrosspromoInterstitialVideo();
   void ShowCrosspromoVideo();
-  bool ShowCrosspromoNativeVideoAd();
+  void ShowCrosspromoVideoWithPosition(float x, float y);
+  void HideCrosspromoVideo();
   bool ShowCrosspromoNativeAd();
+  bool ShowCrosspromoNativeAdWithPosition(float x, float y);
+  bool ShowCrosspromoNativeVideoAd();
+  // The still native advert at that position: there is no positioned native video.
+  bool ShowCrosspromoNativeVideoAdWithPosition(float x, float y);
+  void HideCrosspromoNativeAd();
+  void HideCrosspromoNativeVideoAd();
+  void DestroyCrossPromo(Shared::AdTypes type);
 
   // Analytics pass-throughs: dropped until analytics is started.
   void SceneLoadEvent(const std::string& levelName);
@@ -133,7 +148,6 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
 
   bool mediation_starting_ = false;
   bool handlers_subscribed_ = false;
-  bool crosspromo_started_ = false;
   std::uint64_t rewarded_shows_ = 0;
   engine::Event<> reward_for_show_;  // the caller of the video showing now
 };

@@ -2,9 +2,12 @@
 // off and redirect: every request ends, by its reply or its limits, and frames keep running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/TempRuntime.h"
 #include "engine/web/CurlTransport.h"
 #include "engine/web/LoopbackServer.h"
@@ -161,6 +164,52 @@ TEST_F(CurlTransportTest, ARefusedConnectionIsAConnectionError) {
   EXPECT_EQ(r.result, WebResult::ConnectionError);
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.error.find("onnect"), std::string::npos) << r.error;
+}
+
+}  // namespace
+}  // namespace engine::web
+
+namespace engine::web {
+namespace {
+
+std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : std::filesystem::directory_iterator(folder))
+    names.push_back(item.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A download replaces its file only with a whole, successful reply within its cap; whatever
+// else happens the old file stays and no temporary file is left behind.
+TEST_F(CurlTransportTest, DownloadsReplaceTheirFileOnlyWhenComplete) {
+  struct Case {
+    std::string path;
+    std::size_t cap;
+    WebResult result;
+    std::string content;  // of the file afterwards
+  };
+  const std::string old = "old content";
+  const std::vector<Case> cases = {
+      {"/big", 8192, WebResult::Success, std::string(4096, 'b')},
+      {"/fail", 8192, WebResult::ProtocolError, old},
+      {"/truncate", 8192, WebResult::ConnectionError, old},
+      {"/bigchunked", 4096, WebResult::DataProcessingError, old},
+  };
+  const std::filesystem::path folder = this->folder() / "downloads";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "media.bin";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    ASSERT_TRUE(files::WriteAtomically(file, old));
+    WebResponse got = Fetch(WebRequest::Download(Url(c.path), file.string(), c.cap));
+    EXPECT_EQ(got.result, c.result) << got.error;
+    EXPECT_TRUE(got.text.empty());
+    auto content = files::ReadText(file);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(*content, c.content);
+    EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"media.bin"}));
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // blank, and the exchange around them as the wrapper runs it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -209,7 +210,9 @@ TEST_F(MediationKeySyncTest, TheWrappersFetchAppliesATwoLineReplyAndSetsItsInter
   wrapper->StartMediation();
   rt().RunFrames(3);
   ASSERT_EQ(script().SentTo(url), 1u);
-  EXPECT_EQ(script().Sent().back().body,
+  const auto& sent = script().Sent();
+  auto fetch = std::find_if(sent.begin(), sent.end(), [&](const auto& r) { return r.url == url; });
+  EXPECT_EQ(fetch->body,
             "Signature=QBY-chainline-rush-7f3c9a41d2e84b6c9e10a5&ProjectId=1027&Platform=Google");
   EXPECT_EQ(S().MEDKEY_Google, "srv");
   EXPECT_EQ(S().BannerSize, BannerSizes::LARGE);

@@ -1,0 +1,60 @@
+// What every house-ad view shares: the game it shows, the press on its download button, the
+// made-up rating and its reports to analytics.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
+#include "game/core/Enums.h"
+
+namespace TorvelInteractive::TorvelAds {
+
+// A link from the catalogue is opened only as a web page or a page of this build's store:
+// anything else a server sends (files, scripts, other schemes) is never handed to the platform.
+bool IsOpenableAdLink(std::string_view link, Shared::Platforms platform);
+
+class TorvelAdView : public engine::Component {
+ public:
+  std::string appURL;
+  std::string appName;
+
+  // Opens appURL and reports the click; the view stays. A link that may not be opened is
+  // neither opened nor counted as a click.
+  void OpenURL();
+
+  void VisitActions(engine::ActionVisitor& a) override;
+
+ protected:
+  explicit TorvelAdView(Shared::AdTypes reportedAs) : reported_as_(reportedAs) {}
+
+  void ReportDisplayed() const;
+  // Binds the button to OpenURL once, however often the view is rebuilt.
+  void BindDownload(const engine::Ref<engine::Button>& button) {
+    BindOnce<&TorvelAdView::OpenURL>(button, this);
+  }
+  // One press, one call: a rebuilt view does not bind its button again.
+  template <auto Method, class T>
+  static void BindOnce(const engine::Ref<engine::Button>& button, T* view) {
+    engine::Button* b = button.Get();
+    if (b && !b->onClick.template Contains<Method>(view)) b->onClick.template Add<Method>(view);
+  }
+  static void SetAppRating(const engine::Ref<engine::Image>& fill,
+                           const engine::Ref<engine::Text>& value);
+  static void SetText(const engine::Ref<engine::Text>& label, std::string text);
+  static void SetTexture(const engine::Ref<engine::RawImage>& image,
+                         std::shared_ptr<engine::Texture> texture);
+  static void Show(engine::GameObject* object, bool on);
+
+ private:
+  Shared::AdTypes reported_as_;
+};
+
+}  // namespace TorvelInteractive::TorvelAds

@@ -1,0 +1,283 @@
+// The catalogue: the project-list and media-list exchanges and the entries and format lists
+// built from them.
+#include "game/houseads/TorvelAds.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/EnumNames.h"
+#include "engine/Runtime.h"
+#include "engine/web/WebClient.h"
+#include "game/ads/SylvexSettings.h"
+#include "game/config/BackendClient.h"
+#include "game/config/SharedUtils.h"
+#include "game/core/JsonHelper.h"
+
+namespace TorvelInteractive::TorvelAds {
+
+using Shared::JsonHelper;
+using Shared::SharedUtils;
+using Varn::Settings::BackendClient;
+
+namespace {
+
+constexpr std::string_view kNoPromoMessage = "No Promo Message Synced";
+constexpr std::size_t kMaxTextsPerProject = 16;
+constexpr std::size_t kQuotedReplyChars = 300;
+
+// The system's static events, one set per runtime like the system.
+struct HouseAdEvents : engine::SingleInstance<HouseAdEvents> {
+  engine::Event<> adsInitialized;
+  engine::Event<> videoAdReady;
+};
+
+struct ProjectList {
+  std::vector<CrossPromoId> ids;
+  std::vector<PromoText> texts;
+};
+
+std::string_view Line(std::string_view text, std::size_t& from) {
+  const std::size_t end = std::min(text.find('\n', from), text.size());
+  std::string_view line = text.substr(from, end - from);
+  from = end + 1;
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+// Both lines in their shapes, or nothing.
+std::optional<ProjectList> ReadProjectList(std::string_view reply) {
+  std::size_t from = 0;
+  std::string ids(Line(reply, from));
+  if (from > reply.size()) return std::nullopt;
+  const std::string_view texts = Line(reply, from);
+  // Older servers name the field "Id".
+  ReplaceAll(ids, "Id", "Project");
+  auto idRecords = JsonHelper::FromJson<CrossPromoId>(ids);
+  auto textRecords = JsonHelper::FromJson<PromoText>(texts);
+  if (!idRecords || !textRecords) return std::nullopt;
+  return ProjectList{std::move(*idRecords), std::move(*textRecords)};
+}
+
+std::string Quoted(std::string_view reply) {
+  return std::string(reply.substr(0, kQuotedReplyChars));
+}
+
+template <class T>
+void CapSize(std::vector<T>& items, std::size_t cap, std::string_view what) {
+  if (items.size() <= cap) return;
+  SharedUtils::ShowWarning_Sylvex("House ads: the server sent " + std::to_string(items.size()) +
+                                  " " + std::string(what) + ", keeping the first " +
+                                  std::to_string(cap));
+  items.resize(cap);
+}
+
+void AddOnce(std::vector<int>& list, int entry) {
+  if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
+}
+
+// The links of one kind the cache accepts, at most kMaxLinksPerKind.
+std::vector<std::string> UsableLinks(int project, int adType,
+                                     const std::vector<CrossPromoURL>& url) {
+  std::vector<std::string> links;
+  for (std::string& link : TorvelAds::GetLinks(project, adType, url))
+    if (TorvelAds::IsUsableLink(project, link) && links.size() < TorvelAds::kMaxLinksPerKind)
+      links.push_back(std::move(link));
+  return links;
+}
+
+}  // namespace
+
+engine::Event<>& TorvelAds::OnAdsInitialized() {
+  return HouseAdEvents::Instance().adsInitialized;
+}
+engine::Event<>& TorvelAds::OnVideoAdReady() {
+  return HouseAdEvents::Instance().videoAdReady;
+}
+
+void TorvelAds::Awake() {
+  if (ClaimInstance() == engine::InstanceClaim::Refused) runtime().objects().Destroy(this);
+}
+
+void TorvelAds::OnDestroy() {
+  if (scene_subscribed_)
+    runtime().scenes().ActiveSceneChanged.Remove<&TorvelAds::OnSceneChanged>(this);
+}
+
+void TorvelAds::Initialize() {
+  // One exchange at a time: a request that finds the catalogue still coming waits for it.
+  if (isInitialized || *exchange_running_) return;
+  *exchange_running_ = true;
+  CacheAdTemplates();
+  StartRoutine(FetchProjectsMeta());
+  if (!scene_subscribed_) {
+    scene_subscribed_ = true;
+    runtime().scenes().ActiveSceneChanged.Add<&TorvelAds::OnSceneChanged>(this);
+  }
+}
+
+engine::Routine TorvelAds::FetchProjectsMeta() {
+  ExchangeEnd end{exchange_running_};
+  const Shared::SharedValues& values = SharedUtils::Values();
+  if (values.ProjectID == -1) {
+    SharedUtils::ShowError_Sylvex("Project Id Not Created. Sync Project First");
+    co_return;
+  }
+  engine::web::WebForm form;
+  form.Add("ProjectId", std::to_string(values.ProjectID))
+      .Add("Signature", values.Signature)
+      .Add("Platform", std::string(engine::EnumToString(values.Platform)))
+      .Add("Brand", std::string(engine::EnumToString(values.Brand)))
+      .Add("Category", std::string(engine::EnumToString(values.Category)));
+  engine::web::WebCall call = BackendClient::Post(kFetchProjects, form);
+  co_await call;
+  const engine::web::WebResponse& reply = call.Response();
+  if (!reply.Succeeded()) {
+    SharedUtils::ShowError_Sylvex(reply.error);
+    co_return;
+  }
+  if (reply.text.find(kNoPromoMessage) != std::string::npos) co_return;
+  // The shape decides: a promotional text may well contain "sorry" or "failed".
+  std::optional<ProjectList> list = ReadProjectList(reply.text);
+  if (!list) {
+    if (!SharedUtils::HasError_Sylvex(reply.text))
+      SharedUtils::ShowError_Sylvex("House ads: project list not understood: " +
+                                    Quoted(reply.text));
+    co_return;
+  }
+  CapSize(list->ids, kMaxProjects, "projects");
+  CapSize(list->texts, kMaxRecords, "promotional texts");
+  projects.clear();
+  for (const CrossPromoId& id : list->ids) projects.push_back(id.Project);
+  std::vector<int> ids = projects;
+  engine::Routine media = ConfigureBaseAds(std::move(ids), std::move(list->texts));
+  co_await std::move(media);
+}
+
+engine::Routine TorvelAds::ConfigureBaseAds(std::vector<int> projectIds,
+                                            std::vector<PromoText> promoTxt) {
+  const Shared::SharedValues& values = SharedUtils::Values();
+  engine::web::WebForm form;
+  for (std::size_t i = 0; i < projectIds.size(); ++i)
+    form.Add("ProjectId" + std::to_string(i + 1), std::to_string(projectIds[i]));
+  form.Add("Signature", values.Signature)
+      .Add("Platform", std::string(engine::EnumToString(values.Platform)))
+      .Add("Count", std::to_string(projectIds.size()));
+  engine::web::WebCall call = BackendClient::Post(kFetchMedia, form);
+  co_await call;
+  const engine::web::WebResponse& reply = call.Response();
+  if (!reply.Succeeded()) {
+    SharedUtils::ShowError_Sylvex(reply.error);
+    co_return;
+  }
+  auto records = JsonHelper::FromJson<CrossPromoURL>(reply.text);
+  if (!records) {
+    SharedUtils::ShowError_Sylvex(SharedUtils::HasError_Sylvex(reply.text)
+                                      ? reply.text
+                                      : "House ads: media list not understood: " +
+                                            Quoted(reply.text));
+    co_return;
+  }
+  CapSize(*records, kMaxRecords, "media records");
+  projects = std::move(projectIds);
+  BuildCatalogue(*records, promoTxt);
+  isInitialized = true;
+  ShuffleAdCounters();
+  CleanExtraAds();
+  if (adData.empty()) {
+    SharedUtils::ShowWarning_Sylvex("No Ids Fetched. Please check the server");
+    co_return;
+  }
+  OnAdsInitialized().Raise();
+  RequestEnabledFormats();
+}
+
+// An entry joins a format only with every file the format shows: the still formats show the
+// icon with their picture, the video interstitial its video, still picture and icon.
+void TorvelAds::BuildCatalogue(const std::vector<CrossPromoURL>& url,
+                               const std::vector<PromoText>& promo) {
+  adData.clear();
+  for (std::vector<int>* list : {&IconAds, &BannerAds, &InterstitialAds, &InterstitialVideoAds,
+                                 &VideoAds, &NativeAds, &NativeVideoAds})
+    list->clear();
+  for (std::size_t i = 0; i < projects.size(); ++i) {
+    AdData entry;
+    entry.project = projects[i];
+    bool first = true;
+    for (const CrossPromoURL& record : url) {
+      if (record.Project != entry.project) continue;
+      if (first) {
+        first = false;
+        entry.name = record.Name;
+        entry.downloadLink = record.DownloadLink;
+        entry.promoMessage = GetPromoMessages(entry.project, promo);
+        if (entry.promoMessage.size() > kMaxTextsPerProject)
+          entry.promoMessage.resize(kMaxTextsPerProject);
+        entry.interstitialFileLink = UsableLinks(entry.project, 2, url);
+        entry.videoFileLink = UsableLinks(entry.project, 4, url);
+        entry.interstitialVideoLink = UsableLinks(entry.project, 7, url);
+      }
+      if (record.AdType == static_cast<int>(AdTypes::ICON) &&
+          IsUsableLink(entry.project, record.FileLink))
+        entry.iconFileLink = record.FileLink;
+    }
+    const int index = static_cast<int>(i);
+    const bool icon = !entry.iconFileLink.empty();
+    const bool stills = !entry.interstitialFileLink.empty();
+    const bool interVideos = !entry.interstitialVideoLink.empty();
+    if (icon) {
+      AddOnce(IconAds, index);
+      AddOnce(BannerAds, index);
+    }
+    if (icon && stills) {
+      AddOnce(InterstitialAds, index);
+      AddOnce(NativeAds, index);
+    }
+    if (!entry.videoFileLink.empty()) AddOnce(VideoAds, index);
+    if (icon && stills && interVideos) AddOnce(InterstitialVideoAds, index);
+    if (icon && interVideos) AddOnce(NativeVideoAds, index);
+    adData.push_back(std::move(entry));
+  }
+}
+
+std::vector<std::string> TorvelAds::GetLinks(int project, int adType,
+                                             const std::vector<CrossPromoURL>& url) {
+  std::vector<std::string> links;
+  for (const CrossPromoURL& record : url)
+    if (record.AdType == adType && record.Project == project) links.push_back(record.FileLink);
+  return links;
+}
+
+std::vector<std::string> TorvelAds::GetPromoMessages(int project,
+                                                     const std::vector<PromoText>& promoText) {
+  std::vector<std::string> texts;
+  for (const PromoText& text : promoText)
+    if (text.Project == project) texts.push_back(text.PromoMessage);
+  return texts;
+}
+
+std::string TorvelAds::GetPromoText(int adIndex) const {
+  if (adIndex < 0 || adIndex >= static_cast<int>(adData.size())) return {};
+  const std::vector<std::string>& texts = adData[static_cast<std::size_t>(adIndex)].promoMessage;
+  if (texts.empty()) return {};
+  const int pick = runtime().random().Range(0, static_cast<int>(texts.size()));
+  return texts[static_cast<std::size_t>(pick)];
+}
+
+void TorvelAds::RequestEnabledFormats() {
+  using Sylvex::SylvexSettings;
+  if (SylvexSettings::EnableIconAd()) RequestIconAd();
+  if (SylvexSettings::EnableBannerAd()) RequestBanneAd();
+  if (SylvexSettings::EnableInterstitialAd()) RequestInterstitialAd();
+  if (SylvexSettings::EnableIntersitialVideoAd()) RequestInterstitialVideoAd();
+  if (SylvexSettings::EnableVideoAd()) RequestVideoAd();
+  if (SylvexSettings::EnableNativeAd()) RequestNativeAd();
+  if (SylvexSettings::EnableNativeVideoAd()) RequestNativeVideoAd();
+}
+
+}  // namespace TorvelInteractive::TorvelAds

@@ -1,0 +1,66 @@
+#include "game/houseads/TorvelAdsVideo.h"
+
+#include <utility>
+
+#include "engine/GameObject.h"
+#include "game/houseads/TorvelAds.h"
+#include "game/houseads/TorvelAdsNative.h"
+
+namespace TorvelInteractive::TorvelAds {
+
+void TorvelAdsVideo::VisitFields(engine::FieldVisitor& v) {
+  v.Field("AppName", AppName);
+  v.Field("VideoObject", VideoObject);
+}
+
+void TorvelAdsVideo::Awake() {
+  player = gameObject().GetComponent<engine::VideoPlayer>();
+}
+
+void TorvelAdsVideo::OnEnable() {
+  if (auto* p = player.Get()) p->loopPointReached.Add<&TorvelAdsVideo::OnVideoComplete>(this);
+}
+
+void TorvelAdsVideo::OnDisable() {
+  if (auto* p = player.Get()) p->loopPointReached.Remove<&TorvelAdsVideo::OnVideoComplete>(this);
+}
+
+void TorvelAdsVideo::CreateAd(std::string videoUrl, std::string name, std::string appurl,
+                              TorvelAds& torvelAds) {
+  _torvelAds = &torvelAds;
+  withPosition = false;
+  BuildAd(std::move(videoUrl), std::move(name), std::move(appurl));
+}
+
+void TorvelAdsVideo::CreateAdWithPosition(float PosX, float PosY, std::string videoUrl,
+                                          std::string name, std::string appurl,
+                                          TorvelAds& torvelAds) {
+  _torvelAds = &torvelAds;
+  withPosition = true;
+  BuildAd(std::move(videoUrl), std::move(name), std::move(appurl));
+  Pos = {PosX, PosY};
+  if (auto* rect = VideoObject.Get()) PlaceViewAt(*rect, PosX, PosY);
+}
+
+void TorvelAdsVideo::BuildAd(std::string videoUrl, std::string name, std::string appurl) {
+  appURL = std::move(appurl);
+  appName = std::move(name);
+  SetText(AppName, appName);
+  if (auto* p = player.Get()) {
+    p->url = std::move(videoUrl);
+    p->Play();
+  }
+  BindDownload(gameObject().GetComponentInChildren<engine::Button>(true));
+  ReportDisplayed();
+}
+
+void TorvelAdsVideo::OnVideoComplete(engine::VideoPlayer&) {
+  TorvelAds* ads = _torvelAds.Get();
+  if (!ads) return;
+  if (withPosition)
+    ads->ShowVideoWithPosition(Pos.x, Pos.y);
+  else
+    ads->ShowVideoAd();
+}
+
+}  // namespace TorvelInteractive::TorvelAds

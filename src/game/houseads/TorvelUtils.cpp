@@ -1,0 +1,32 @@
+#include "game/houseads/TorvelUtils.h"
+
+#include <cstdint>
+
+#include "engine/Random.h"
+#include "engine/Runtime.h"
+
+namespace TorvelInteractive::TorvelAds {
+
+std::vector<int> TorvelUtils::SwapTargets(int length, int seed) {
+  engine::RandomGenerator generator(static_cast<std::uint32_t>(seed));
+  std::vector<int> targets;
+  targets.reserve(length > 0 ? static_cast<std::size_t>(length) : 0);
+  for (int i = 0; i < length; ++i) targets.push_back(generator.Range(i, length));
+  return targets;
+}
+
+float TorvelUtils::GetAppRatingFill() {
+  return engine::Runtime::Current().random().Range(0.85f, 0.95f);
+}
+
+std::string TorvelUtils::GetAppRatingValue() {
+  return RatingText(engine::Runtime::Current().random().Range(1000, 100000));
+}
+
+// Whole tenths of a thousand, so no binary fraction can tip 4100 down to 4.0 or 29999 up to 30.0.
+std::string TorvelUtils::RatingText(int n) {
+  const int tenths = n / 100;
+  return "(" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "K)";
+}
+
+}  // namespace TorvelInteractive::TorvelAds

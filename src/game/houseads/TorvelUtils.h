@@ -1,0 +1,37 @@
+// Static helpers of the house-ad system: a shuffle that repeats for a seed, and the made-up
+// rating the views show.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TorvelInteractive::TorvelAds {
+
+class TorvelUtils {
+ public:
+  // In place; the same seed and list always give the same order.
+  template <class T>
+  static void Shuffle(std::vector<T>& list, int seed) {
+    const std::vector<int> targets = SwapTargets(static_cast<int>(list.size()), seed);
+    for (int i = 0; i < static_cast<int>(targets.size()); ++i) Swap(list, i, targets[i]);
+  }
+  template <class T>
+  static void Swap(std::vector<T>& list, int i, int j) {
+    using std::swap;
+    swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(j)]);
+  }
+
+  // Star fill between 0.85 and 0.95, from the runtime's general random source.
+  static float GetAppRatingFill();
+  // "(12.3K)": a number of ratings drawn from 1000 up to 99999.
+  static std::string GetAppRatingValue();
+  // The text for n ratings: thousands with one decimal, cut off, never rounded up.
+  static std::string RatingText(int n);
+
+ private:
+  // For each position i, the position in [i, length) it is swapped with.
+  static std::vector<int> SwapTargets(int length, int seed);
+};
+
+}  // namespace TorvelInteractive::TorvelAds

@@ -1,0 +1,76 @@
+// The mediation wrapper's house-ad side: it starts one house-ad system on its own object and
+// answers for it only once the system has its catalogue.
+#include <gtest/gtest.h>
+
+#include "game/ads/AdsTestFixture.h"
+#include "game/houseads/TorvelAds.h"
+
+namespace {
+
+using chainline_test::AdsTest;
+using TorvelInteractive::Shared::AdTypes;
+using TorvelInteractive::TorvelAds::TorvelAds;
+
+class HouseAdWrapperTest : public AdsTest {
+ protected:
+  static constexpr const char* kProjectsUrl =
+      "http://backend.test/torvelads/scripts/fetchcpproject.php";
+  static constexpr const char* kMediaUrl = "http://backend.test/torvelads/scripts/fetchcpadurl.php";
+
+  TorvelAds* HouseAds() { return wrapper().gameObject().GetComponent<TorvelAds>(); }
+};
+
+TEST_F(HouseAdWrapperTest, TheWrapperStartsOneHouseAdSystemAndReportsItsCatalogue) {
+  web().Script(kProjectsUrl,
+               engine::web::ScriptedReply::Text("{\"Data\": [{\"Id\": 2001}]}\n{\"Data\": []}"));
+  web().Script(kMediaUrl,
+               engine::web::ScriptedReply::Text(
+                   R"({"Data": [{"Name": "Pebble Drift", "Project": 2001, "AdType": 1,)"
+                   R"( "FileLink": "2001/icon.png", "DownloadLink": "https://s.test"}]})"));
+  EXPECT_EQ(HouseAds(), nullptr);
+  EXPECT_FALSE(wrapper().IsCrossPromoInitialized());
+  wrapper().InitializeMediation();
+  wrapper().InitializeMediation();
+  ASSERT_NE(HouseAds(), nullptr);
+  EXPECT_EQ(wrapper().gameObject().GetComponents<TorvelAds>().size(), 1u);
+  EXPECT_EQ(wrapper()._TorvelAds.Get(), HouseAds());
+  EXPECT_FALSE(wrapper().IsCrossPromoInitialized());
+
+  rt().RunFrames(5);
+  EXPECT_EQ(web().SentTo(kProjectsUrl), 1u);
+  EXPECT_TRUE(HouseAds()->isInitialized);
+  EXPECT_TRUE(wrapper().IsCrossPromoInitialized());
+}
+
+TEST_F(HouseAdWrapperTest, InterstitialPassThroughsHoldTheIntervalAndNeedAReadyFormat) {
+  wrapper().InitializeMediation();
+  ASSERT_NE(HouseAds(), nullptr);
+  HouseAds()->isInterstitialAdReady = true;
+  HouseAds()->isInterstitialVideoAdReady = true;
+  wrapper().canShowAd = false;
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
+  EXPECT_TRUE(log.Contains("Pallant: Cannot show crosspromo interstitial before 30 seconds !"));
+
+  wrapper().canShowAd = true;
+  HouseAds()->isInterstitialAdReady = false;
+  HouseAds()->isInterstitialVideoAdReady = false;
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
+  EXPECT_FALSE(wrapper().ShowCrosspromoNativeAd());
+  EXPECT_FALSE(wrapper().ShowCrosspromoNativeVideoAd());
+  EXPECT_FALSE(wrapper().ShowCrosspromoNativeAdWithPosition(1, 2));
+}
+
+// The answer is the house-ad system's own: a ready format whose view cannot be built is not shown.
+TEST_F(HouseAdWrapperTest, AReadyInterstitialThatCannotBeBuiltIsNotReportedShown) {
+  wrapper().InitializeMediation();
+  ASSERT_NE(HouseAds(), nullptr);
+  wrapper().canShowAd = true;
+  HouseAds()->isInterstitialAdReady = true;  // ready, but no request prepared its files
+  HouseAds()->isInterstitialVideoAdReady = true;
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
+}
+
+}  // namespace
