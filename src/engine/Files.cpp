@@ -71,13 +71,22 @@ int SyncFolder(const fs::path& folder) {
   return 0;
 }
 
+// A hidden sibling for mkostemp to fill in. Built by appending: g++ 12 misreports
+// "literal" + std::string&& as an overflow at -O3.
+std::string TempNameTemplate(const fs::path& path) {
+  std::string name = ".";
+  name += path.filename().string();
+  name += ".XXXXXX";
+  return (FolderOf(path) / name).string();
+}
+
 }  // namespace
 
 Status WriteAtomically(const fs::path& path, std::string_view content) {
   if (path.filename().empty()) return Fail(Describe("cannot write", path, EISDIR));
 
   const fs::path folder = FolderOf(path);
-  std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string temp = TempNameTemplate(path);
   FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.Valid()) return Fail(Describe("cannot create a temporary file for", path, errno));
 
@@ -103,7 +112,7 @@ Status WriteAtomically(const fs::path& path, std::string_view content) {
 
 Result<fs::path> CreateTempFileFor(const fs::path& path) {
   if (path.filename().empty()) return Fail(Describe("cannot write", path, EISDIR));
-  std::string temp = (FolderOf(path) / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string temp = TempNameTemplate(path);
   FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.Valid()) return Fail(Describe("cannot create a temporary file for", path, errno));
   return fs::path(temp);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ads/AdsTestFixture.h"
+#include "game/houseads/HouseAdTest.h"
 #include "game/houseads/TorvelAds.h"
 
 namespace {
@@ -71,6 +72,28 @@ TEST_F(HouseAdWrapperTest, AReadyInterstitialThatCannotBeBuiltIsNotReportedShown
   HouseAds()->isInterstitialVideoAdReady = true;
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
+}
+
+TEST_F(HouseAdWrapperTest, AReadyHouseInterstitialIsShownWhenItsViewIsBuilt) {
+  const std::string picture = chainline_test::PngBytes(8, 6);
+  for (const char* link : {"2001/icon.png", "2001/still-1.png"}) {
+    std::filesystem::create_directories(data() / "2001");
+    ASSERT_TRUE(engine::files::WriteAtomically(data() / link, picture));
+  }
+  web().Script(kProjectsUrl,
+               engine::web::ScriptedReply::Text("{\"Data\": [{\"Id\": 2001}]}\n{\"Data\": []}"));
+  web().Script(kMediaUrl,
+               engine::web::ScriptedReply::Text(
+                   R"({"Data": [{"Name": "Pebble Drift", "Project": 2001, "AdType": 1,)"
+                   R"( "FileLink": "2001/icon.png", "DownloadLink": "https://s.test"},)"
+                   R"( {"Name": "Pebble Drift", "Project": 2001, "AdType": 2,)"
+                   R"( "FileLink": "2001/still-1.png", "DownloadLink": "https://s.test"}]})"));
+  TorvelInteractive::Sylvex::SylvexSettings::Instance().enableInterstitialAd = true;
+  wrapper().InitializeMediation();
+  ASSERT_TRUE(rt().RunUntil([&] { return HouseAds()->isInterstitialAdReady; }, 30));
+  wrapper().canShowAd = true;
+  EXPECT_TRUE(wrapper().ShowCrosspromoInterstitial());
+  EXPECT_NE(HouseAds()->interstitialAdView.Get(), nullptr);
 }
 
 }  // namespace
