@@ -112,15 +112,24 @@ void AdsManager::ShowBanner(PlacementNames placement) {
   Wrapper::Instance()->ShowBanner();
 }
 
+// The house banner may be standing in for a network banner that did not load.
 void AdsManager::HideBanner() {
   if (!GuardsPass()) return;
   SharedUtils::ShowMessage_Varn("Hide Banner Called ---------->");
-  Wrapper::Instance()->HideBanner();
+  Wrapper* wrapper = Wrapper::Instance();
+  wrapper->HideBanner();
+  wrapper->HideCrosspromoBanner();
 }
 
 bool AdsManager::IsRewardVideoAvailable() {
   Wrapper* wrapper = Wrapper::Instance();
   return wrapper && wrapper->IsRewardedVideoAvailable();
+}
+
+void AdsManager::ShowCrosspromoIcon() {
+  if (!GuardsPass() || !VarnSettings::IsCrossPromoEnabled()) return;
+  SharedUtils::ShowMessage_Varn("Show Crosspromo Icon Called ---------->");
+  Wrapper::Instance()->ShowCrosspromoIcon();
 }
 
 void AdsManager::HideCrosspromoIcon() {
@@ -142,11 +151,14 @@ void AdsManager::ShowCrosspromoNativeAd() {
   if (!wrapper->ShowCrosspromoNativeVideoAd()) wrapper->ShowCrosspromoNativeAd();
 }
 
-// The loading screen takes its native house adverts down with it.
+// The screens that show a native house advert take it down with them; the show may have built
+// the native video in its place.
 void AdsManager::HideCrosspromoNativeAd() {
   if (!GuardsPass() || !VarnSettings::IsCrossPromoEnabled()) return;
   SharedUtils::ShowMessage_Varn("Hide Crosspromo NativeAd Called ---------->");
-  Wrapper::Instance()->HideCrosspromoNativeAd();
+  Wrapper* wrapper = Wrapper::Instance();
+  wrapper->HideCrosspromoNativeVideoAd();
+  wrapper->HideCrosspromoNativeAd();
 }
 
 void AdsManager::HideCrosspromoVideo() {

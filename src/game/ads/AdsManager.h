@@ -24,6 +24,7 @@ class AdsManager {
   static void ShowBanner(PlacementNames placement);
   static void HideBanner();
   static bool IsRewardVideoAvailable();
+  static void ShowCrosspromoIcon();
   static void HideCrosspromoIcon();
   static void ShowCrosspromoVideo();
   static void HideCrosspromoVideo();

@@ -184,15 +184,18 @@ bool Sylvex::IsBannerAvailable() {
 }
 
 void Sylvex::ShowBanner() {
+  bannerWanted_ = true;
   if (!isBannerLoaded) {
     RequestBanner();
     return;
   }
   SharedUtils::ShowMessage_Sylvex("Showing Banner.");
+  HideCrosspromoBanner();  // a stand-in from a failed load gives way
   Sdk().DisplayBanner();
 }
 
 void Sylvex::HideBanner() {
+  bannerWanted_ = false;
   SharedUtils::ShowMessage_Sylvex("Destroying Banner.");
   Sdk().DestroyBanner();
   RequestBanner();
@@ -207,6 +210,9 @@ void Sylvex::BannerLoaded() {
 
 void Sylvex::BannerLoadFailed(const std::string& error) {
   SharedUtils::ShowMessage_Sylvex("Banner Failed to load: " + error);
+  // The house banner stands in, but only where a banner was asked for: the reload that follows
+  // a hide must not put one on the race.
+  if (bannerWanted_) ShowCrosspromoBanner();
 }
 
 // Interstitials

@@ -148,6 +148,7 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
 
   bool mediation_starting_ = false;
   bool handlers_subscribed_ = false;
+  bool bannerWanted_ = false;  // a screen asked for a banner and has not hidden it since
   std::uint64_t rewarded_shows_ = 0;
   engine::Event<> reward_for_show_;  // the caller of the video showing now
 };

@@ -152,6 +152,7 @@ void Varn_MainMenu::RequestAdverts() {
   else
     AdsManager::ShowAds(Shared::PlacementNames::MainMenu);
   AdsManager::ShowCrosspromoVideo();
+  AdsManager::ShowCrosspromoIcon();
   AdsManager::ShowBanner(Shared::PlacementNames::MainMenu);
 }
 

@@ -453,6 +453,7 @@ void Varn_GamePlay::PauseGame() {
   AdsManager::ShowAds(PlacementNames::PauseScreen);
   ButtonPressedSFX();
   Show(PauseDialogue, true);
+  AdsManager::ShowCrosspromoNativeAd();
   if (auto* audio = Audio()) audio->PauseMusicLoop();
   runtime().time().SetTimeScale(VarnSettings::GetPauseTimeScale());
 }
@@ -461,6 +462,7 @@ void Varn_GamePlay::ResumeGame() {
   runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
   ButtonPressedSFX();
   Show(PauseDialogue, false);
+  AdsManager::HideCrosspromoNativeAd();
   if (auto* audio = Audio()) audio->ResumMusicLoop();
 }
 
@@ -476,6 +478,7 @@ void Varn_GamePlay::LoadMainMenu() {
   engine::Ref<engine::GameObject> track = GameManager::Instance().LevelInst;
   auto* ui = Varn_InterfaceController::Instance();
   if (ui && !ui->ToggleObjects(ui->GamePlay.Get(), ui->MainMenu.Get())) return;
+  AdsManager::HideCrosspromoNativeAd();  // the pause panel's advert goes with the race
   GameStart = false;
   ResetCurrentPlayer();
   if (auto* level = track.Get()) runtime().objects().Destroy(level, 0.5);
@@ -484,6 +487,7 @@ void Varn_GamePlay::LoadMainMenu() {
 void Varn_GamePlay::ReloadGame() {
   auto* ui = Varn_InterfaceController::Instance();
   if (ui && !ui->ToggleObjects(ui->GamePlay.Get(), ui->GamePlay.Get())) return;
+  AdsManager::HideCrosspromoNativeAd();
   GameStart = false;
   ResetCurrentPlayer();
 }

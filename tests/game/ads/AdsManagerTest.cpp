@@ -170,6 +170,7 @@ TEST_F(AdsManagerTest, RequestsBeforeInitialisationStartItAndAreDropped) {
 TEST_F(AdsManagerTest, HouseAdRequestsAreForwardedOnlyWithCrossPromoOn) {
   Sylvex::Sylvex::Instance()->IsInitialized = true;
   const std::vector<std::pair<const char*, void (*)()>> requests = {
+      {"Show Crosspromo Icon Called ---------->", &AdsManager::ShowCrosspromoIcon},
       {"Hide Crosspromo Icon Called ---------->", &AdsManager::HideCrosspromoIcon},
       {"Show Crosspromo Video Called ---------->", &AdsManager::ShowCrosspromoVideo},
       {"Hide Crosspromo Video Called ---------->", &AdsManager::HideCrosspromoVideo},

@@ -67,14 +67,16 @@ class AutoplayViewTest : public ::testing::Test {
   std::unique_ptr<backend::Server> server_;
 };
 
-// The menu's placement and video and the race results' placements are what autoplay passes; the
-// icon, banner and native formats sit on no screen of its path.
-TEST_F(AutoplayViewTest, TheMenuAndResultScreensShowTheHouseVideoAndVideoInterstitial) {
+// The menu's placement, video and icon and the race results' placements are what autoplay passes.
+// It never pauses a race (a pause would move its races' lines), so the pause panel's native
+// advert is not on its path, and its network fills every banner, so no house banner stands in.
+TEST_F(AutoplayViewTest, TheMenuAndResultScreensShowTheHouseVideoIconAndVideoInterstitial) {
   const std::vector<std::string> first = Autoplay("first", 3);
   auto seen = [&](const std::string& line) {
     return std::find(first.begin(), first.end(), line) != first.end();
   };
   EXPECT_TRUE(seen("Show torveladvideo"));
+  EXPECT_TRUE(seen("Show torveladicon"));
   EXPECT_TRUE(seen("Show torveladinterstitialvideo"));
   EXPECT_EQ(Autoplay("second", 3), first) << "the same replies give the same adverts";
 }

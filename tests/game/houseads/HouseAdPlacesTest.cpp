@@ -1,0 +1,111 @@
+// Where the screens put the house icon, banner and native advert: the banner stands in for a
+// network banner that did not load, the menu shows the icon, the pause panel a native advert.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/ads/AdsManager.h"
+#include "game/config/VarnSettings.h"
+#include "game/core/GameManager.h"
+#include "game/gameplay/Autoplay.h"
+#include "game/gameplay/Varn_GamePlay.h"
+#include "game/houseads/HouseAdViewFixture.h"
+#include "game/houseads/TorvelAdsBanner.h"
+#include "game/houseads/TorvelAdsIcon.h"
+#include "game/houseads/TorvelAdsNative.h"
+#include "game/houseads/TorvelAdsNativeVideo.h"
+#include "game/persistence/SaveData.h"
+#include "game/persistence/Varn_SaveSystem.h"
+
+namespace {
+
+using namespace TorvelInteractive;
+using Shared::PlacementNames;
+using TorvelAds::TorvelAdsBanner;
+using TorvelAds::TorvelAdsIcon;
+using TorvelAds::TorvelAdsNative;
+using TorvelAds::TorvelAdsNativeVideo;
+using Varn::AdsManager;
+
+class HouseAdPlacesTest : public chainline_test::HouseAdViewTest {
+ protected:
+  // The network started, with the house-ad system holding a ready two-game catalogue.
+  void StartAdverts() {
+    Catalogue({{"Moss Drift"}, {"Flint Run"}});
+    wrapper().InitializeMediation();
+    ASSERT_TRUE(wrapper().IsInitialized);
+    wrapper()._TorvelAds = &ads();
+  }
+  template <class View>
+  size_t Views() {
+    return rt().objects().FindObjectsOfType<View>().size();
+  }
+};
+
+TEST_F(HouseAdPlacesTest, TheHouseBannerStandsInForAFailedLoadUntilHiddenOrReplaced) {
+  StartAdverts();
+  ads().RequestBanneAd();
+  AdsManager::ShowBanner(PlacementNames::MainMenu);
+  ASSERT_TRUE(sdk().FinishBannerLoad(false));
+  EXPECT_EQ(Views<TorvelAdsBanner>(), 1u) << "the house banner in the failed one's place";
+
+  AdsManager::HideBanner();
+  rt().Frame();
+  EXPECT_EQ(Views<TorvelAdsBanner>(), 0u);
+  ASSERT_TRUE(sdk().FinishBannerLoad(false)) << "the reload the hide started";
+  EXPECT_EQ(Views<TorvelAdsBanner>(), 0u) << "no stand-in where no banner is wanted";
+
+  AdsManager::ShowBanner(PlacementNames::MainMenu);
+  ASSERT_TRUE(sdk().FinishBannerLoad(false));
+  ASSERT_EQ(Views<TorvelAdsBanner>(), 1u);
+  AdsManager::ShowBanner(PlacementNames::MainMenu);
+  ASSERT_TRUE(sdk().FinishBannerLoad(true));
+  EXPECT_EQ(Views<TorvelAdsBanner>(), 1u) << "the loaded network banner waits hidden";
+  AdsManager::ShowBanner(PlacementNames::MainMenu);
+  rt().Frame();
+  EXPECT_EQ(CallsOf("DisplayBanner()"), 1);
+  EXPECT_EQ(Views<TorvelAdsBanner>(), 0u) << "the network banner shown, the stand-in gone";
+}
+
+// The player's path through the real scene: the menu's icon goes when the race starts, the pause
+// panel's native advert (its video form when ready) goes on resume and when the race is left.
+TEST_F(HouseAdPlacesTest, TheMenuShowsTheIconAndThePausePanelANativeAdvert) {
+  Varn::Settings::VarnSettings::Instance().EnableAdvertisements = false;  // no interstitials
+  Varn::Settings::VarnSettings::Instance().FadeTransition = false;
+  Varn::Generic::GameManager::Instance().InitializeGame();
+  Varn::Generic::SaveData::Instance()->PlayTutorial = false;
+  ASSERT_TRUE(Varn::Generic::Varn_SaveSystem::SaveProgress());
+  StartAdverts();
+  ads().RequestIconAd();
+  ads().RequestNativeAd();
+  ads().RequestNativeVideoAd();
+  Varn::GamePlay::Autoplay autoplay(rt(), Varn::GamePlay::AutoplayPolicy::Hold);
+  ASSERT_TRUE(autoplay.Prepare());
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 1u) << "the menu's icon";
+
+  auto* race = Find("Canvas/GamePlay")->GetComponent<Varn::GamePlay::Varn_GamePlay>();
+  auto runToStart = [&] {
+    return autoplay.Step([&] { return race->IsActiveAndEnabled() && race->GameStart; }, 30);
+  };
+  auto nativeViews = [&] { return Views<TorvelAdsNative>() + Views<TorvelAdsNativeVideo>(); };
+  ASSERT_TRUE(Press("Canvas/MainMenu/PlayButton"));
+  ASSERT_TRUE(runToStart());
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 0u) << "the race hides the icon";
+
+  ASSERT_TRUE(Press("Canvas/GamePlay/PauseButton"));
+  EXPECT_EQ(Views<TorvelAdsNativeVideo>(), 1u) << "the native video, ready first";
+  ASSERT_TRUE(Press("Canvas/GamePlay/PauseDialogue/ResumeButton"));
+  rt().Frame();
+  EXPECT_EQ(nativeViews(), 0u);
+
+  ads().isNativeVideoAdReady = false;
+  ASSERT_TRUE(Press("Canvas/GamePlay/PauseButton"));
+  EXPECT_EQ(Views<TorvelAdsNative>(), 1u) << "the still native advert without a video";
+  ASSERT_TRUE(Press("Canvas/GamePlay/PauseDialogue/MenuButton"));
+  ASSERT_TRUE(autoplay.Step([&] { return Find("Canvas/MainMenu")->ActiveInHierarchy(); }, 10));
+  rt().Frame();
+  EXPECT_EQ(nativeViews(), 0u) << "leaving the race takes the native advert down";
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 1u) << "the menu shows the icon again";
+}
+
+}  // namespace
