@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/DemoBackend.h"
 #include "backend/DemoData.h"
 #include "backend/Server.h"
 #include "engine/Files.h"
@@ -26,14 +27,8 @@ class AutoplayViewTest : public ::testing::Test {
   void SetUp() override {
     folder_ = chainline_test::FreshFolder("chainline-autoplay-ads");
     ASSERT_TRUE(backend::WriteDemoMedia(folder_ / "media"));
-    backend::ServerOptions options;
-    options.database = folder_ / "backend.db";
-    options.media = folder_ / "media";
-    options.demo = true;
-    options.keepAliveMaxCount = 1;
-    options.log = [](std::string_view) {};
-    server_ = std::make_unique<backend::Server>(std::move(options));
-    ASSERT_TRUE(server_->Start());
+    server_ = chainline_test::StartDemoBackend(folder_ / "backend.db", folder_ / "media");
+    ASSERT_TRUE(server_);
   }
   void TearDown() override {
     server_.reset();

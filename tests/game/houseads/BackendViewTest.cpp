@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "backend/DemoBackend.h"
 #include "backend/DemoData.h"
 #include "backend/Server.h"
 #include "engine/video/VideoDecoding.h"
@@ -34,14 +35,8 @@ class BackendViewTest : public HouseAdViewTest {
     HouseAdViewTest::SetUp();
     folder_ = FreshFolder("chainline-view-backend");
     ASSERT_TRUE(backend::WriteDemoMedia(folder_ / "media"));
-    backend::ServerOptions options;
-    options.database = folder_ / "backend.db";
-    options.media = folder_ / "media";
-    options.demo = true;
-    options.keepAliveMaxCount = 1;
-    options.log = [](std::string_view) {};
-    server_ = std::make_unique<backend::Server>(std::move(options));
-    ASSERT_TRUE(server_->Start());
+    server_ = chainline_test::StartDemoBackend(folder_ / "backend.db", folder_ / "media");
+    ASSERT_TRUE(server_);
     rt().services().Provide<engine::web::WebTransport>(
         std::make_unique<engine::web::CurlTransport>());
     rt().services().Provide<engine::VideoDecoding>(engine::MakeLengthOnlyVideoDecoding());

@@ -4,6 +4,7 @@
 #include <map>
 #include <thread>
 
+#include "backend/DemoBackend.h"
 #include "backend/DemoData.h"
 #include "backend/Server.h"
 #include "engine/Texture.h"
@@ -32,15 +33,8 @@ class HouseAdBackendTest : public HouseAdTest {
     HouseAdTest::SetUp();
     ASSERT_TRUE(written_) << written_.message();
     backendFolder_ = FreshFolder("chainline-backend");
-    backend::ServerOptions options;
-    options.database = backendFolder_ / "backend.db";
-    options.media = media_;
-    options.demo = true;
-    options.keepAliveMaxCount = 1;
-    options.log = [](std::string_view) {};
-    server_ = std::make_unique<backend::Server>(std::move(options));
-    auto started = server_->Start();
-    ASSERT_TRUE(started) << started.message();
+    server_ = chainline_test::StartDemoBackend(backendFolder_ / "backend.db", media_);
+    ASSERT_TRUE(server_);
     UseBackend();
   }
   void TearDown() override {
