@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -35,15 +36,46 @@ bool OnDisk(const std::string& file) {
   return !file.empty() && TorvelAds::FileExists(file);
 }
 
-// A picture of a prepared advert, or nullptr when it is not on disk or does not decode.
+// A picture of a prepared advert, or nullptr when it is not on disk or does not decode. A cached
+// file that no longer decodes is removed, so the next request fetches it again instead of
+// finding it fresh for a week.
 Texture Decode(const std::string& file) {
   if (!OnDisk(file)) return nullptr;
   engine::Result<Texture> picture = engine::LoadTexture(file);
   if (!picture.ok()) {
     SharedUtils::ShowWarning_Sylvex("House ad picture not shown: " + picture.message());
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
     return nullptr;
   }
   return *picture;
+}
+
+// Pictures that could not be used leave the format waiting on them: it moves on to a new request.
+bool PicturesUnusable(TorvelAds& ads, AdTypes type) {
+  switch (type) {
+    case AdTypes::ICON:
+      ads.RequestIconAd();
+      break;
+    case AdTypes::BANNER:
+      ads.RequestBanneAd();
+      break;
+    case AdTypes::INTERSTITIAL:
+      ads.RequestInterstitialAd();
+      break;
+    case AdTypes::INTERSTITIALVIDEO:
+      ads.RequestInterstitialVideoAd();
+      break;
+    case AdTypes::NATIVE:
+      ads.RequestNativeAd();
+      break;
+    case AdTypes::NATIVEVIDEO:
+      ads.RequestNativeVideoAd();
+      break;
+    default:
+      break;
+  }
+  return false;
 }
 
 // The live view of a format, or a new one from its template; nullptr when the template is not
@@ -91,7 +123,7 @@ bool ShowNative(TorvelAds& ads, const engine::Vec2* position) {
   if (!entry) return false;
   Texture newIcon = Decode(prepared.iconFile);
   Texture newPicture = Decode(prepared.pictureFile);
-  if (!newIcon || !newPicture) return false;
+  if (!newIcon || !newPicture) return PicturesUnusable(ads, AdTypes::NATIVE);
   TorvelAdsNative* view = TakeOrCreate(ads.runtime(), ads.nativeAdView, ads.NativeAdTemplate);
   if (!view) return false;
   ads.nativeIcon = std::move(newIcon);
@@ -145,7 +177,10 @@ void TorvelAds::ShowIconAd() {
   const PreparedAd& prepared = Prepared(AdTypes::ICON);
   const AdData* entry = PreparedEntry(AdTypes::ICON);
   Texture picture = entry ? Decode(prepared.iconFile) : nullptr;
-  if (!picture) return;
+  if (!picture) {
+    PicturesUnusable(*this, AdTypes::ICON);
+    return;
+  }
   TorvelAdsIcon* view = TakeOrCreate(runtime(), iconAdView, IconAdTemplate);
   if (!view) return;
   icon = std::move(picture);
@@ -161,7 +196,10 @@ void TorvelAds::ShowBannerAd() {
   const PreparedAd& prepared = Prepared(AdTypes::BANNER);
   const AdData* entry = PreparedEntry(AdTypes::BANNER);
   Texture picture = entry ? Decode(prepared.iconFile) : nullptr;
-  if (!picture) return;
+  if (!picture) {
+    PicturesUnusable(*this, AdTypes::BANNER);
+    return;
+  }
   TorvelAdsBanner* view = TakeOrCreate(runtime(), bannerAdView, BannerAdTemplate);
   if (!view) return;
   bannerIcon = std::move(picture);
@@ -183,7 +221,7 @@ bool TorvelAds::ShowInterstitialAd() {
   if (!entry) return false;
   Texture newIcon = Decode(prepared.iconFile);
   Texture newPicture = Decode(prepared.pictureFile);
-  if (!newIcon || !newPicture) return false;
+  if (!newIcon || !newPicture) return PicturesUnusable(*this, AdTypes::INTERSTITIAL);
   TorvelAdsInterstitial* view = CreateNew(runtime(), interstitialAdView, InterstitialAdTemplate);
   if (!view) return false;
   interstitialIcon = std::move(newIcon);
@@ -218,7 +256,7 @@ bool TorvelAds::ShowInterstitialVideoAd() {
   if (!entry || !OnDisk(prepared.videoFile)) return false;
   Texture newIcon = Decode(prepared.iconFile);
   Texture newPicture = Decode(prepared.pictureFile);
-  if (!newIcon || !newPicture) return false;
+  if (!newIcon || !newPicture) return PicturesUnusable(*this, AdTypes::INTERSTITIALVIDEO);
   TorvelAdsInterstitialVideo* view =
       CreateNew(runtime(), interstitialVideoAdView, InterstitialVideoAdTemplate);
   if (!view) return false;
@@ -248,7 +286,7 @@ bool TorvelAds::ShowNativeVideoAd() {
   const AdData* entry = PreparedEntry(AdTypes::NATIVEVIDEO);
   if (!entry || !OnDisk(prepared.videoFile)) return false;
   Texture newIcon = Decode(prepared.iconFile);
-  if (!newIcon) return false;
+  if (!newIcon) return PicturesUnusable(*this, AdTypes::NATIVEVIDEO);
   TorvelAdsNativeVideo* view = TakeOrCreate(runtime(), nativeVideoAdView, NativeVideoAdTemplate);
   if (!view) return false;
   nativeIcon = std::move(newIcon);

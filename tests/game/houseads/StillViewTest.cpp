@@ -153,14 +153,18 @@ TEST_F(StillViewTest, OldPicturesStayUntilTheNewOnesAreCheckedAndDecoded) {
   ASSERT_TRUE(ads().ShowNativeAd());
   const auto icon = ads().nativeIcon;
   const auto picture = ads().nativeAdImage;
-  Corrupt(ads().adData[1].interstitialFileLink[0]);  // the prepared next picture goes bad
+  const std::string bad = ads().adData[1].interstitialFileLink[0];
+  Corrupt(bad);  // the prepared next picture goes bad
+  const int position = ads().currentNative;
 
   EXPECT_FALSE(ads().ShowNativeAd());
   EXPECT_EQ(ads().nativeIcon, icon);
   EXPECT_EQ(ads().nativeAdImage, picture);
   EXPECT_EQ(PictureAt("NativeAd(Clone)/Panel/Media/AdImage"), picture.get());
   EXPECT_EQ(TextAt("NativeAd(Clone)/Panel/Info/Name"), "Moss Drift");
-  EXPECT_TRUE(ads().isNativeAdReady) << "no request was made";
+  EXPECT_FALSE(TorvelAds::FileExists(ads().LocalPath(bad)))
+      << "a cached picture that does not decode is fetched again, not kept as fresh";
+  EXPECT_NE(ads().currentNative, position) << "the format moved on to a new request";
 }
 
 TEST_F(StillViewTest, AFormatWithoutItsTemplateIsNotShownAndStaysReady) {
