@@ -80,12 +80,25 @@ std::string TempNameTemplate(const fs::path& path) {
   return (FolderOf(path) / name).string();
 }
 
+// The one way a written temporary file replaces `path`: synced, renamed over it, the folder synced;
+// on any failure the temporary file is removed.
+Status SyncAndRename(FileDescriptor& fd, const std::string& temp, const fs::path& path) {
+  if (::fsync(fd.Get()) != 0 || !fd.Close() || ::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return Fail(Describe("cannot write", path, err));
+  }
+  // The new content is in place now; an unsynced folder only risks durability, not a torn file.
+  if (const int sync = SyncFolder(FolderOf(path)); sync != 0)
+    Log::Warning(Describe("cannot sync the folder of", path, sync));
+  return Ok();
+}
+
 }  // namespace
 
 Status WriteAtomically(const fs::path& path, std::string_view content) {
   if (path.filename().empty()) return Fail(Describe("cannot write", path, EISDIR));
 
-  const fs::path folder = FolderOf(path);
   std::string temp = TempNameTemplate(path);
   FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
   if (!fd.Valid()) return Fail(Describe("cannot create a temporary file for", path, errno));
@@ -100,14 +113,7 @@ Status WriteAtomically(const fs::path& path, std::string_view content) {
   if (::stat(path.c_str(), &old_stat) == 0) ::fchmod(fd.Get(), old_stat.st_mode & 07777);
 
   if (!WriteAll(fd.Get(), content)) return fail_and_clean(errno);
-  if (::fsync(fd.Get()) != 0) return fail_and_clean(errno);
-  if (!fd.Close()) return fail_and_clean(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail_and_clean(errno);
-
-  // The new content is in place now; an unsynced folder only risks durability, not a torn file.
-  if (const int err = SyncFolder(folder); err != 0)
-    Log::Warning(Describe("cannot sync the folder of", path, err));
-  return Ok();
+  return SyncAndRename(fd, temp, path);
 }
 
 Result<fs::path> CreateTempFileFor(const fs::path& path) {
@@ -119,18 +125,13 @@ Result<fs::path> CreateTempFileFor(const fs::path& path) {
 }
 
 Status CommitTempFile(const fs::path& temp, const fs::path& path) {
-  auto fail_and_clean = [&](int err) -> Status {
+  FileDescriptor fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.Valid()) {
+    const int err = errno;
     ::unlink(temp.c_str());
     return Fail(Describe("cannot write", path, err));
-  };
-  FileDescriptor fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.Valid()) return fail_and_clean(errno);
-  if (::fsync(fd.Get()) != 0) return fail_and_clean(errno);
-  if (!fd.Close()) return fail_and_clean(errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return fail_and_clean(errno);
-  if (const int err = SyncFolder(FolderOf(path)); err != 0)
-    Log::Warning(Describe("cannot sync the folder of", path, err));
-  return Ok();
+  }
+  return SyncAndRename(fd, temp.string(), path);
 }
 
 Result<std::string> ReadText(const fs::path& path) {
