@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
+#include "engine/Files.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
 #include "engine/Texture.h"
@@ -44,8 +44,7 @@ Texture Decode(const std::string& file) {
   engine::Result<Texture> picture = engine::LoadTexture(file);
   if (!picture.ok()) {
     SharedUtils::ShowWarning_Sylvex("House ad picture not shown: " + picture.message());
-    std::error_code ignored;
-    std::filesystem::remove(file, ignored);
+    engine::files::Remove(file);
     return nullptr;
   }
   return *picture;
