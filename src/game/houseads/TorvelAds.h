@@ -144,6 +144,8 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   void RequestVideoAd();
   void RequestNativeAd();
   void RequestNativeVideoAd();
+  // The request of any format by its type (the seven above); nothing for REWARDED.
+  void RequestFormat(AdTypes adType);
   void OnSceneChanged(const std::string& current, const std::string& next);
   void CacheAdTemplates();
   // The files the format's last request prepared (ready ones once its flag is set).
@@ -181,7 +183,6 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   // The format's fields; every pointer null for REWARDED and unknown values.
   FormatSlots Slots(AdTypes adType);
   static int FormatIndex(AdTypes adType);  // 0..6, or -1
-  void RequestFormat(AdTypes adType);
   void RequestEnabledFormats();
   void CountFile(AdTypes adType, int totalFiles, std::uint64_t request);
   void DownloadFailed(AdTypes adType, std::uint64_t request);

@@ -52,28 +52,7 @@ Texture Decode(const std::string& file) {
 
 // Pictures that could not be used leave the format waiting on them: it moves on to a new request.
 bool PicturesUnusable(TorvelAds& ads, AdTypes type) {
-  switch (type) {
-    case AdTypes::ICON:
-      ads.RequestIconAd();
-      break;
-    case AdTypes::BANNER:
-      ads.RequestBanneAd();
-      break;
-    case AdTypes::INTERSTITIAL:
-      ads.RequestInterstitialAd();
-      break;
-    case AdTypes::INTERSTITIALVIDEO:
-      ads.RequestInterstitialVideoAd();
-      break;
-    case AdTypes::NATIVE:
-      ads.RequestNativeAd();
-      break;
-    case AdTypes::NATIVEVIDEO:
-      ads.RequestNativeVideoAd();
-      break;
-    default:
-      break;
-  }
+  ads.RequestFormat(type);
   return false;
 }
 
