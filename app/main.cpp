@@ -148,6 +148,7 @@ void Report(const GameBootReport& boot) {
 int RunAutoplay(engine::Runtime& runtime, const Options& options) {
   using namespace Varn::GamePlay;
   Autoplay autoplay(runtime, *Autoplay::ParsePolicy(options.policy));
+  autoplay.LingerOnScreens(true);  // the menu's and the pause panel's adverts are on its path too
   if (auto prepared = autoplay.Prepare(); !prepared) {
     std::fprintf(stderr, "chainline: autoplay: %s\n", prepared.message().c_str());
     return kFailed;

@@ -26,6 +26,9 @@ void AutoplaySettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("LookAhead", LookAhead);
   v.Field("RayHeights", RayHeights);
   v.Field("RaceTimeout", RaceTimeout);
+  v.Field("MenuFor", MenuFor);
+  v.Field("PauseAfter", PauseAfter);
+  v.Field("PauseFor", PauseFor);
 }
 
 Autoplay::Autoplay(engine::Runtime& runtime, AutoplayPolicy policy)
@@ -154,9 +157,35 @@ engine::Status Autoplay::TakeVideoBonus(int number, const Varn_GamePlay& gc) {
   return engine::Ok();
 }
 
-// The tutorial's hint slows the game until the player taps it, as a person would.
+// The pause panel opens PauseAfter into the race and closes through its resume button once
+// PauseFor seconds of real time have passed; a race over by then is not paused.
+engine::Status Autoplay::LookAtPausePanel(int number, const Varn_GamePlay& gc, double go) {
+  const double at = go + settings_.PauseAfter;
+  if (!Step([&] { return gc.GameEnded || runtime_.time().GameTime() >= at; },
+            settings_.RaceTimeout))
+    return RaceFailed(number, "found no result");
+  if (gc.GameEnded) return engine::Ok();
+  if (!engine::PressButton(runtime_, kPauseButton))
+    return RaceFailed(number, std::string("cannot press ") + kPauseButton);
+  if (!WaitRealSeconds(settings_.PauseFor))
+    return RaceFailed(number, "the pause panel did not stay open");
+  if (!engine::PressButton(runtime_, kResumeButton))
+    return RaceFailed(number, std::string("cannot press ") + kResumeButton);
+  return engine::Ok();
+}
+
+// Game time may run ahead of real time over a frame, so it bounds the wait only loosely.
+bool Autoplay::WaitRealSeconds(double seconds) {
+  const double until = runtime_.time().RealTime() + seconds;
+  return Step([&] { return runtime_.time().RealTime() >= until; }, seconds + 10);
+}
+
+// The tutorial's hint slows the game until the player taps it, as a person would; the pause
+// panel slows it too, and its slowness is not a hint's.
 void Autoplay::AnswerTutorialHint() {
   if (runtime_.time().TimeScale() >= Settings::VarnSettings::GetDefaultTimeScale()) return;
+  const Varn_GamePlay* gc = Controller();
+  if (gc && gc->PauseDialogue && gc->PauseDialogue->ActiveSelf()) return;
   for (auto* hint : runtime_.objects().FindObjectsWithTag("TutorialObj")) {
     std::vector<engine::Button*> buttons;
     hint->GetComponentsInChildren(buttons);
@@ -221,6 +250,8 @@ engine::Status Autoplay::OpenRace(int number) {
     if (!Step([&] { return menu && menu->ActiveInHierarchy(); }, 10))
       return RaceFailed(number, "did not return to the menu");
   }
+  if (linger_ && !WaitRealSeconds(settings_.MenuFor))
+    return RaceFailed(number, "the menu did not stay up");
   if (!engine::PressButton(runtime_, kPlayButton))
     return RaceFailed(number, std::string("cannot press ") + kPlayButton);
   return engine::Ok();
@@ -237,6 +268,8 @@ engine::Result<RaceOutcome> Autoplay::RunRace(int number) {
   if (!Step(started, 30)) return RaceFailed(number, "the race did not start");
   Varn_GamePlay& gc = *Controller();
   const double go = runtime_.time().GameTime();
+  if (linger_)
+    if (auto looked = LookAtPausePanel(number, gc, go); !looked) return looked.error();
   if (!Step([&] { return gc.GameEnded; }, settings_.RaceTimeout))
     return RaceFailed(number, "found no result");
   RaceOutcome outcome;

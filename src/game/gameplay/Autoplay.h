@@ -1,7 +1,9 @@
 // Plays races headless with a scripted finger on the real screens: presses the main menu's play
 // button for the first race and the result dialogue's "Next" or "Retry" for every later one (a
 // replay), holds or lifts the finger by a policy and waits for the result dialogue; after a win it
-// watches the bonus video whenever the dialogue offers one. Used by
+// watches the bonus video whenever the dialogue offers one. It can also linger on the screens a
+// player glances at (the menu before each race, the pause panel once a race) with their adverts.
+// Used by
 // `chainline --autoplay`, batch simulation and whole-race tests.
 #pragma once
 
@@ -29,6 +31,11 @@ struct AutoplaySettings {
   float LookAhead = 6;  // "careful" lifts the finger for solid obstacles this close
   std::vector<float> RayHeights{0.5f, 1.2f};
   float RaceTimeout = 600;  // game seconds before a race counts as stuck
+  // When lingering: real seconds on the menu before play (a banner load takes 1), game seconds
+  // after "GO" that the pause panel opens, and real seconds it stays open (its advert takes 3).
+  float MenuFor = 2;
+  float PauseAfter = 5;
+  float PauseFor = 4;
   void VisitFields(engine::FieldVisitor& v);
 };
 
@@ -72,6 +79,10 @@ class Autoplay {
   static std::optional<AutoplayPolicy> ParsePolicy(std::string_view text);
   static std::string_view PolicyName(AutoplayPolicy policy);
 
+  // Each race from now on waits MenuFor on the menu before play and opens the pause panel once,
+  // PauseAfter into the race, for PauseFor.
+  void LingerOnScreens(bool on) { linger_ = on; }
+
   // The last race opened, as Step saw it.
   const RaceStats& Stats() const { return stats_; }
 
@@ -81,11 +92,15 @@ class Autoplay {
   static constexpr const char* kRetryButton = "Canvas/GamePlay/GameLooseDialogue/RetryButton";
   static constexpr const char* kWinMenuButton = "Canvas/GamePlay/GameWinDialogue/MenuButton";
   static constexpr const char* kVideoButton = "Canvas/GamePlay/GameWinDialogue/RewardedVideoButton";
+  static constexpr const char* kPauseButton = "Canvas/GamePlay/PauseButton";
+  static constexpr const char* kResumeButton = "Canvas/GamePlay/PauseDialogue/ResumeButton";
 
   engine::Status OpenRace(int number);
+  bool WaitRealSeconds(double seconds);
   void AnswerTutorialHint();
   void AnswerConsent();
   engine::Status TakeVideoBonus(int number, const Varn_GamePlay& gc);
+  engine::Status LookAtPausePanel(int number, const Varn_GamePlay& gc, double go);
   bool ObstacleAhead(const PathFollower& rider) const;
   bool FingerHeld();
   void Observe(bool held, double frameStart);
@@ -99,6 +114,7 @@ class Autoplay {
   AutoplaySettings settings_;
   ExpertPolicy expert_;
   RaceStats stats_;
+  bool linger_ = false;
   bool racing_ = false;
   bool crashed_ = false;
   double go_ = 0;

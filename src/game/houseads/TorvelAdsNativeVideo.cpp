@@ -47,6 +47,8 @@ void TorvelAdsNativeVideo::BuildAd(std::string name, std::string promo, std::str
   SetAppRating();
   BindDownload(Components.DownloadBtn);
   ReportDisplayed();
+  // Analytics counts it as a native advert; the log tells the two formats apart.
+  Shared::SharedUtils::ShowMessage_Sylvex("Native video advert displayed: " + appName);
 }
 
 void TorvelAdsNativeVideo::OnVideoLoaded(engine::VideoPlayer& source) {

@@ -1,9 +1,10 @@
 // The house adverts a player meets on autoplay's path: the chainline executable plays races
-// against the reference backend on 127.0.0.1 with its demo media, and its analytics file shows
-// the house adverts its screens displayed, the same ones at every run.
+// against the reference backend on 127.0.0.1 with its demo media, and its analytics file and log
+// show the house adverts its screens displayed, the same ones at every run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,8 +27,8 @@ class AutoplayViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = chainline_test::FreshFolder("chainline-autoplay-ads");
-    ASSERT_TRUE(backend::WriteDemoMedia(folder_ / "media"));
-    server_ = chainline_test::StartDemoBackend(folder_ / "backend.db", folder_ / "media");
+    ASSERT_TRUE(backend::WriteDemoMedia(media()));
+    server_ = chainline_test::StartDemoBackend(folder_ / "backend.db", media());
     ASSERT_TRUE(server_);
   }
   void TearDown() override {
@@ -35,26 +36,41 @@ class AutoplayViewTest : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  // Autoplays `races` races in a fresh data folder; the house adverts shown, in order.
-  std::vector<std::string> Autoplay(const std::string& run, int races) {
+  fs::path media() const { return folder_ / "media"; }
+
+  // What one autoplay run in a fresh data folder showed: the house adverts its analytics file
+  // records, in order, and whether its log names a native video (analytics counts those as
+  // native adverts).
+  struct Seen {
+    std::vector<std::string> shown;
+    bool nativeVideo = false;
+    bool Has(const std::string& line) const {
+      return std::find(shown.begin(), shown.end(), line) != shown.end();
+    }
+  };
+
+  // A network that fills half its loads, so the house banner stands in for some banners.
+  Seen Autoplay(const std::string& run, int races) {
     const fs::path data = folder_ / run;
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" +
-                                std::string(CHAINLINE_BINARY) + "' --headless --autoplay --races " +
-                                std::to_string(races) + " --backend " + server_->BaseUrl() +
-                                " --data-dir '" + data.string() + "' >'" +
-                                (folder_ / (run + ".out")).string() + "' 2>&1";
+    const fs::path out = folder_ / (run + ".out");
+    const std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(CHAINLINE_BINARY) +
+        "' --headless --autoplay --races " + std::to_string(races) + " --ad-fill 0.5 --backend " +
+        server_->BaseUrl() + " --data-dir '" + data.string() + "' >'" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    std::vector<std::string> shown;
+    Seen seen;
     engine::Result<std::string> text = engine::files::ReadText(data / "analytics.jsonl");
     std::istringstream lines(text ? *text : std::string());
     for (std::string line; std::getline(lines, line);) {
       const auto event = nlohmann::json::parse(line, nullptr, false);
       const std::string network = event.value("network", "");
       if (event.value("event", "") == "ad" && network.starts_with("torvelad"))
-        shown.push_back(event.value("status", "") + " " + network);
+        seen.shown.push_back(event.value("status", "") + " " + network);
     }
-    return shown;
+    engine::Result<std::string> log = engine::files::ReadText(out);
+    seen.nativeVideo = log && log->find("Native video advert displayed: ") != std::string::npos;
+    return seen;
   }
 
  private:
@@ -62,18 +78,29 @@ class AutoplayViewTest : public ::testing::Test {
   std::unique_ptr<backend::Server> server_;
 };
 
-// The menu's placement, video and icon and the race results' placements are what autoplay passes.
-// It never pauses a race (a pause would move its races' lines), so the pause panel's native
-// advert is not on its path, and its network fills every banner, so no house banner stands in.
-TEST_F(AutoplayViewTest, TheMenuAndResultScreensShowTheHouseVideoIconAndVideoInterstitial) {
-  const std::vector<std::string> first = Autoplay("first", 3);
-  auto seen = [&](const std::string& line) {
-    return std::find(first.begin(), first.end(), line) != first.end();
-  };
-  EXPECT_TRUE(seen("Show torveladvideo"));
-  EXPECT_TRUE(seen("Show torveladicon"));
-  EXPECT_TRUE(seen("Show torveladinterstitialvideo"));
-  EXPECT_EQ(Autoplay("second", 3), first) << "the same replies give the same adverts";
+// Autoplay lingers on the menu (icon, house video, the house banner for an unfilled network
+// banner) and on the pause panel (native video); the level-complete placement shows the video
+// interstitial.
+TEST_F(AutoplayViewTest, TheMenuPausePanelAndResultsShowTheVideoFormatsIconAndBanner) {
+  const Seen first = Autoplay("first", 3);
+  for (const char* line : {"Show torveladicon", "Show torveladvideo", "Show torveladbanner",
+                           "Show torveladinterstitialvideo", "Show torveladnative"})
+    EXPECT_TRUE(first.Has(line)) << line;
+  EXPECT_TRUE(first.nativeVideo);
+  EXPECT_FALSE(first.Has("Show torveladinterstitial")) << "the video interstitial was ready";
+  EXPECT_EQ(Autoplay("second", 3).shown, first.shown) << "the same replies give the same adverts";
+}
+
+// A backend whose interstitial videos are gone: the still interstitial and the still native
+// advert stand in for the video ones that never become ready.
+TEST_F(AutoplayViewTest, WithoutInterstitialVideosTheStillInterstitialAndNativeStandIn) {
+  for (const fs::directory_entry& project : fs::directory_iterator(media()))
+    ASSERT_TRUE(fs::remove(project.path() / "intervideo.mp4")) << project.path();
+  const Seen seen = Autoplay("stills", 2);
+  EXPECT_TRUE(seen.Has("Show torveladinterstitial"));
+  EXPECT_TRUE(seen.Has("Show torveladnative"));
+  EXPECT_FALSE(seen.nativeVideo);
+  EXPECT_FALSE(seen.Has("Show torveladinterstitialvideo"));
 }
 
 }  // namespace
