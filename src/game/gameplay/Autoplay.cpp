@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/Actions.h"
+#include "engine/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
@@ -161,7 +162,7 @@ engine::Status Autoplay::TakeVideoBonus(int number, const Varn_GamePlay& gc) {
 // PauseFor seconds of real time have passed; a race over by then is not paused.
 engine::Status Autoplay::LookAtPausePanel(int number, const Varn_GamePlay& gc, double go) {
   const double at = go + settings_.PauseAfter;
-  if (!Step([&] { return gc.GameEnded || runtime_.time().GameTime() >= at; },
+  if (!Step([&] { return gc.GameEnded || engine::Time::Reached(runtime_.time().GameTime(), at); },
             settings_.RaceTimeout))
     return RaceFailed(number, "found no result");
   if (gc.GameEnded) return engine::Ok();
@@ -174,10 +175,12 @@ engine::Status Autoplay::LookAtPausePanel(int number, const Varn_GamePlay& gc, d
   return engine::Ok();
 }
 
-// Game time may run ahead of real time over a frame, so it bounds the wait only loosely.
+// Summed frame times meet a deadline only within rounding, hence Reached; game time bounds the
+// wait loosely, since a slow-motion screen may be up.
 bool Autoplay::WaitRealSeconds(double seconds) {
   const double until = runtime_.time().RealTime() + seconds;
-  return Step([&] { return runtime_.time().RealTime() >= until; }, seconds + 10);
+  return Step([&] { return engine::Time::Reached(runtime_.time().RealTime(), until); },
+              seconds + 10);
 }
 
 // The tutorial's hint slows the game until the player taps it, as a person would; the pause

@@ -3,8 +3,7 @@
 // replay), holds or lifts the finger by a policy and waits for the result dialogue; after a win it
 // watches the bonus video whenever the dialogue offers one. It can also linger on the screens a
 // player glances at (the menu before each race, the pause panel once a race) with their adverts.
-// Used by
-// `chainline --autoplay`, batch simulation and whole-race tests.
+// Used by `chainline --autoplay`, batch simulation and whole-race tests.
 #pragma once
 
 #include <optional>
