@@ -15,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRole.h"
 #include "engine/video/VideoPlayer.h"
 
 namespace engine {
@@ -27,6 +28,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<RawImage>("RawImage");
   registry.Register<Button>("Button");
   registry.Register<Slider>("Slider");
+  registry.Register<UiRole>("UiRole");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<VideoPlayer>("VideoPlayer");
   registry.Register<Animator>("Animator");

@@ -153,6 +153,7 @@ void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int 
   e.text = EnabledComponent<Text>(object);
   e.button = EnabledComponent<Button>(object);
   e.slider = EnabledComponent<Slider>(object);
+  e.role = EnabledComponent<UiRole>(object);
   const int index = static_cast<int>(elements_.size());
   elements_.push_back(e);
   for (std::size_t i = 0; i < object.Children().size(); ++i)

@@ -24,6 +24,7 @@
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRole.h"
 
 namespace engine {
 
@@ -54,6 +55,7 @@ struct UiElement {
   Text* text = nullptr;
   Button* button = nullptr;
   Slider* slider = nullptr;
+  const UiRole* role = nullptr;  // set on the root of a panel, dialogue or advert
 
   // Takes the pointer where its rectangle is.
   bool TakesHits() const;
