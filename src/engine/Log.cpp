@@ -37,6 +37,7 @@ struct LogState {
   // Recursive: a listener may log or change the listeners while a line is being written.
   std::recursive_mutex mutex;
   bool echo = true;
+  LogLevel echo_level = LogLevel::Info;
   std::string last_echoed;
   long repeats = 0;
   std::ofstream file;
@@ -77,7 +78,7 @@ void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   // One call per line keeps lines whole when other code also writes to stderr.
-  if (state.echo) state.Echo(line);
+  if (state.echo && level >= state.echo_level) state.Echo(line);
   if (state.file.is_open())
     state.file.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
 
@@ -107,6 +108,12 @@ void Log::SetEcho(bool on) {
   state.EndRepeats();
   state.last_echoed.clear();
   state.echo = on;
+}
+
+void Log::SetEchoLevel(LogLevel lowest) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.echo_level = lowest;
 }
 
 int Log::AddListener(Listener listener) {

@@ -60,9 +60,12 @@ void Presenter::FeedInput() {
   runtime_.screen().SetSize(window_->Width(), window_->Height());
   engine::Input& input = runtime_.input();
   if (options_.feedPointer) {
-    input.SetPointerHeld(state_.pointerHeld);
+    for (const engine::PointerEvent& e : state_.pointerEvents)
+      input.PushPointer(e.position, e.down);
     input.SetPointerPosition(state_.pointer);
   }
+  // A tap of a hold key inside one frame still rides for that frame.
+  if (state_.holdKeyPressed) input.SetHoldKeyHeld(true);
   input.SetHoldKeyHeld(state_.holdKeyHeld);
   if (state_.backPressed) input.PressBack();
   runtime_.application().SetPaused(state_.inBackground);

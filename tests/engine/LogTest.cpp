@@ -21,6 +21,7 @@ class LogTest : public chainline_test::TempFolderTest {
   void TearDown() override {
     EXPECT_TRUE(Log::SetFile({}));
     Log::SetEcho(true);
+    Log::SetEchoLevel(LogLevel::Info);
   }
   static std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -69,6 +70,22 @@ TEST_F(LogTest, EchoControlsStderr) {
   Log::Error("silent");
   Log::SetEcho(true);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] echoed\n");
+}
+
+// A quiet program echoes warnings and errors only; the file and the listeners still get the rest.
+TEST_F(LogTest, EchoLevelHidesLowerLinesFromStderrOnly) {
+  const fs::path file = folder() / "game.log";
+  ASSERT_TRUE(Log::SetFile(file));
+  LogCapture capture;
+  Log::SetEchoLevel(LogLevel::Warning);
+  ::testing::internal::CaptureStderr();
+  Log::Info("chatty");
+  Log::Warning("careful");
+  Log::Error("broken");
+  Log::Info("chatty");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] careful\n[error] broken\n");
+  EXPECT_EQ(Read(file), "[info] chatty\n[warning] careful\n[error] broken\n[info] chatty\n");
+  EXPECT_EQ(capture.Lines().size(), 4u);
 }
 
 TEST_F(LogTest, StderrCountsRepeatsWhileTheFileAndListenersGetEveryLine) {
