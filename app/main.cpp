@@ -103,9 +103,9 @@ CLI::Validator WindowSizeCheck() {
                         size->height >= present::kMinimumHeight && size->width <= kLargest &&
                         size->height <= kLargest;
         return ok ? std::string()
-                  : "expected WIDTHxHEIGHT from " + std::to_string(present::kMinimumWidth) + "x" +
-                        std::to_string(present::kMinimumHeight) + " to " +
-                        std::to_string(kLargest) + "x" + std::to_string(kLargest) + ", got \"" +
+                  : "expected WIDTHxHEIGHT of at least " + std::to_string(present::kMinimumWidth) +
+                        "x" + std::to_string(present::kMinimumHeight) + " (at most " +
+                        std::to_string(kLargest) + "x" + std::to_string(kLargest) + "), got \"" +
                         text + "\"";
       },
       "WxH");

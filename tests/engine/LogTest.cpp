@@ -100,7 +100,7 @@ TEST_F(LogTest, StderrCountsRepeatsWhileTheFileAndListenersGetEveryLine) {
   Log::Warning("no target");
   Log::Info("end");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "[info] start\n[warning] no target\n[info] (the line above repeated 2 more times)\n"
+            "[info] start\n[warning] no target\n[warning] (the line above repeated 2 more times)\n"
             "[info] other\n[info] (the line above repeated 1 more time)\n"
             "[warning] no target\n[info] end\n");
   EXPECT_EQ(capture.Lines().size(), 8u);
