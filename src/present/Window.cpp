@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <algorithm>
 
 namespace present {
 
@@ -67,6 +68,16 @@ engine::Vec2 Window::ToDrawable(float windowX, float windowY) const {
   return {windowX * sx, static_cast<float>(height_) - windowY * sy};
 }
 
+// The window manager keeps the minimum the window asked for; without one (a bare X server) the
+// window puts itself back.
+void Window::KeepMinimumSize() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w < kMinimumWidth || h < kMinimumHeight)
+    SDL_SetWindowSize(window_, std::max(w, kMinimumWidth), std::max(h, kMinimumHeight));
+}
+
 void Window::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -94,7 +105,10 @@ void Window::Poll(WindowState& state) {
         state.closeRequested = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          KeepMinimumSize();
+          RefreshSize();
+        }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) state.closeRequested = true;
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)

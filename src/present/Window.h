@@ -59,6 +59,7 @@ class Window {
  private:
   Window() = default;
   void RefreshSize();
+  void KeepMinimumSize();
   engine::Vec2 ToDrawable(float windowX, float windowY) const;
   void PointerChanged(WindowState& state, engine::Vec2 at, bool held);
 
