@@ -275,13 +275,17 @@ bool WindowedGame::QuickClick(double x, double y) {
       .has_value();
 }
 
-bool WindowedGame::Hold(double x, double y, double seconds) {
+bool WindowedGame::Press(double x, double y) {
   const unsigned long w = WindowId();
   if (!w) return false;
   return Xdotool("mousemove --window " + std::to_string(w) + " " +
                  std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) +
-                 " mousedown 1 sleep " + std::to_string(seconds) + " mouseup 1")
+                 " mousedown 1")
       .has_value();
+}
+
+bool WindowedGame::Release() {
+  return Xdotool("mouseup 1").has_value();
 }
 
 bool WindowedGame::Key(const std::string& name) {

@@ -120,8 +120,9 @@ class WindowedGame {
   std::optional<std::string> Xdotool(const std::string& args);
   // A press and release at a point of the window sent back to back: a click quicker than a frame.
   bool QuickClick(double x, double y);
-  // Presses at the point, holds for `seconds`, releases.
-  bool Hold(double x, double y, double seconds);
+  // The button goes down at the point and stays down until Release.
+  bool Press(double x, double y);
+  bool Release();
   bool Key(const std::string& name);
   // Takes the keyboard focus away from the window (unmapping it, as minimising does) and gives it
   // back.

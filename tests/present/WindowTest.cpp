@@ -106,5 +106,26 @@ TEST_F(WindowTest, EscapeAsksToQuitAndEscapeAgainStays) {
   EXPECT_TRUE(game_.Process().Running()) << "the game quit instead";
 }
 
+// The first race is the tutorial: a finger held on the road rides the rider to the first hurdle,
+// where the brake hint shows.
+TEST_F(WindowTest, HoldingThePointerRidesToTheFirstHurdle) {
+  Start();
+  AnswerFirstLaunchQuestions();
+  ASSERT_TRUE(game_.ClickWhenReachable("/PlayButton", kShowsWithin));
+  auto racing = game_.Dump().WaitFor(
+      [](const DumpLine& l) { return l.Find("/HoldHint") && !l.Find("/PlayButton"); },
+      kShowsWithin);
+  ASSERT_TRUE(racing) << "the tutorial race did not start";
+  // On the road, below the middle of the window: no button there.
+  const double x = racing->screenWidth / 2.0, y = racing->screenHeight * 0.7;
+  for (const auto& e : racing->elements)
+    ASSERT_FALSE(e.Contains(x, y) && (e.kind == "button" || e.kind == "slider")) << e.path;
+  ASSERT_TRUE(game_.Press(x, y));
+  auto hint = game_.Dump().WaitFor(
+      [](const DumpLine& l) { return l.Find("/BrakeHint/Text") != nullptr; }, kShowsWithin);
+  ASSERT_TRUE(game_.Release());
+  EXPECT_TRUE(hint) << "holding did not ride to the first hurdle";
+}
+
 }  // namespace
 }  // namespace chainline_test
