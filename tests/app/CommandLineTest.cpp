@@ -153,7 +153,9 @@ TEST_F(CommandLineTest, ARealtimeRunSyncsWithTheBackendItIsPointedAt) {
     Outcome run = Run(args);
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(run.err.find(synced) != std::string::npos, verbose) << run.err;
-    if (!verbose) EXPECT_EQ(run.err.find("[info]"), std::string::npos) << run.err;
+    if (!verbose) {
+      EXPECT_EQ(run.err.find("[info]"), std::string::npos) << run.err;
+    }
     EXPECT_NE(ReadAll(log).find(synced), std::string::npos);
   }
 }
