@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,30 @@ TEST_F(WindowTest, EscapeAsksToQuitAndEscapeAgainStays) {
   EXPECT_TRUE(game_.Dump().WaitFor([&](const DumpLine& l) { return !quitShown(l); }, 20s))
       << "Escape did not close the quit question";
   EXPECT_TRUE(game_.Process().Running()) << "the game quit instead";
+}
+
+// Going to the background (the window unmapped, as minimising does, and the focus gone) pauses
+// the game for the platform's services, and coming back resumes it; the test-ad network logs both.
+TEST_F(WindowTest, LosingTheWindowPausesTheGameAndComingBackResumesIt) {
+  const fs::path log = folder() / "game.log";
+  Start({"--log-file", log.string()});
+  AnswerFirstLaunchQuestions();
+  auto logged = [&](const std::string& text) {
+    const auto end = std::chrono::steady_clock::now() + kShowsWithin;
+    while (std::chrono::steady_clock::now() < end) {
+      std::ifstream in(log);
+      std::stringstream all;
+      all << in.rdbuf();
+      if (all.str().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  };
+  ASSERT_TRUE(logged("Test-ad network: initialised")) << "the advert network never started";
+  ASSERT_TRUE(game_.HideWindow());
+  EXPECT_TRUE(logged("Test-ad network: paused"));
+  ASSERT_TRUE(game_.ShowWindow());
+  EXPECT_TRUE(logged("Test-ad network: resumed"));
 }
 
 // The first race is the tutorial: a finger held on the road rides the rider to the first hurdle,
