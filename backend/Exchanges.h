@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "backend/Form.h"
-#include "backend/Sqlite.h"
+#include "backend/Database.h"
 
 namespace backend {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backend/Signature.h"
-#include "backend/Sqlite.h"
+#include "backend/Database.h"
 #include "game/core/Enums.h"
 
 namespace backend {
