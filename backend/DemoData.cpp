@@ -267,11 +267,31 @@ std::vector<std::string> VideoCommand(const std::filesystem::path& out, int hue,
                                       bool interstitial) {
   std::string source = std::string(interstitial ? "testsrc2" : "testsrc") +
                        "=duration=" + (interstitial ? "10" : "12") + ":size=320x180:rate=8";
-  return {"ffmpeg",   "-nostdin", "-v",      "error",         "-y",       "-f",
-          "lavfi",    "-i",       source,    "-vf",           "hue=h=" + std::to_string(hue),
-          "-c:v",     "libx264",  "-preset", "veryfast",      "-crf",     "32",
-          "-threads", "1",        "-pix_fmt", "yuv420p",      "-an",      "-f",
-          "mp4",      out.string()};
+  return {"ffmpeg",
+          "-nostdin",
+          "-v",
+          "error",
+          "-y",
+          "-f",
+          "lavfi",
+          "-i",
+          source,
+          "-vf",
+          "hue=h=" + std::to_string(hue),
+          "-c:v",
+          "libx264",
+          "-preset",
+          "veryfast",
+          "-crf",
+          "32",
+          "-threads",
+          "1",
+          "-pix_fmt",
+          "yuv420p",
+          "-an",
+          "-f",
+          "mp4",
+          out.string()};
 }
 
 // Fsyncs a file or a folder; false when it cannot be opened or synced.
@@ -354,8 +374,9 @@ engine::Status CheckDemoMediaFile(const std::filesystem::path& file) {
   bool typed = false, indexed = false, data = false;
   std::size_t at = 0;
   while (at + 8 <= bytes.size()) {
-    auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(
-                                         static_cast<unsigned char>(bytes[at + i])); };
+    auto byte = [&](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
     std::uint64_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
     std::string type = bytes.substr(at + 4, 4);
     if (size == 1 && at + 16 <= bytes.size()) {

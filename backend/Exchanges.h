@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "backend/Form.h"
 #include "backend/Database.h"
+#include "backend/Form.h"
 
 namespace backend {
 

@@ -55,16 +55,26 @@ bool HasToken(std::string_view list, std::string_view token) {
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 411: return "Length Required";
-    case 413: return "Payload Too Large";
-    case 431: return "Request Header Fields Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Unknown";
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 411:
+      return "Length Required";
+    case 413:
+      return "Payload Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 500:
+      return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Unknown";
   }
 }
 
@@ -122,7 +132,8 @@ Head ParseHead(std::string_view text) {
       return refuse(400, "Invalid request");
     std::string_view name = field.substr(0, colon);
     std::string_view value = field.substr(colon + 1);
-    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+      value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
     if (SameLetters(name, "Content-Length")) {
       std::size_t length = 0;
@@ -147,7 +158,6 @@ Head ParseHead(std::string_view text) {
   return head;
 }
 
-
 }  // namespace
 
 std::string_view HttpRequest::Header(std::string_view name) const {
@@ -163,13 +173,13 @@ struct HttpServer::Impl {
     explicit Connection(int socket) : fd(socket) {}
     int fd;
     Phase phase = Phase::Reading;
-    std::string in;               // received, not yet answered
-    std::string out;              // the reply's bytes not yet sent
+    std::string in;   // received, not yet answered
+    std::string out;  // the reply's bytes not yet sent
     std::size_t sent = 0;
     bool closeAfterWrite = false;
     bool continueSent = false;
     int served = 0;
-    std::int64_t requestStart;    // the first byte of the request being read (or the accept)
+    std::int64_t requestStart;  // the first byte of the request being read (or the accept)
     std::int64_t bodyProgress = 0;
     std::int64_t drainUntil = 0;
     // Read by the sweeper and by the accepting worker at the connection cap.

@@ -114,9 +114,7 @@ class PostgresStatement final : public Statement {
     if (text.find('\0') != std::string_view::npos) bindError_ = true;
     Set(index, std::string(text), 0);
   }
-  void BindBytes(int index, std::string_view bytes) override {
-    Set(index, std::string(bytes), 1);
-  }
+  void BindBytes(int index, std::string_view bytes) override { Set(index, std::string(bytes), 1); }
 
  private:
   bool Null(int column) const { return PQgetisnull(result_.get(), row_, column) != 0; }
@@ -169,8 +167,8 @@ class PostgresConnection final : public Connection {
     // Built by appending: g++ 12 misreads "s" + std::string as an overflow in optimised builds.
     std::string name = "s";
     name += std::to_string(statements_.size() + 1);
-    ResultPtr prepared(PQprepare(conn_.get(), name.c_str(), WithDollarParameters(sql).c_str(), 0,
-                                 nullptr));
+    ResultPtr prepared(
+        PQprepare(conn_.get(), name.c_str(), WithDollarParameters(sql).c_str(), 0, nullptr));
     if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
       return engine::Fail("database: cannot prepare a statement: " + ServerMessage(conn_.get()));
     ResultPtr described(PQdescribePrepared(conn_.get(), name.c_str()));

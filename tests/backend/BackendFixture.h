@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "TestStore.h"
 #include "backend/DemoData.h"
 #include "backend/Schema.h"
-#include "TestStore.h"
 #include "backend/Server.h"
 #include "engine/TempFolder.h"
 

@@ -30,8 +30,7 @@ int Connect(int port) {
 }
 
 // Waits up to `limit` for the server to close `fd`; how long that took, or nullopt.
-std::optional<Clock::duration> TimeToClose(int fd, Clock::time_point since,
-                                           Clock::duration limit) {
+std::optional<Clock::duration> TimeToClose(int fd, Clock::time_point since, Clock::duration limit) {
   char byte;
   while (Clock::now() - since < limit) {
     pollfd wait{fd, POLLIN, 0};
@@ -82,8 +81,8 @@ TEST_F(SlowClientTest, EachWaitIsClosedAtItsDeadlineHoweverTheBytesDrip) {
   Start(600ms, 300ms, 1);
   struct Case {
     const char* what;
-    std::string sent;                // right after connecting
-    std::string drip;                // one byte of it every 100 ms
+    std::string sent;                 // right after connecting
+    std::string drip;                 // one byte of it every 100 ms
     std::chrono::milliseconds least;  // not closed before this
   };
   const std::string head = "POST " + kProjectPath +

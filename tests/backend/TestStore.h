@@ -27,8 +27,8 @@ struct TestStore {
 };
 
 // Skips the test when the PostgreSQL run has no server; put first in SetUp.
-#define CHAINLINE_SKIP_WITHOUT_STORE()                                            \
-  if (!::chainline_test::TestStore::postgresMissing.empty())                     \
+#define CHAINLINE_SKIP_WITHOUT_STORE()                       \
+  if (!::chainline_test::TestStore::postgresMissing.empty()) \
   GTEST_SKIP() << ::chainline_test::TestStore::postgresMissing
 
 }  // namespace chainline_test

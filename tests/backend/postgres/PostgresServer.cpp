@@ -1,6 +1,7 @@
 #include "postgres/PostgresServer.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -69,8 +70,9 @@ PostgresServer::PostgresServer(std::filesystem::path bin, std::filesystem::path 
 std::unique_ptr<PostgresServer> PostgresServer::Start(std::string& whyNot) {
   std::filesystem::path bin = PostgresProgramFolder();
   if (bin.empty()) {
-    whyNot = "no PostgreSQL server programs (initdb, pg_ctl) on PATH or in /usr/lib/postgresql; "
-             "scripts/setup installs them";
+    whyNot =
+        "no PostgreSQL server programs (initdb, pg_ctl) on PATH or in /usr/lib/postgresql; "
+        "scripts/setup installs them";
     return nullptr;
   }
   std::string pattern = (std::filesystem::temp_directory_path() / "chainline-pg-XXXXXX").string();
@@ -133,10 +135,10 @@ engine::Status PostgresServer::Stop() {
 }
 
 engine::Status PostgresServer::Resume() {
-  std::string options = "-c listen_addresses= -c unix_socket_directories=" +
-                        (root_ / "run").string() +
-                        " -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-                        " -c max_connections=200 -c shared_buffers=16MB";
+  std::string options =
+      "-c listen_addresses= -c unix_socket_directories=" + (root_ / "run").string() +
+      " -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+      " -c max_connections=200 -c shared_buffers=16MB";
   return RunTool("pg_ctl", {"-D", (root_ / "data").string(), "-l", (root_ / "server.log").string(),
                             "-o", options, "-w", "-t", "30", "start"});
 }
@@ -156,8 +158,7 @@ engine::Status PostgresServer::RunTool(const std::string& tool,
   std::filesystem::path output = root_ / (tool + ".out");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;

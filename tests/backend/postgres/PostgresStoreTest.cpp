@@ -29,9 +29,9 @@ class PostgresStoreTest : public BackendTest {
   void TerminateBackendConnections() {
     auto admin = backend::Database::Open(postgres->Address("postgres"));
     ASSERT_TRUE(admin) << admin.message();
-    ASSERT_TRUE(admin->Execute(
-        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-        "WHERE application_name = 'chainline-backend' AND pid <> pg_backend_pid()"));
+    ASSERT_TRUE(
+        admin->Execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                       "WHERE application_name = 'chainline-backend' AND pid <> pg_backend_pid()"));
   }
 
   PostgresServer* postgres = nullptr;
