@@ -109,6 +109,8 @@ engine::Result<int> StoredVersion(Database& db) {
 }  // namespace
 
 engine::Status MigrateSchema(Database& db) {
+  // A current database is only read: instances may start on a read-only replica.
+  if (auto version = StoredVersion(db); version && *version == kSchemaVersion) return engine::Ok();
   // Each step reads the version inside its own transaction, so a second process starting at the
   // same moment waits and then finds the step done.
   for (bool current = false; !current;) {

@@ -45,6 +45,12 @@ HttpResponse Text(int status, std::string body) {
   return HttpResponse{status, kPlainText, std::move(body), {}};
 }
 
+// A server fault passes: a cache in front must not keep it.
+HttpResponse ServerFault(int status) {
+  return HttpResponse{
+      status, kPlainText, std::string(kRefusedServer), {{"Cache-Control", "no-store"}}};
+}
+
 }  // namespace
 
 struct Server::Impl {
@@ -64,7 +70,7 @@ struct Server::Impl {
       return Pick(request);
     } catch (const std::exception&) {
       Log("a request ended in an exception");
-      return Text(500, std::string(kRefusedServer));
+      return ServerFault(500);
     }
   }
 
@@ -85,6 +91,7 @@ struct Server::Impl {
   HttpResponse Answer(const Route& route, const HttpRequest& request) {
     Reply reply = Handle(route.exchange, request);
     if (reply.refused) Log("refused " + std::string(route.path) + ": " + reply.logNote);
+    if (reply.body == kRefusedServer) return ServerFault(reply.status);
     return Text(reply.status, std::move(reply.body));
   }
 
@@ -119,7 +126,7 @@ struct Server::Impl {
     auto inEea = db ? RegionInEea(**db) : engine::Result<bool>(db.error());
     if (!inEea) {
       Log("region: " + inEea.message());
-      return Text(500, std::string(kRefusedServer));
+      return ServerFault(500);
     }
     return HttpResponse{200, "application/json", RegionReply(*inEea), {}};
   }

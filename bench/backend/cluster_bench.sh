@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The cluster (scripts/cluster: PostgreSQL, N instances, nginx in front) against nginx's static
 # reply of the same bytes on the same machine, in the same run: requests/s and p99 latency of the
-# project-record exchange at 4, 16, 64 and 256 connections, with 1 and 3 instances.
+# project-record exchange at 4, 16, 64 and 256 connections, with 1 and 3 instances, and with 3
+# instances behind nginx's 1-second cache of replies (scripts/cluster --cache 1).
 #
 #   bench/backend/cluster_bench.sh [BACKEND_BINARY]
-#   DURATION=10 INSTANCES="1 3" CONNECTIONS="4 16 64 256" WORKERS=4 THREADS=4 bench/backend/...
+#   DURATION=10 SETUPS="1:0 3:0 3:1" CONNECTIONS="4 16 64 256" WORKERS=4 THREADS=4 bench/backend/...
+#
+# SETUPS lists instances:cache-seconds pairs.
 #
 # WORKERS is nginx's worker processes, for the cluster's nginx and the static one alike; THREADS
 # each instance's worker threads. Needs wrk (`scripts/setup --bench`), nginx and PostgreSQL.
@@ -13,7 +16,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 backend=${1:-$root/build/release/chainline-backend}
 duration=${DURATION:-10}
-instance_counts=${INSTANCES:-1 3}
+setups=${SETUPS:-1:0 3:0 3:1}
 connection_counts=${CONNECTIONS:-4 16 64 256}
 workers=${WORKERS:-4}
 threads=${THREADS:-4}
@@ -84,11 +87,13 @@ CONF
 }
 
 echo "nginx workers $workers, instance threads $threads, ${duration}s per run; $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-9s %-11s %14s %10s %14s %10s %7s %6s\n' instances connections "cluster req/s" "p99" \
-  "static req/s" "p99" "ratio" errors
-for n in $instance_counts; do
+printf '%-9s %-6s %-11s %14s %10s %14s %10s %7s %6s\n' instances cache connections \
+  "cluster req/s" "p99" "static req/s" "p99" "ratio" errors
+for setup in $setups; do
+  n=${setup%%:*}
+  cache=${setup##*:}
   line=$(CHAINLINE_BACKEND=$backend "$root/scripts/cluster" start "$work/cluster" --instances "$n" \
-    --threads "$threads" --workers "$workers" 2>>"$work/cluster.err" | head -1)
+    --threads "$threads" --workers "$workers" --cache "$cache" 2>>"$work/cluster.err" | head -1)
   url="${line#listening on }/varn/fetchproject.php"
   reply=$(curl -s -d "$form" "$url")
   [[ $reply == '{"TestAds":'* ]] || { echo "bench: the cluster answered: $reply"; exit 1; }
@@ -101,8 +106,8 @@ for n in $instance_counts; do
     read -r c_rps c_p99 c_err <<<"$(measure "$url" "$c")"
     read -r s_rps s_p99 s_err <<<"$(measure "http://127.0.0.1:$static_port/varn/fetchproject.php" "$c")"
     ratio=$(awk -v a="$c_rps" -v b="$s_rps" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')
-    printf '%-9s %-11s %14s %10s %14s %10s %7s %6s\n' "$n" "$c" "$c_rps" "$c_p99" "$s_rps" \
-      "$s_p99" "$ratio" "$((c_err + s_err))"
+    printf '%-9s %-6s %-11s %14s %10s %14s %10s %7s %6s\n' "$n" "${cache}s" "$c" "$c_rps" \
+      "$c_p99" "$s_rps" "$s_p99" "$ratio" "$((c_err + s_err))"
   done
   CHAINLINE_BACKEND=$backend "$root/scripts/cluster" stop "$work/cluster" >/dev/null
 done
