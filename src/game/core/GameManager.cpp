@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "game/config/SharedUtils.h"
 #include "game/core/RegisteredComponents.h"
+#include "game/persistence/Saturating.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 
@@ -48,7 +49,7 @@ void GameManager::StartCounterComplete() {
 }
 
 void GameManager::UpdateScore(int ScoreValue) {
-  Score += ScoreValue;
+  Score = SaturatingAdd(Score, ScoreValue);
   if (auto* gc = GC.Get())
     gc->UpdateScore();
   else

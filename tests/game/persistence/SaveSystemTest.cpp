@@ -240,7 +240,7 @@ TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
   SharedUtils::Values().EnableLogs = true;
   engine::LogCapture log;
   SaveData::DestroyInstance();
-  Varn_SaveSystem::DeleteProgress();
+  ASSERT_TRUE(Varn_SaveSystem::DeleteProgress());
   EXPECT_FALSE(files::Exists(Path()));
   SaveData::CreateInstance();
   EXPECT_TRUE(Varn_SaveSystem::LoadProgress());
