@@ -100,22 +100,19 @@ bool FitsAFloat(const engine::Json& value) {
 }
 
 // The volumes lie outside the digest: one that is no float (1e39, a text, null) is no reason to
-// throw the progress away. It becomes the default; true when one did.
-bool DefaultUnfitVolumes(engine::Json& file, const std::string& path) {
-  if (!file.is_object()) return false;
+// throw the progress away. It becomes the default.
+void DefaultUnfitVolumes(engine::Json& file, const std::string& path) {
+  if (!file.is_object()) return;
   const SaveData defaults;
   const std::pair<const char*, float> volumes[] = {{"MusicVolume", defaults.MusicVolume},
                                                    {"SFXVolume", defaults.SFXVolume}};
-  bool changed = false;
   for (const auto& [name, fallback] : volumes) {
     auto it = file.find(name);
     if (it == file.end() || FitsAFloat(*it)) continue;
     engine::Log::Warning("Save file " + path + ": " + name + " " + it->dump() +
                          " is no volume; using the default " + engine::WriteValue(fallback).dump());
     *it = engine::WriteValue(fallback);
-    changed = true;
   }
-  return changed;
 }
 
 // Overlays the file onto the live record; false when it does not have the record's shape.
@@ -124,11 +121,9 @@ bool Overlay(const engine::Json& file, SaveData& record) {
 }
 
 // After a verified load: the values the game cannot play with are brought into range.
-bool BringIntoRange(SaveData& record, const std::string& path) {
-  const std::vector<std::string> changed = record.BringIntoRange();
-  for (const std::string& change : changed)
+void BringIntoRange(SaveData& record, const std::string& path) {
+  for (const std::string& change : record.BringIntoRange())
     engine::Log::Warning("Save file " + path + ": " + change + ", the least the game plays with");
-  return !changed.empty();
 }
 
 }  // namespace
@@ -169,7 +164,8 @@ engine::Status Varn_SaveSystem::LoadProgress() {
     SetAsideCorrupt(path, file.message());
     return CreateFresh(path);
   }
-  bool mended = DefaultUnfitVolumes(*file, path);
+  // Mended values are the game's from here on; the file takes them with the next save.
+  DefaultUnfitVolumes(*file, path);
   SaveData& record = *SaveData::Instance();
   const bool intact =
       Overlay(*file, record) && HashGenerator(SaveObjectJSON()) == record.hashOfSaveData;
@@ -180,8 +176,7 @@ engine::Status Varn_SaveSystem::LoadProgress() {
     saved = SaveProgress();
     engine::Log::Warning(kTamperWarning);
   } else {
-    mended = BringIntoRange(record, path) || mended;
-    if (mended) saved = SaveProgress();
+    BringIntoRange(record, path);
   }
   // The save's failure is logged already; what is on the disk is not what was loaded.
   if (saved) SharedUtils::ShowMessage_Varn("Game save file successfully loaded from: " + path);

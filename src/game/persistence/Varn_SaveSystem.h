@@ -29,9 +29,9 @@ class Varn_SaveSystem {
   // failure after a success (or the first of all) also tells the player in an alert.
   static engine::Status SaveProgress();
   // Loads the file over SaveData::Instance(), which must exist; resets on a digest mismatch.
-  // Volumes that are no float become the default; progress values out of range are brought
-  // into range (and saved). Fails when the save it makes of a fresh, reset or mended record
-  // could not be written.
+  // Volumes that are no float become the default and progress values out of range are brought
+  // into range, in the record (the file follows with the next save). Fails when the save it
+  // makes of a fresh or reset record could not be written.
   static engine::Status LoadProgress();
   // Fails, naming the file, when a file is still there afterwards.
   static engine::Status DeleteProgress();

@@ -367,14 +367,16 @@ TEST_F(SaveSystemTest, AVolumeThatIsNoFloatBecomesTheDefault) {
       EXPECT_EQ(loaded.SFXVolume, music ? saved.SFXVolume : 1.0f);
       EXPECT_EQ(loaded.Coins, saved.Coins);
       EXPECT_EQ(loaded.PlayersData, saved.PlayersData);
-      EXPECT_EQ(ReadFile()[key], 1);  // the file says so too
+      EXPECT_EQ(ReadFile()[key], value);  // a load writes nothing; the next save does
       EXPECT_EQ(Load(), loaded);
+      ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
+      EXPECT_EQ(ReadFile()[key], 1);
     }
   }
 }
 
-// A valid digest over any 32-bit value: each is brought into the range the game plays with, the
-// warning names the field, and the file is rewritten with what the game will use.
+// A valid digest over any 32-bit value: each is brought into the range the game plays with and
+// the warning names the field; the next save stores what the game uses.
 TEST_F(SaveSystemTest, ExtremeValuesInAValidSaveAreBroughtIntoRange) {
   struct Field {
     const char* name;
@@ -401,8 +403,9 @@ TEST_F(SaveSystemTest, ExtremeValuesInAValidSaveAreBroughtIntoRange) {
       EXPECT_EQ(loaded.Coins, field.value == &SaveData::Coins ? expected : saved.Coins);
       EXPECT_EQ(log.Contains(engine::LogLevel::Warning, Path() + ": " + field.name + " "),
                 value != expected);
-      EXPECT_EQ(ReadFile()[field.name], expected);
       EXPECT_EQ(Load(), loaded);
+      ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
+      EXPECT_EQ(ReadFile()[field.name], expected);
     }
   }
 }
