@@ -30,7 +30,8 @@ void GameManager::OnInstanceCreated() {
 void GameManager::InitializeGame() {
   if (!SaveData::Instance()) {
     SaveData::CreateInstance();
-    // A failed first save is logged and kept as the save system's last outcome.
+    // A failed first save is logged, told to the player and kept as the save system's last
+    // outcome.
     (void)Varn_SaveSystem::LoadProgress();
   }
   if (OnGameInitialized.HasSubscribers()) OnGameInitialized.Raise();
