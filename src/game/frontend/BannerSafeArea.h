@@ -9,7 +9,10 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "engine/Runtime.h"
+
+namespace engine {
+class Runtime;
+}
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -25,11 +28,6 @@ struct BannerStrip {
 std::optional<BannerStrip> ShownBannerStrip(engine::Runtime& runtime);
 
 class BannerSafeArea final : public engine::Component {
- public:
-  // Canvas units the strip takes from the bottom and the top of the parent now.
-  float BottomInset() const { return bottom_; }
-  float TopInset() const { return top_; }
-
  protected:
   void Awake() override;
   void OnEnable() override;
@@ -40,8 +38,8 @@ class BannerSafeArea final : public engine::Component {
 
   engine::Vec2 designed_position_{};
   engine::Vec2 designed_size_{};
-  float bottom_ = 0;
-  float top_ = 0;
+  float bottom_ = 0;  // canvas units the strip takes from the parent's bottom now
+  float top_ = 0;     // and from its top
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

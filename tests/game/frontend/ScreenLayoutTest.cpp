@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRole.h"
 #include "engine/ui/UiWorld.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/SylvexSettings.h"
@@ -238,6 +239,22 @@ class ScreenLayoutTest : public chainline_test::HouseAdViewTest {
 
 TEST_F(ScreenLayoutTest, EveryScreenHoldsAtEveryWindowSize) {
   OpenMenu();
+  // What each screen is to tools that look at the screen.
+  struct Role {
+    const char* path;
+    engine::UiRoleKind kind;
+  };
+  for (Role r : {Role{kMenu, engine::UiRoleKind::Panel}, Role{kRiders, engine::UiRoleKind::Panel},
+                 Role{kStore, engine::UiRoleKind::Panel},
+                 Role{"Canvas/MainMenu/SettingsScreen", engine::UiRoleKind::Panel},
+                 Role{"Canvas/MainMenu/ExitScreen", engine::UiRoleKind::Dialogue},
+                 Role{"Canvas/MainMenu/ResetScreen", engine::UiRoleKind::Dialogue}}) {
+    auto* object = Find(r.path);
+    ASSERT_NE(object, nullptr) << r.path;
+    auto* role = object->GetComponent<engine::UiRole>();
+    ASSERT_NE(role, nullptr) << r.path;
+    EXPECT_EQ(role->role, r.kind) << r.path;
+  }
   for (WindowSize size : kSizes) {
     Resize(size);
     ExpectEveryScreenHolds("");
