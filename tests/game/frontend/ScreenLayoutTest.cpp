@@ -68,7 +68,7 @@ bool Under(const engine::GameObject* object, const engine::GameObject* ancestor)
 const present::FontAtlas& Font() {
   static const present::FontAtlas font = [] {
     auto loaded =
-        present::FontAtlas::Load(std::string(CHAINLINE_SOURCE_ASSETS) + "/Fonts/DejaVuSans.ttf");
+        present::FontAtlas::Load(std::string(CHAINLINE_BUILD_ASSETS) + "/Fonts/DejaVuSans.ttf");
     EXPECT_TRUE(loaded) << (loaded ? "" : loaded.message());
     return loaded ? std::move(*loaded) : present::FontAtlas{};
   }();
