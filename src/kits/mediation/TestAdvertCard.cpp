@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiRole.h"
 
 namespace kits::mediation {
 
@@ -44,6 +45,7 @@ engine::GameObject& Overlay(engine::Runtime& runtime, std::string name) {
   canvas.referenceResolution = {1920, 1080};
   canvas.matchWidthOrHeight = 0.5f;
   canvas.sortingOrder = kAdvertOrder;
+  root.AddComponent<engine::UiRole>().role = engine::UiRoleKind::Advert;
   return root;
 }
 
