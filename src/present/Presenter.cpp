@@ -68,6 +68,8 @@ void Presenter::FeedInput() {
   if (state_.holdKeyPressed) input.SetHoldKeyHeld(true);
   input.SetHoldKeyHeld(state_.holdKeyHeld);
   if (state_.backPressed) input.PressBack();
+  // Away and back within one frame still pauses the game once (a race waits under its panel).
+  if (state_.wentToBackground) runtime_.application().SetPaused(true);
   runtime_.application().SetPaused(state_.inBackground);
   if (state_.closeRequested) {
     closed_ = true;

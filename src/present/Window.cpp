@@ -97,6 +97,7 @@ void Window::Poll(WindowState& state) {
   state.backPressed = false;
   state.closeRequested = false;
   state.holdKeyPressed = false;
+  state.wentToBackground = false;
   state.pointerEvents.clear();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -111,8 +112,10 @@ void Window::Poll(WindowState& state) {
         }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) state.closeRequested = true;
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          state.wentToBackground |= !state.inBackground;
           state.inBackground = true;
+        }
         if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
           state.inBackground = false;

@@ -35,7 +35,8 @@ struct WindowState {
   bool holdKeyPressed = false;  // went down in this poll (it may be up again already)
   bool backPressed = false;
   bool closeRequested = false;
-  bool inBackground = false;  // minimised or without the focus
+  bool inBackground = false;      // minimised or without the focus
+  bool wentToBackground = false;  // in this poll (it may be back already)
 };
 
 class Window {

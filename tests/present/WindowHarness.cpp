@@ -300,6 +300,12 @@ bool WindowedGame::HideWindow() {
   return w && Xdotool("windowunmap --sync " + std::to_string(w)).has_value();
 }
 
+bool WindowedGame::HideAndShowWindow() {
+  const unsigned long w = WindowId();
+  const std::string id = std::to_string(w);
+  return w && Xdotool("windowunmap " + id + " windowmap " + id + " windowfocus " + id).has_value();
+}
+
 bool WindowedGame::ShowWindow() {
   const unsigned long w = WindowId();
   return w && Xdotool("windowmap --sync " + std::to_string(w) + " windowfocus --sync " +

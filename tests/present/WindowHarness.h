@@ -128,6 +128,8 @@ class WindowedGame {
   // back.
   bool HideWindow();
   bool ShowWindow();
+  // Away and back at once, in one xdotool run: quicker than a frame.
+  bool HideAndShowWindow();
 
   // Waits until an element with the path suffix shows with nothing drawn over its centre, and
   // clicks it quickly; false when it did not show in time.

@@ -129,6 +129,23 @@ TEST_F(WindowTest, LosingTheWindowPausesTheGameAndComingBackResumesIt) {
   EXPECT_TRUE(logged("Test-ad network: paused"));
   ASSERT_TRUE(game_.ShowWindow());
   EXPECT_TRUE(logged("Test-ad network: resumed"));
+
+  // Away and back inside one frame still counts: paused once more, then resumed.
+  auto count = [&](const std::string& text) {
+    std::ifstream in(log);
+    std::stringstream all;
+    all << in.rdbuf();
+    int n = 0;
+    for (auto at = all.str().find(text); at != std::string::npos; at = all.str().find(text, at + 1))
+      ++n;
+    return n;
+  };
+  ASSERT_TRUE(game_.HideAndShowWindow());
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (count("Test-ad network: resumed") < 2 && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(count("Test-ad network: paused"), 2);
+  EXPECT_EQ(count("Test-ad network: resumed"), 2);
 }
 
 // The first race is the tutorial: a finger held on the road rides the rider to the first hurdle,
