@@ -1,5 +1,6 @@
 #include "game/ads/Sylvex.h"
 
+#include "engine/LogText.h"
 #include "engine/Runtime.h"
 #include "game/ads/MediationDataFetch.h"
 #include "game/ads/SylvexSettings.h"
@@ -209,7 +210,7 @@ void Sylvex::BannerLoaded() {
 }
 
 void Sylvex::BannerLoadFailed(const std::string& error) {
-  SharedUtils::ShowMessage_Sylvex("Banner Failed to load: " + error);
+  SharedUtils::ShowMessage_Sylvex("Banner Failed to load: " + engine::LogSafe(error));
   // The house banner stands in, but only where a banner was asked for: the reload that follows
   // a hide must not put one on the race.
   if (bannerWanted_) ShowCrosspromoBanner();

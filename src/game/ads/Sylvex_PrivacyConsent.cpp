@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/EnumNames.h"
+#include "engine/LogText.h"
 #include "engine/Runtime.h"
 #include "engine/web/WebCall.h"
 #include "game/ads/ConsentDialogue.h"
@@ -36,7 +37,8 @@ engine::Routine Sylvex_PrivacyConsent::DetectRegionViaGoogleService() {
   } else {
     Region = EEARegionStatus::Unknown;
     SharedUtils::ShowMessage_Sylvex(
-        "Region Status : Validate EEA region status via Google service error: " + region.message());
+        "Region Status : Validate EEA region status via Google service error: " +
+        engine::LogSafe(region.message()));
   }
   InitializeConsent();
 }
