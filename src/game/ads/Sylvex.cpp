@@ -304,8 +304,15 @@ void Sylvex::Rewarded(const std::string&) {
   OnRewardedVideoCompleted().Raise();
 }
 
+// The reward may still come: a network may report it after the close.
 void Sylvex::RewardedClosed() {
-  reward_for_show_.Clear();
+  if (reward_for_show_.HasSubscribers()) StartRoutine(DropUnearnedReward(rewarded_shows_));
+}
+
+// Real time: the reward of a video closed during a pause is not waited for any longer.
+engine::Routine Sylvex::DropUnearnedReward(std::uint64_t show) {
+  co_await engine::WaitRealtime(kRewardAfterCloseSeconds);
+  if (show == rewarded_shows_) reward_for_show_.Clear();  // unless the caller showed another
 }
 
 // Consent
