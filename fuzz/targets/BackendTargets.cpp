@@ -43,6 +43,7 @@ struct Backend {
     if (auto started = server->Start(); !started) Broken("backend_request", started.message());
     client = std::make_unique<httplib::Client>("127.0.0.1", server->port());
     client->set_keep_alive(true);
+    client->set_tcp_nodelay(true);  // a body after its headers must not wait for an ACK
   }
   ~Backend() {
     client.reset();
