@@ -2,16 +2,16 @@
 JOBS ?= $(shell nproc)
 PLAY_DIR ?= $(CURDIR)/build/play-data
 
-.PHONY: setup play test bench bench-backend balance build format clean fuzz soak
+.PHONY: setup play test bench bench-backend balance build package format clean fuzz soak
 
 setup:
 	@scripts/setup
 
 build/release/CMakeCache.txt: | setup
-	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCHAINLINE_TESTS=OFF -DCHAINLINE_BENCH=ON >/dev/null
+	@cmake --preset release >/dev/null
 
 build/asan/CMakeCache.txt: | setup
-	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCHAINLINE_SANITIZE=ON -DCHAINLINE_TESTS=ON >/dev/null
+	@cmake --preset asan >/dev/null
 
 build: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS) --target chainline chainline-backend
@@ -25,6 +25,12 @@ play: build
 	else \
 	  scripts/play build/release $(PLAY_DIR) --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful; \
 	fi
+
+# The Debian packages of the game and the backend, in build/package/.
+package: build/release/CMakeCache.txt
+	@cmake --build build/release -j $(JOBS) --target chainline chainline-backend chainline_icons
+	@cd build/release && cpack -G DEB -B $(CURDIR)/build/package >/dev/null
+	@ls build/package/*.deb
 
 # The designer's report: every level x rider x policy over 30 seeds, in build/balance/.
 balance: build
