@@ -20,7 +20,7 @@ engine::Runtime& FreshRuntime(bool game) {
   EmptyScratch();
   engine::Log::SetEcho(false);  // millions of inputs: their warnings are the readers' business
   const std::filesystem::path data = Scratch() / "data";
-  const std::filesystem::path assets = CHAINLINE_SOURCE_ASSETS;
+  const std::filesystem::path assets = CHAINLINE_BUILD_ASSETS;
   if (game) {
     Current() =
         std::make_unique<engine::Runtime>(TorvelInteractive::GameRuntimeOptions(assets, data));
