@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 PLAY_DIR ?= $(CURDIR)/build/play-data
 
-.PHONY: setup play test bench bench-backend balance build package format clean fuzz soak
+.PHONY: setup play test bench bench-backend bench-backend-faults balance build package format clean \
+  fuzz soak
 
 setup:
 	@scripts/setup
@@ -46,11 +47,19 @@ bench: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
 
-# The backend against nginx with wrk (bench/README.md); wrk and nginx are installed for it alone.
+# The backend alone and the cluster (scripts/cluster) against nginx's static reply, with wrk
+# (bench/README.md); wrk is installed for them alone.
 bench-backend: build/release/CMakeCache.txt
 	@scripts/setup --bench
 	@cmake --build build/release -j $(JOBS) --target chainline-backend
 	@bench/backend/wrk_vs_nginx.sh
+	@bench/backend/cluster_bench.sh
+
+# The cluster's fault runs: an instance killed under load, PostgreSQL restarted, slow sockets.
+bench-backend-faults: build/release/CMakeCache.txt
+	@scripts/setup --bench
+	@cmake --build build/release -j $(JOBS) --target chainline-backend
+	@bench/backend/cluster_faults.sh
 
 # Every reader under libFuzzer (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) for
 # FUZZ_SECONDS each; `make test` replays the corpora and the kept findings (fuzz/README.md).

@@ -35,7 +35,7 @@ struct Backend {
                ("chainline-fuzz-backend-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(folder);
     backend::ServerOptions options;
-    options.database = folder / "backend.db";
+    options.database = (folder / "backend.db").string();
     options.demo = true;
     options.threads = 2;
     options.log = [](std::string_view) {};
