@@ -34,13 +34,17 @@ void LoadAndRoundTrip(std::string_view file) {
   WriteBytes(Varn_SaveSystem::GetSavePath(), file);
   SaveData::CreateInstance();
   (void)Varn_SaveSystem::LoadProgress();
-  const SaveData loaded = *SaveData::Instance();
+  SaveData loaded = *SaveData::Instance();
   Check(Varn_SaveSystem::SaveProgress().ok(), kName, "the loaded record saves");
+  const SaveData saved = *SaveData::Instance();
+  // Values mended at load keep the file's digest until this save stores them.
+  loaded.hashOfSaveData = saved.hashOfSaveData;
+  Check(saved == loaded, kName, "saving changes nothing but the digest");
   SaveData::CreateInstance();
   engine::LogCapture log;
   (void)Varn_SaveSystem::LoadProgress();
   Check(!log.Contains(Varn_SaveSystem::kTamperWarning), kName, "a saved record reads back intact");
-  Check(*SaveData::Instance() == loaded, kName, "a saved record reads back the same");
+  Check(*SaveData::Instance() == saved, kName, "a saved record reads back the same");
 }
 
 }  // namespace
