@@ -156,7 +156,9 @@ TEST(DemoDataTest, ASeedKilledAtAnyMomentNeverListsAMissingFile) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    if (killAfterMs < 0) ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    if (killAfterMs < 0) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
     ExpectEveryListedFileWhole(database, media);
   }
   EXPECT_FALSE(AnyTempFile(media));

@@ -70,6 +70,7 @@ class Varn_MainMenu final : public engine::Component {
 
  private:
   void InitializeController();
+  void RecallChosenRider();
   void EnsureLevelInstance();
   void RequestAdverts();
   void ShowLevelProgress();
