@@ -96,6 +96,7 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--backend", "ftp://127.0.0.1/", "--frames", "1"}, 2, "ftp://127.0.0.1/"},
       {{"--ad-fill", "1.5", "--frames", "1"}, 2, "from 0 to 1, got \"1.5\""},
       {{"--ad-delay", "-1", "--frames", "1"}, 2, "--ad-delay"},
+      {{"--ad-reward-order", "sideways", "--frames", "1"}, 2, "--ad-reward-order"},
       {{"--window-size", "640x480"}, 2, "at least 800x600 (at most 16384x16384), got \"640x480\""},
       {{"--window-size", "1280"}, 2, "\"1280\""},
       {{"--window-size", "1280x720x2"}, 2, "\"1280x720x2\""},
