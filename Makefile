@@ -37,11 +37,10 @@ package: build/release/CMakeCache.txt
 balance: build
 	./build/release/chainline balance --out build/balance
 
+# Quiet: a progress line, then compiler messages, failed tests with their output, skipped tests
+# and the summary; the whole output is kept in build/asan/build.log and build/asan/test.log.
 test: build/asan/CMakeCache.txt
-	@cmake --build build/asan -j $(JOBS)
-	@cd build/asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	@scripts/test build/asan $(JOBS)
 
 bench: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS)

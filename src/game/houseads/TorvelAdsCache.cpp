@@ -131,7 +131,7 @@ engine::Routine TorvelAds::AdDownloadHandler(std::string downloadURL, std::strin
   }
   co_await engine::WaitRealtime(1.0);
   CountFile(adType, totalFiles, request);
-  SharedUtils::ShowWarning_Sylvex("Ads download Complete.");
+  SharedUtils::ShowMessage_Sylvex("Ads download Complete.");  // news, not a warning
 }
 
 void TorvelAds::AdRequestCompleted(AdTypes adType, int TotalFiles) {

@@ -26,7 +26,12 @@ std::string TorvelUtils::GetAppRatingValue() {
 // Whole tenths of a thousand, so no binary fraction can tip 4100 down to 4.0 or 29999 up to 30.0.
 std::string TorvelUtils::RatingText(int n) {
   const int tenths = n / 100;
-  return "(" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "K)";
+  std::string text = "(";  // appended: g++ 12 misreads "(" + std::string as an overflow at -O2
+  text += std::to_string(tenths / 10);
+  text += '.';
+  text += std::to_string(tenths % 10);
+  text += "K)";
+  return text;
 }
 
 }  // namespace TorvelInteractive::TorvelAds

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kits/mediation/MediationSdk.h"
@@ -48,7 +49,9 @@ class ScriptedMediationSdk final : public MediationSdk {
   void CloseRewardedVideo();
 
  private:
-  void Call(std::string text) { calls_.push_back(std::move(text)); }
+  // A view, not a string by value: g++ 12 at -O2 misreads a literal moved into the list as an
+  // out-of-bounds copy.
+  void Call(std::string_view text) { calls_.emplace_back(text); }
 
   std::vector<std::string> calls_;
   bool banner_loading_ = false;

@@ -39,8 +39,8 @@ class AutoplayViewTest : public ::testing::Test {
   fs::path media() const { return folder_ / "media"; }
 
   // What one autoplay run in a fresh data folder showed: the house adverts its analytics file
-  // records, in order, and whether its log names a native video (analytics counts those as
-  // native adverts).
+  // records, in order, and whether its log (informational lines included) names a native video
+  // (analytics counts those as native adverts).
   struct Seen {
     std::vector<std::string> shown;
     bool nativeVideo = false;
@@ -55,8 +55,9 @@ class AutoplayViewTest : public ::testing::Test {
     const fs::path out = folder_ / (run + ".out");
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(CHAINLINE_BINARY) +
-        "' --headless --autoplay --races " + std::to_string(races) + " --ad-fill 0.5 --backend " +
-        server_->BaseUrl() + " --data-dir '" + data.string() + "' >'" + out.string() + "' 2>&1";
+        "' --headless --autoplay --verbose --races " + std::to_string(races) +
+        " --ad-fill 0.5 --backend " + server_->BaseUrl() + " --data-dir '" + data.string() +
+        "' >'" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     Seen seen;

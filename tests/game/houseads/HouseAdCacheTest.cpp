@@ -56,7 +56,7 @@ TEST_F(HouseAdCacheTest, AFreshAndADownloadedFileAreReadyOneSecondAfterTheWrite)
   EXPECT_FALSE(ads.isInterstitialAdReady);
   rt().RunRealSeconds(0.2);
   EXPECT_TRUE(ads.isInterstitialAdReady);
-  EXPECT_TRUE(log.Contains("Pallant: Ads download Complete."));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Pallant: Ads download Complete."));
   EXPECT_EQ(ads.Prepared(AdTypes::INTERSTITIAL).pictureFile, still.string());
   EXPECT_EQ(ads.Prepared(AdTypes::INTERSTITIAL).iconFile, (data() / "2001/icon.png").string());
   EXPECT_EQ(FileText(still), PngBytes(4, 3));
