@@ -144,6 +144,7 @@ WebResponse Outcome(Transfer& t, CURLcode code) {
   }
   if (!t.budgetUsedUp.empty()) {
     response.result = WebResult::DataProcessingError;
+    response.budgetUsedUp = t.budgetUsedUp;
     response.error = "Reply body stopped after " + std::to_string(t.received) + " bytes: the " +
                      t.budgetUsedUp + " is used up";
     return response;

@@ -67,6 +67,7 @@ WebResponse ScriptedTransport::Answer(const Pending& p) {
     response.result = WebResult::DataProcessingError;
     response.status = p.reply.status;
     response.bytesReceived = arrived;
+    response.budgetUsedUp = tightest->name;
     response.error = "Reply body stopped after " + std::to_string(arrived) + " bytes: the " +
                      tightest->name + " is used up";
     return response;

@@ -69,6 +69,7 @@ struct WebResponse {
   std::string text;               // the reply body, kept for HTTP errors too
   std::string error;              // the platform's error text; empty on success
   std::size_t bytesReceived = 0;  // of the body, also when the transfer failed
+  std::string budgetUsedUp;       // the name of the budget that stopped the body, if one did
 
   bool Succeeded() const { return result == WebResult::Success; }
   // The body, or the error text as a failure.

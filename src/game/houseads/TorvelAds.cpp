@@ -29,6 +29,7 @@ constexpr std::size_t kQuotedReplyChars = 300;
 struct HouseAdEvents : engine::SingleInstance<HouseAdEvents> {
   engine::Event<> adsInitialized;
   engine::Event<> videoAdReady;
+  engine::Event<AdTypes> adReady;
 };
 
 struct ProjectList {
@@ -99,9 +100,17 @@ engine::Event<>& TorvelAds::OnAdsInitialized() {
 engine::Event<>& TorvelAds::OnVideoAdReady() {
   return HouseAdEvents::Instance().videoAdReady;
 }
+engine::Event<AdTypes>& TorvelAds::OnAdReady() {
+  return HouseAdEvents::Instance().adReady;
+}
 
 void TorvelAds::Awake() {
-  if (ClaimInstance() == engine::InstanceClaim::Refused) runtime().objects().Destroy(this);
+  if (ClaimInstance() == engine::InstanceClaim::Refused) {
+    runtime().objects().Destroy(this);
+    return;
+  }
+  StartDownloadBudget();
+  RemoveLeftoverTempFiles();
 }
 
 void TorvelAds::OnDestroy() {

@@ -237,6 +237,7 @@ TEST_F(CurlTransportTest, ASharedBudgetStopsAnEndlessBodyAtItsEnd) {
   const WebResponse cut = Fetch(endless);
   EXPECT_EQ(cut.result, WebResult::DataProcessingError);
   EXPECT_NE(cut.error.find("the test budget is used up"), std::string::npos) << cut.error;
+  EXPECT_EQ(cut.budgetUsedUp, "test budget");
   EXPECT_EQ(first.bytesReceived + cut.bytesReceived + budget->remaining, 50'000u);
   EXPECT_LT(budget->remaining, 16u * 1024u) << "stopped at the first chunk that did not fit";
   EXPECT_FALSE(std::filesystem::exists(folder / "endless"));

@@ -83,9 +83,15 @@ TEST_F(HouseAdCacheTest, FailedDownloadsLeaveTheFormatNotReady) {
   const std::vector<Case> cases = {
       {"http error", "2001/icon.png", "missing", 404, AdTypes::ICON, "Failed.HTTP/1.1 404"},
       {"not a picture", "2001/icon.png", "<html>sorry</html>", 200, AdTypes::ICON,
-       "unknown image type"},
-      {"empty picture", "2001/icon.png", "", 200, AdTypes::ICON, "Failed.cannot load picture"},
-      {"empty video", "2001/video.mp4", "", 200, AdTypes::VIDEO, "Failed.empty video"},
+       "Failed.2001/icon.png is not a picture: unknown image type"},
+      {"empty picture", "2001/icon.png", "", 200, AdTypes::ICON,
+       "Failed.2001/icon.png is not a picture"},
+      {"empty video", "2001/video.mp4", "", 200, AdTypes::VIDEO,
+       "Failed.2001/video.mp4 is not a playable video"},
+      {"random bytes as a video", "2001/video.mp4", std::string(4096, '\x5a') + "\x01\x02", 200,
+       AdTypes::VIDEO,
+       "Failed.2001/video.mp4 is not a playable video: cannot play video "
+       "2001/video.mp4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,7 +119,7 @@ TEST_F(HouseAdCacheTest, AfterAFailedDownloadTheRotationMovesOnLater) {
   ScriptMedia(std::to_string(first) + "/icon.png", "", 500);
   ScriptMedia(std::to_string(second) + "/icon.png", PngBytes());
   ads.RequestIconAd();
-  rt().RunRealSeconds(TorvelAds::kRetrySeconds - 1);
+  rt().RunRealSeconds(TorvelInteractive::TorvelAds::TorvelAdsSettings::Instance().RetrySeconds - 1);
   EXPECT_FALSE(ads.isIconAdReady);
   rt().RunRealSeconds(3);
   EXPECT_TRUE(ads.isIconAdReady);
@@ -157,7 +163,7 @@ TEST_F(HouseAdCacheTest, HostileLinksAreNeverFetchedNorRead) {
   ScriptCatalogue(ProjectList({2001}), media);
   TorvelAds& ads = MakeSystem();
   ads.Initialize();
-  rt().RunRealSeconds(TorvelAds::kRetrySeconds + 2);
+  rt().RunRealSeconds(TorvelInteractive::TorvelAds::TorvelAdsSettings::Instance().RetrySeconds + 2);
 
   ASSERT_TRUE(ads.isInitialized);
   EXPECT_EQ(Sent().size(), 2u);  // the two exchanges, nothing else

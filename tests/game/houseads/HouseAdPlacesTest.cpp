@@ -14,6 +14,7 @@
 #include "game/houseads/TorvelAdsIcon.h"
 #include "game/houseads/TorvelAdsNative.h"
 #include "game/houseads/TorvelAdsNativeVideo.h"
+#include "game/houseads/TorvelAdsVideo.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 
@@ -25,6 +26,7 @@ using TorvelAds::TorvelAdsBanner;
 using TorvelAds::TorvelAdsIcon;
 using TorvelAds::TorvelAdsNative;
 using TorvelAds::TorvelAdsNativeVideo;
+using TorvelAds::TorvelAdsVideo;
 using Varn::AdsManager;
 
 class HouseAdPlacesTest : public chainline_test::HouseAdViewTest {
@@ -106,6 +108,44 @@ TEST_F(HouseAdPlacesTest, TheMenuShowsTheIconAndThePausePanelANativeAdvert) {
   rt().Frame();
   EXPECT_EQ(nativeViews(), 0u) << "leaving the race takes the native advert down";
   EXPECT_EQ(Views<TorvelAdsIcon>(), 1u) << "the menu shows the icon again";
+}
+
+// The launch's first menu comes up while mediation is still starting, so the router drops its
+// house adverts; they come as soon as the house-ad system has them ready, without a second visit
+// and without the interstitial the first showing never asks for.
+TEST_F(HouseAdPlacesTest, TheFirstMenuOfALaunchShowsTheHouseAdvertsOnceTheyAreReady) {
+  Varn::Settings::VarnSettings::Instance().FadeTransition = false;
+  Varn::Generic::GameManager::Instance().InitializeGame();
+  Varn::Generic::SaveData::Instance()->PlayTutorial = false;
+  ASSERT_TRUE(Varn::Generic::Varn_SaveSystem::SaveProgress());
+  Varn::GamePlay::Autoplay autoplay(rt(), Varn::GamePlay::AutoplayPolicy::Hold);
+  ASSERT_TRUE(autoplay.Prepare());
+  ASSERT_TRUE(Find("Canvas/MainMenu")->ActiveInHierarchy());
+  ASSERT_FALSE(wrapper().IsInitialized);
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 0u);
+  EXPECT_EQ(Views<TorvelAdsVideo>(), 0u);
+
+  StartAdverts();
+  ads().RequestIconAd();  // the cached files are fresh: ready at once
+  ads().RequestVideoAd();
+  rt().Frame();
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 1u) << "the icon on the first menu";
+  EXPECT_EQ(Views<TorvelAdsVideo>(), 1u) << "the house video on the first menu";
+  EXPECT_EQ(Count(Displayed("VIDEO", "Moss Drift")) + Count(Displayed("VIDEO", "Flint Run")), 1);
+  EXPECT_EQ(Count("Show Advertisement Called"), 0) << "no interstitial on the first showing";
+
+  // Readiness later on changes nothing on screen: the views rotate by themselves.
+  ads().RequestIconAd();
+  ads().RequestVideoAd();
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 1u);
+  EXPECT_EQ(Views<TorvelAdsVideo>(), 1u);
+  EXPECT_EQ(Count("Show Crosspromo Video Called"), 1);
+
+  ASSERT_TRUE(Press("Canvas/MainMenu/PlayButton"));
+  ASSERT_TRUE(autoplay.Step([&] { return !Find("Canvas/MainMenu")->ActiveInHierarchy(); }, 10));
+  rt().Frame();
+  ads().RequestIconAd();
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 0u) << "not over the race";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/config/VarnSettings.h"
 #include "game/core/JsonHelper.h"
 #include "game/houseads/TorvelAds.h"
+#include "game/houseads/TorvelAdsSettings.h"
 
 namespace chainline_test {
 

@@ -150,6 +150,8 @@ TEST_F(VideoViewTest, AWaitingVideoIsShownOnceWhenReadyAndAnotherSceneCancelsThe
   EXPECT_EQ(Find("VideoAd(Clone)"), nullptr);
   ads().RequestVideoAd();  // its files are fresh: ready at once
   ASSERT_NE(Find("VideoAd(Clone)"), nullptr);
+  EXPECT_EQ(Count(Displayed("VIDEO", "Moss Drift")), 0) << "not before its first picture";
+  rt().Frame();
   EXPECT_EQ(Count(Displayed("VIDEO", "Moss Drift")), 1) << "one waiting show";
 
   ads().DestroyAd(AdTypes::VIDEO);
