@@ -109,6 +109,7 @@ void TorvelAds::Awake() {
     runtime().objects().Destroy(this);
     return;
   }
+  random_.Seed(static_cast<std::uint64_t>(runtime().random().Range(0, 1 << 30)));
   StartDownloadBudget();
   RemoveLeftoverTempFiles();
 }
@@ -270,11 +271,11 @@ std::vector<std::string> TorvelAds::GetPromoMessages(int project,
   return texts;
 }
 
-std::string TorvelAds::GetPromoText(int adIndex) const {
+std::string TorvelAds::GetPromoText(int adIndex) {
   if (adIndex < 0 || adIndex >= static_cast<int>(adData.size())) return {};
   const std::vector<std::string>& texts = adData[static_cast<std::size_t>(adIndex)].promoMessage;
   if (texts.empty()) return {};
-  const int pick = runtime().random().Range(0, static_cast<int>(texts.size()));
+  const int pick = random_.Range(0, static_cast<int>(texts.size()));
   return texts[static_cast<std::size_t>(pick)];
 }
 

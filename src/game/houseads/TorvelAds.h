@@ -17,6 +17,7 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Instance.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/web/WebCall.h"
@@ -119,7 +120,9 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   static std::vector<std::string> GetPromoMessages(int project,
                                                    const std::vector<PromoText>& promoText);
   // One of the entry's texts at random; empty when it has none or the index is not an entry.
-  std::string GetPromoText(int adIndex) const;
+  std::string GetPromoText(int adIndex);
+  // The views' random source, seeded from the runtime's when the system is made.
+  engine::RandomGenerator& random() { return random_; }
 
   // ---- download cache operations ----
   // The cache accepts only "<project id>/<plain file name>" for the entry's own project.
@@ -259,6 +262,7 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   std::shared_ptr<engine::web::ByteBudget> room_ = std::make_shared<engine::web::ByteBudget>();
   bool budget_logged_ = false;
   bool room_logged_ = false;
+  engine::RandomGenerator random_;
 };
 
 }  // namespace TorvelInteractive::TorvelAds

@@ -164,7 +164,9 @@ engine::Routine TorvelAds::AdDownloadHandler(std::string downloadURL, std::strin
       FetchFile(downloadURL, saveURL, project, saveURL != prepared.videoFile, why);
   if (!call.Valid()) {
     SharedUtils::ShowWarning_Sylvex("Ads download Failed." + why);
-    DownloadFailed(adType, request, launch_budget_->remaining > 0);
+    const bool budgetLeft = launch_budget_->remaining > 0;
+    if (budgetLeft) RecordFailure(saveURL, {});  // no room: tried again later, a few times
+    DownloadFailed(adType, request, budgetLeft);
     co_return;
   }
   co_await call;

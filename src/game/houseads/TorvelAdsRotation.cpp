@@ -195,7 +195,8 @@ void TorvelAds::AdRequestHandler(AdTypes adType) {
   FormatSlots slots = Slots(adType);
   if (!slots.list || slots.list->empty()) return;
   std::optional<RequestPlan> plan;
-  for (std::size_t tried = 0; tried < slots.list->size(); ++tried) {
+  // Twice the list: a reshuffle on the way still leaves every entry tried once.
+  for (std::size_t tried = 0; tried < 2 * slots.list->size(); ++tried) {
     plan = PlanRequest(adType);
     if (!plan) return;
     const bool givenUp = std::any_of(plan->links.begin(), plan->links.end(),

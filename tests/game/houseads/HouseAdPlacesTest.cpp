@@ -12,6 +12,8 @@
 #include "game/houseads/HouseAdViewFixture.h"
 #include "game/houseads/TorvelAdsBanner.h"
 #include "game/houseads/TorvelAdsIcon.h"
+#include "game/houseads/TorvelAdsInterstitial.h"
+#include "game/houseads/TorvelAdsInterstitialVideo.h"
 #include "game/houseads/TorvelAdsNative.h"
 #include "game/houseads/TorvelAdsNativeVideo.h"
 #include "game/houseads/TorvelAdsVideo.h"
@@ -146,6 +148,39 @@ TEST_F(HouseAdPlacesTest, TheFirstMenuOfALaunchShowsTheHouseAdvertsOnceTheyAreRe
   rt().Frame();
   ads().RequestIconAd();
   EXPECT_EQ(Views<TorvelAdsIcon>(), 0u) << "not over the race";
+}
+
+// Two placements close together (a result, then the menu) used to open a second interstitial
+// over the first: while one is on screen, the network's or ours, no other opens.
+TEST_F(HouseAdPlacesTest, OneInterstitialIsOnScreenAtATime) {
+  using TorvelInteractive::TorvelAds::TorvelAdsInterstitial;
+  using TorvelInteractive::TorvelAds::TorvelAdsInterstitialVideo;
+  StartAdverts();
+  ads().RequestInterstitialAd();
+  ads().RequestInterstitialVideoAd();
+  wrapper().canShowAd = true;
+  ASSERT_TRUE(wrapper().ShowCrosspromoInterstitialVideo());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
+  wrapper().RequestInterstitial();
+  ASSERT_TRUE(sdk().FinishInterstitialLoad(true));
+  EXPECT_FALSE(wrapper().ShowInterstitial()) << "nor the network's over ours";
+  EXPECT_EQ(CallsOf("ShowInterstitial()"), 0);
+  EXPECT_EQ(Views<TorvelAdsInterstitialVideo>(), 1u);
+  EXPECT_EQ(Views<TorvelAdsInterstitial>(), 0u);
+  EXPECT_TRUE(log.Contains("House interstitial not shown: another interstitial is on screen"));
+
+  rt().RunRealSeconds(6);
+  ASSERT_TRUE(Press("InterstitialVideoAd(Clone)/CloseBtn"));
+  rt().Frame();
+  wrapper().canShowAd = true;  // past the interval
+  ASSERT_TRUE(wrapper().ShowInterstitial());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial()) << "not over the network's";
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
+  ASSERT_TRUE(sdk().CloseInterstitial());
+  wrapper().canShowAd = true;
+  EXPECT_TRUE(wrapper().ShowCrosspromoInterstitial()) << "once it has closed";
+  EXPECT_EQ(Views<TorvelAdsInterstitial>(), 1u);
 }
 
 }  // namespace
