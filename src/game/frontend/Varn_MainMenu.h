@@ -72,6 +72,7 @@ class Varn_MainMenu final : public engine::Component {
 
  private:
   void InitializeController();
+  void RecallChosenRider();
   void EnsureLevelInstance();
   void RequestAdverts();
   void HouseAdReady(Shared::AdTypes type);

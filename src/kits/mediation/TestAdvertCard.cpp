@@ -1,11 +1,13 @@
 #include "kits/mediation/TestAdvertCard.h"
 
+#include <algorithm>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "kits/mediation/MediationSdk.h"
+#include "engine/ui/UiRole.h"
 
 namespace kits::mediation {
 
@@ -43,6 +45,7 @@ engine::GameObject& Overlay(engine::Runtime& runtime, std::string name) {
   canvas.referenceResolution = {1920, 1080};
   canvas.matchWidthOrHeight = 0.5f;
   canvas.sortingOrder = kAdvertOrder;
+  root.AddComponent<engine::UiRole>().role = engine::UiRoleKind::Advert;
   return root;
 }
 
@@ -68,9 +71,10 @@ engine::GameObject& TestAdvertCard::Make(engine::Runtime& runtime, const std::st
   return root;
 }
 
-engine::GameObject& TestAdvertCard::MakeBanner(engine::Runtime& runtime, int position) {
+engine::GameObject& TestAdvertCard::MakeBanner(engine::Runtime& runtime,
+                                               BannerPlacement placement) {
   engine::GameObject& root = Overlay(runtime, kBannerName);
-  const bool top = position == kBannerTop;
+  const bool top = placement.AtTop();
   engine::GameObject& strip = Child(root, "Strip", {0, 110}, {0, 0});
   auto* rect = strip.GetComponent<engine::RectTransform>();
   rect->anchorMin = {0, top ? 1.0f : 0.0f};
@@ -78,7 +82,21 @@ engine::GameObject& TestAdvertCard::MakeBanner(engine::Runtime& runtime, int pos
   rect->pivot = {0.5f, top ? 1.0f : 0.0f};
   Fill(strip, {0.2f, 0.22f, 0.3f, 1});
   Label(strip, "Text", "Test banner", 40, {800, 100}, {0, 0});
+  FitBanner(root, placement.size);
   return root;
+}
+
+void TestAdvertCard::FitBanner(engine::GameObject& banner, BannerSize size) {
+  auto* canvas = banner.GetComponent<engine::Canvas>();
+  engine::GameObject* strip = banner.FindChild("Strip");
+  if (!canvas || !strip) return;
+  const engine::Screen& screen = banner.runtime().screen();
+  const float height = BannerHeightPixels(size, screen) / canvas->ScaleFactor(screen.Size());
+  strip->GetComponent<engine::RectTransform>()->sizeDelta.y = height;
+  if (engine::GameObject* text = strip->FindChild("Text")) {
+    text->GetComponent<engine::RectTransform>()->sizeDelta.y = height;
+    text->GetComponent<engine::Text>()->fontSize = std::max(1, static_cast<int>(height * 0.5f));
+  }
 }
 
 }  // namespace kits::mediation
