@@ -141,7 +141,9 @@ void ShowVideo(TorvelAds& ads, const engine::Vec2* position) {
     return;
   }
   // A clip on screen plays to its end; the view then goes on with the next one by itself.
-  if (LiveView(ads.videoView) && ads.videoView->ClipPlaying()) return;
+  if (const TorvelAdsVideo* shown = ads.videoView.Get();
+      shown && !shown->Destroyed() && shown->ClipPlaying())
+    return;
   const PreparedAd& prepared = ads.Prepared(AdTypes::VIDEO);
   const AdData* entry = ads.PreparedEntry(AdTypes::VIDEO);
   if (!ads.isVideoAdReady || !entry || !OnDisk(prepared.videoFile)) {
