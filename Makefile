@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 PLAY_DIR ?= $(CURDIR)/build/play-data
 
-.PHONY: setup play test bench bench-backend bench-backend-faults balance build package format clean
+.PHONY: setup play test bench bench-backend bench-backend-faults balance build package format clean \
+  fuzz soak
 
 setup:
 	@scripts/setup
@@ -59,6 +60,22 @@ bench-backend-faults: build/release/CMakeCache.txt
 	@scripts/setup --bench
 	@cmake --build build/release -j $(JOBS) --target chainline-backend
 	@bench/backend/cluster_faults.sh
+
+# Every reader under libFuzzer (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) for
+# FUZZ_SECONDS each; `make test` replays the corpora and the kept findings (fuzz/README.md).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/setup --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCHAINLINE_SANITIZE=ON \
+	  -DCHAINLINE_FUZZ=ON -DCHAINLINE_TESTS=OFF >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target chainline_fuzzers
+	@scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
+# SIGKILL at random instants of headless autoplay against the reference backend, SOAK_KILLS
+# times, checking the data folder after each kill and each clean run that follows.
+SOAK_KILLS ?= 1000
+soak: build
+	@scripts/soak build/release $(SOAK_KILLS)
 
 format: setup
 	@python3 tools/format.py

@@ -93,6 +93,7 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--backend", "ftp://127.0.0.1/", "--frames", "1"}, 2, "ftp://127.0.0.1/"},
       {{"--ad-fill", "1.5", "--frames", "1"}, 2, "from 0 to 1, got \"1.5\""},
       {{"--ad-delay", "-1", "--frames", "1"}, 2, "--ad-delay"},
+      {{"--ad-reward-order", "sideways", "--frames", "1"}, 2, "--ad-reward-order"},
       // A data folder below a plain file stops root too: the save cannot be written.
       {{"--headless", "--data-dir", blockedData, "--frames", "1"},
        1,

@@ -1,5 +1,6 @@
 #include "game/ads/Sylvex.h"
 
+#include "engine/LogText.h"
 #include "engine/Runtime.h"
 #include "game/ads/MediationDataFetch.h"
 #include "game/ads/SylvexSettings.h"
@@ -220,7 +221,7 @@ void Sylvex::BannerLoaded() {
 }
 
 void Sylvex::BannerLoadFailed(const std::string& error) {
-  SharedUtils::ShowMessage_Sylvex("Banner Failed to load: " + error);
+  SharedUtils::ShowMessage_Sylvex("Banner Failed to load: " + engine::LogSafe(error));
   // The house banner stands in, but only where a banner was asked for: the reload that follows
   // a hide must not put one on the race.
   if (bannerWanted_) ShowCrosspromoBanner();
@@ -330,8 +331,15 @@ void Sylvex::Rewarded(const std::string&) {
   OnRewardedVideoCompleted().Raise();
 }
 
+// The reward may still come: a network may report it after the close.
 void Sylvex::RewardedClosed() {
-  reward_for_show_.Clear();
+  if (reward_for_show_.HasSubscribers()) StartRoutine(DropUnearnedReward(rewarded_shows_));
+}
+
+// Real time: the reward of a video closed during a pause is not waited for any longer.
+engine::Routine Sylvex::DropUnearnedReward(std::uint64_t show) {
+  co_await engine::WaitRealtime(kRewardAfterCloseSeconds);
+  if (show == rewarded_shows_) reward_for_show_.Clear();  // unless the caller showed another
 }
 
 // Consent

@@ -40,8 +40,10 @@ class ScriptedMediationSdk final : public MediationSdk {
   void SetRewardedVideoAvailable(bool available);
   bool RewardedVideoShowing() const { return showing_; }
   std::int64_t RewardedVideosShown() const { return shown_; }
-  // The player watched to the end: OnRewarded, then the video closes.
+  // The player watched to the end: OnRewarded and the close, in the order set (before by
+  // default).
   void GrantReward();
+  void SetRewardOrder(RewardOrder order) { reward_order_ = order; }
   // The player closed the video before its end: it closes without a reward.
   void CloseRewardedVideo();
 
@@ -56,6 +58,7 @@ class ScriptedMediationSdk final : public MediationSdk {
   bool rewarded_available_ = false;
   bool showing_ = false;
   std::int64_t shown_ = 0;
+  RewardOrder reward_order_ = RewardOrder::BeforeClose;
 };
 
 }  // namespace kits::mediation
