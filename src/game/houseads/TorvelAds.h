@@ -19,6 +19,7 @@
 #include "engine/Instance.h"
 #include "engine/Random.h"
 #include "engine/Ref.h"
+#include "engine/Result.h"
 #include "engine/Routine.h"
 #include "engine/web/WebCall.h"
 #include "engine/web/WebRequest.h"
@@ -127,6 +128,10 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   // ---- download cache operations ----
   // The cache accepts only "<project id>/<plain file name>" for the entry's own project.
   static bool IsUsableLink(int project, std::string_view link);
+  // Whether a picture file's header names a size the views may decode (kMaxPictureSide), read
+  // without decoding it; the error names the file.
+  static engine::Status CheckPictureSize(const std::filesystem::path& file,
+                                         const std::string& name = {});
   // The persistent data folder joined with the link.
   std::filesystem::path LocalPath(std::string_view link) const;
   std::string DownloadAddress(std::string_view link) const;

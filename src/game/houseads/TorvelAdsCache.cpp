@@ -80,14 +80,7 @@ std::string MiB(std::size_t bytes) {
 // A picture has to decode, and its size is read before its pixels are, so a small file that
 // claims a huge picture is refused without the memory it would take.
 engine::Status CheckPicture(const fs::path& body, const std::string& name) {
-  int width = 0, height = 0, channels = 0;
-  if (!stbi_info(body.c_str(), &width, &height, &channels))
-    return engine::Fail(name + " is not a picture: " +
-                        std::string(stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
-  if (width > TorvelAds::kMaxPictureSide || height > TorvelAds::kMaxPictureSide)
-    return engine::Fail(name + " is a picture of " + std::to_string(width) + " x " +
-                        std::to_string(height) + " pixels, larger than " +
-                        std::to_string(TorvelAds::kMaxPictureSide) + " on a side");
+  if (engine::Status size = TorvelAds::CheckPictureSize(body, name); !size) return size;
   auto decoded = engine::LoadTexture(body);
   if (!decoded)
     return engine::Fail(name + " does not decode: " + AboutFile(decoded.message(), body, name));
@@ -102,6 +95,19 @@ engine::Status CheckVideo(const fs::path& body, const std::string& name) {
 }
 
 }  // namespace
+
+engine::Status TorvelAds::CheckPictureSize(const fs::path& file, const std::string& name) {
+  const std::string named = name.empty() ? file.string() : name;
+  int width = 0, height = 0, channels = 0;
+  if (!stbi_info(file.c_str(), &width, &height, &channels))
+    return engine::Fail(named + " is not a picture: " +
+                        std::string(stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+  if (width > kMaxPictureSide || height > kMaxPictureSide)
+    return engine::Fail(named + " is a picture of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " pixels, larger than " +
+                        std::to_string(kMaxPictureSide) + " on a side");
+  return engine::Ok();
+}
 
 bool TorvelAds::IsUsableLink(int project, std::string_view link) {
   if (project <= 0) return false;

@@ -43,6 +43,11 @@ bool OnDisk(const std::string& file) {
 // finding it fresh for a week.
 Texture Decode(const std::string& file) {
   if (!OnDisk(file)) return nullptr;
+  if (engine::Status size = TorvelAds::CheckPictureSize(file); !size) {
+    SharedUtils::ShowWarning_Sylvex("House ad picture not shown: " + size.message());
+    engine::files::Remove(file);
+    return nullptr;
+  }
   engine::Result<Texture> picture = engine::LoadTexture(file);
   if (!picture.ok()) {
     SharedUtils::ShowWarning_Sylvex("House ad picture not shown: " + picture.message());
