@@ -133,6 +133,7 @@ void Sylvex::SubscribeHandlers() {
   sdk.OnBannerLoadFailed.Add<&Sylvex::BannerLoadFailed>(this);
   sdk.OnInterstitialReady.Add<&Sylvex::InterstitialReady>(this);
   sdk.OnInterstitialClosed.Add<&Sylvex::InterstitialClosed>(this);
+  sdk.OnInterstitialShowFailed.Add<&Sylvex::InterstitialShowFailed>(this);
   sdk.OnRewardedVideoAvailabilityChanged.Add<&Sylvex::RewardedAvailabilityChanged>(this);
   sdk.OnRewarded.Add<&Sylvex::Rewarded>(this);
   sdk.OnRewardedVideoClosed.Add<&Sylvex::RewardedClosed>(this);
@@ -146,6 +147,7 @@ void Sylvex::UnsubscribeHandlers() {
   sdk.OnBannerLoadFailed.Remove<&Sylvex::BannerLoadFailed>(this);
   sdk.OnInterstitialReady.Remove<&Sylvex::InterstitialReady>(this);
   sdk.OnInterstitialClosed.Remove<&Sylvex::InterstitialClosed>(this);
+  sdk.OnInterstitialShowFailed.Remove<&Sylvex::InterstitialShowFailed>(this);
   sdk.OnRewardedVideoAvailabilityChanged.Remove<&Sylvex::RewardedAvailabilityChanged>(this);
   sdk.OnRewarded.Remove<&Sylvex::Rewarded>(this);
   sdk.OnRewardedVideoClosed.Remove<&Sylvex::RewardedClosed>(this);
@@ -244,14 +246,29 @@ bool Sylvex::ShowInterstitial() {
     SharedUtils::ShowMessage_Sylvex("Cannot show interstitial before 30 seconds !");
     return false;
   }
+  if (InterstitialOnScreen()) {
+    SharedUtils::ShowMessage_Sylvex("Interstitial not shown: another interstitial is on screen");
+    return false;
+  }
   if (!isInterstitialLoaded) {
     RequestInterstitial();
     return false;
   }
   SharedUtils::ShowMessage_Sylvex("Showing Interstitial.");
   isInterstitialLoaded = false;  // a shown advert is used up
+  interstitialShowing_ = true;
   Sdk().ShowInterstitial();
   return true;
+}
+
+bool Sylvex::InterstitialOnScreen() const {
+  const TorvelAds::TorvelAds* houseAds = _TorvelAds.Get();
+  return interstitialShowing_ || (houseAds && houseAds->HouseInterstitialOnScreen());
+}
+
+void Sylvex::InterstitialShowFailed(const std::string& error) {
+  interstitialShowing_ = false;
+  SharedUtils::ShowMessage_Sylvex("Interstitial not shown: " + error);
 }
 
 void Sylvex::InterstitialReady() {
@@ -260,6 +277,7 @@ void Sylvex::InterstitialReady() {
 }
 
 void Sylvex::InterstitialClosed() {
+  interstitialShowing_ = false;
   ResetAdTimer();
   RequestInterstitial();
 }

@@ -69,6 +69,8 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   bool ShowInterstitial();
   void ResetAdTimer();
   static bool CanShowAd();
+  // A network interstitial or a house one is on screen: no other may open over it.
+  bool InterstitialOnScreen() const;
 
   bool IsRewardedVideoAvailable() const;
   // Shows a video for whoever listens to OnRewardedVideoCompleted.
@@ -154,6 +156,7 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   void BannerLoadFailed(const std::string& error);
   void InterstitialReady();
   void InterstitialClosed();
+  void InterstitialShowFailed(const std::string& error);
   void RewardedAvailabilityChanged(bool available);
   void Rewarded(const std::string& placement);
   void RewardedClosed();
@@ -163,6 +166,7 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   bool bannerWanted_ = false;  // a screen asked for a banner and has not hidden it since
   bool bannerShown_ = false;   // displayed, and neither hidden nor reloaded since
   kits::mediation::BannerPlacement bannerRequested_;  // of the latest load
+  bool interstitialShowing_ = false;                  // the network's, from its show to its close
   std::uint64_t rewarded_shows_ = 0;
   engine::Event<> reward_for_show_;  // the caller of the video showing now
 };

@@ -10,6 +10,7 @@
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
+#include "game/core/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -65,6 +66,7 @@ class Varn_MainMenu final : public engine::Component {
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
   // "Back" closes the open secondary screen, or asks whether to quit.
   void Update() override;
 
@@ -73,6 +75,7 @@ class Varn_MainMenu final : public engine::Component {
   void RecallChosenRider();
   void EnsureLevelInstance();
   void RequestAdverts();
+  void HouseAdReady(Shared::AdTypes type);
   void ShowLevelProgress();
   void SwitchTo(engine::GameObject* panel);
   void OpenAddress(const std::string& address);

@@ -29,6 +29,7 @@ constexpr std::size_t kMaxTextsPerProject = 16;
 struct HouseAdEvents : engine::SingleInstance<HouseAdEvents> {
   engine::Event<> adsInitialized;
   engine::Event<> videoAdReady;
+  engine::Event<AdTypes> adReady;
 };
 
 struct ProjectList {
@@ -100,9 +101,18 @@ engine::Event<>& TorvelAds::OnAdsInitialized() {
 engine::Event<>& TorvelAds::OnVideoAdReady() {
   return HouseAdEvents::Instance().videoAdReady;
 }
+engine::Event<AdTypes>& TorvelAds::OnAdReady() {
+  return HouseAdEvents::Instance().adReady;
+}
 
 void TorvelAds::Awake() {
-  if (ClaimInstance() == engine::InstanceClaim::Refused) runtime().objects().Destroy(this);
+  if (ClaimInstance() == engine::InstanceClaim::Refused) {
+    runtime().objects().Destroy(this);
+    return;
+  }
+  random_.Seed(static_cast<std::uint64_t>(runtime().random().Range(0, 1 << 30)));
+  StartDownloadBudget();
+  RemoveLeftoverTempFiles();
 }
 
 void TorvelAds::OnDestroy() {
@@ -262,11 +272,11 @@ std::vector<std::string> TorvelAds::GetPromoMessages(int project,
   return texts;
 }
 
-std::string TorvelAds::GetPromoText(int adIndex) const {
+std::string TorvelAds::GetPromoText(int adIndex) {
   if (adIndex < 0 || adIndex >= static_cast<int>(adData.size())) return {};
   const std::vector<std::string>& texts = adData[static_cast<std::size_t>(adIndex)].promoMessage;
   if (texts.empty()) return {};
-  const int pick = runtime().random().Range(0, static_cast<int>(texts.size()));
+  const int pick = random_.Range(0, static_cast<int>(texts.size()));
   return texts[static_cast<std::size_t>(pick)];
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "game/houseads/TorvelAds.h"
 
 namespace TorvelInteractive::TorvelAds {
 
@@ -15,12 +16,17 @@ std::vector<int> TorvelUtils::SwapTargets(int length, int seed) {
   return targets;
 }
 
+engine::RandomGenerator& TorvelUtils::AdRandom() {
+  if (TorvelAds* ads = TorvelAds::Instance()) return ads->random();
+  return engine::Runtime::Current().random();
+}
+
 float TorvelUtils::GetAppRatingFill() {
-  return engine::Runtime::Current().random().Range(0.85f, 0.95f);
+  return AdRandom().Range(0.85f, 0.95f);
 }
 
 std::string TorvelUtils::GetAppRatingValue() {
-  return RatingText(engine::Runtime::Current().random().Range(1000, 100000));
+  return RatingText(AdRandom().Range(1000, 100000));
 }
 
 // Whole tenths of a thousand, so no binary fraction can tip 4100 down to 4.0 or 29999 up to 30.0.
