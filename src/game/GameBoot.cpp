@@ -3,7 +3,6 @@
 #include "engine/Files.h"
 #include "game/GameComponents.h"
 #include "game/ads/Sylvex.h"
-#include "game/ads/SylvexSettings.h"
 #include "game/config/VarnSettings.h"
 #include "game/config/Varn_Initializer.h"
 #include "game/core/GameManager.h"
@@ -48,7 +47,6 @@ engine::Result<GameBootReport> BootGame(engine::Runtime& runtime) {
 
 void RegisterGame(engine::Runtime& runtime) {
   RegisterGameComponents(runtime.registry());
-  Sylvex::SylvexSettings::FollowProjectSettings();
   MediationStartLink::Instance().connection =
       Varn::Settings::Varn_Initializer::OnMediationStartDue().Add(&StartMediationWrapper);
 }
