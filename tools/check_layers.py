@@ -32,7 +32,7 @@ TOP_LEVEL = {"backend"}
 # The game's folders, lowest first. An entry may name single files of a folder; a file takes the
 # first entry that names it or its folder.
 GAME_ORDER = [
-    ("core vocabulary", ["core/Enums.h", "core/JsonHelper.h"]),
+    ("core vocabulary", ["core/Enums.h"]),
     ("config", ["config/"]),
     ("persistence", ["persistence/"]),
     ("core", ["core/"]),
