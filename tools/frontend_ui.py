@@ -77,6 +77,11 @@ def text(name, value, layout, font, color=WHITE, align="MiddleCenter", active=Tr
                                "color": vec(*color), "alignment": align}], active=active)
 
 
+def role(kind):
+    """What a piece is to the player: "Panel", "Dialogue" (drawn above the screen's adverts)."""
+    return {"type": "UiRole", "role": kind}
+
+
 def call(target, component, action):
     return {"target": target, "component": component, "action": action}
 
@@ -97,7 +102,7 @@ def dialogue(name, title, message, buttons, size, extra=()):
         children.append(text("Message", message, centred((0, 30), (w - 100, 160)), 40, MUTED))
     window = obj("Window", [centred((0, 0), size), image(WINDOW)],
                  [*children, *extra, *buttons])
-    return obj(name, [stretch(), image(DIM)], [window], active=False)
+    return obj(name, [stretch(), image(DIM), role("Dialogue")], [window], active=False)
 
 
 def level_progress():
@@ -186,7 +191,7 @@ def main_menu():
     }
     sound = menu_call("ButtonPressed")
     # See-through: the track the menu builds shows behind it.
-    return obj("MainMenu", [stretch(), image((0.04, 0.06, 0.12, 0.55)), fields], [
+    return obj("MainMenu", [stretch(), image((0.04, 0.06, 0.12, 0.55)), role("Panel"), fields], [
         obj("TopBand", [rect((0, 1), (1, 1), pos=(0, -110), size=(0, 220)),
                         image((0.1, 0.14, 0.26, 1))]),
         text("Title", "CHAINLINE RUSH", rect((0.5, 1), pos=(0, -110), size=(1300, 170)), 120,

@@ -695,6 +695,12 @@ def button(name, label, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(320, 90), ac
         children=[text("Label", label, size=size, font=34), *children])
 
 
+def takes_back(widget):
+    """Back (Escape) presses this button while it shows."""
+    widget["components"].append(comp("BackButton"))
+    return widget
+
+
 def panel(name, active, components=(), children=(), color=None):
     comps = [stretch()]
     if color:
@@ -704,7 +710,8 @@ def panel(name, active, components=(), children=(), color=None):
 
 def dialogue(name, children):
     return obj(name, active=False, components=[
-        rect(size=(900, 640)), comp("Image", color=vec(0.05, 0.05, 0.1, 0.9))],
+        rect(size=(900, 640)), comp("Image", color=vec(0.05, 0.05, 0.1, 0.9)),
+        comp("UiRole", role="Dialogue")],
         children=children)
 
 
@@ -792,10 +799,11 @@ def player_selection():
     }
     fields.update(RATING_SCALE)
     return panel("PlayerSelection", False, color=(0.1, 0.08, 0.16, 1),
-                 components=[comp("Varn_PlayerSelection", **fields)], children=[
+                 components=[comp("UiRole", role="Panel"), comp("Varn_PlayerSelection", **fields)],
+                 children=[
         text("Title", "Choose your rider", pos=(0, 420), size=(1000, 120), font=72),
-        button("BackButton", "BACK", [selection_call("BackButton")],
-               anchor=(0, 1), pos=(180, -90), size=(260, 100)),
+        takes_back(button("BackButton", "BACK", [selection_call("BackButton")],
+                          anchor=(0, 1), pos=(180, -90), size=(260, 100))),
         obj("Coins", components=[rect((1, 1), pos=(-220, -90), size=(360, 90)),
                                  comp("Image", color=vec(0, 0, 0, 0.4))], children=[
             text("Label", "COINS", anchor=(0, 0.5), pos=(80, 0), size=(140, 80), font=30),
@@ -842,7 +850,8 @@ def store_item(index, item):
 
 
 def coin_store():
-    """The store overlay template: one per process, above the screens and below the fader."""
+    """The store overlay template: one per process, opened over the screens (above their
+    adverts) and below the fader."""
     items = []
     for i, item in enumerate(STORE_ITEMS):
         items.append({"Name": item["Name"], "Description": item["Description"],
@@ -854,8 +863,9 @@ def coin_store():
                  Coins="StorePanel/Window/Coins/Amount")
     return obj("CoinStore", components=[
         comp("Canvas", referenceResolution=vec(1920, 1080), matchWidthOrHeight=0.5,
-             sortingOrder=50), store], children=[
-        panel("StorePanel", False, color=(0, 0, 0, 0.7), children=[
+             sortingOrder=200), store], children=[
+        panel("StorePanel", False, color=(0, 0, 0, 0.7), components=[comp("UiRole", role="Panel")],
+              children=[
             obj("Window", components=[rect(size=(1400, 820)),
                                       comp("Image", color=vec(0.1, 0.11, 0.17, 1))], children=[
                 text("Title", "COIN STORE", pos=(0, 340), size=(800, 110), font=64),
@@ -866,8 +876,9 @@ def coin_store():
                          color=(1, 0.85, 0.2, 1))]),
                 obj("Items", components=[rect(size=(1400, 420))],
                     children=[store_item(i, item) for i, item in enumerate(STORE_ITEMS)]),
-                button("CloseButton", "CLOSE", [call("", "Varn_StoreManager", "CloseStore")],
-                       pos=(0, -330), size=(360, 100)),
+                takes_back(button("CloseButton", "CLOSE",
+                                  [call("", "Varn_StoreManager", "CloseStore")],
+                                  pos=(0, -330), size=(360, 100))),
             ]),
         ]),
     ])
@@ -978,7 +989,8 @@ def race_panel(players):
         "ReviveFill": r + "GameLooseDialogue/ReviveButton/ReviveFill",
         "RewardedVideoButton": r + "GameWinDialogue/RewardedVideoButton",
     }
-    return panel("GamePlay", False, components=[comp("Varn_GamePlay", **fields)], children=[
+    return panel("GamePlay", False, components=[comp("UiRole", role="Panel"),
+                                                comp("Varn_GamePlay", **fields)], children=[
         obj("ScorePanel", components=[rect((1, 1), pos=(-200, -70), size=(320, 90)),
                                       comp("Image", color=vec(0, 0, 0, 0.4))], children=[
             text("ScoreText", "0", size=(300, 80), font=44)]),

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace present {
 
@@ -47,12 +48,9 @@ engine::Result<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
   atlas.ascii_ = Boxes(ascii);
   atlas.latin1_ = Boxes(latin);
 
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-  const float scale = stbtt_ScaleForPixelHeight(&info, kBakedPixels);
-  atlas.ascent_ = static_cast<float>(ascent) * scale;
-  atlas.descent_ = static_cast<float>(descent) * scale;
-  atlas.line_gap_ = static_cast<float>(gap) * scale;
+  auto metrics = engine::FontMetrics::FromBytes(ttf, file.string());
+  if (!metrics) return metrics.error();
+  atlas.metrics_ = std::move(*metrics);
   return atlas;
 }
 
@@ -60,19 +58,6 @@ const GlyphBox& FontAtlas::Glyph(char32_t c) const {
   if (c >= kAsciiFirst && c < kAsciiFirst + kAsciiCount) return ascii_[c - kAsciiFirst];
   if (c >= kLatinFirst && c < kLatinFirst + kLatinCount) return latin1_[c - kLatinFirst];
   return ascii_['?' - kAsciiFirst];
-}
-
-char32_t NextCodePoint(const char*& at, const char* end) {
-  const auto lead = static_cast<unsigned char>(*at++);
-  if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0) return U'?';
-  char32_t c = lead & (0x3F >> extra);
-  for (; extra > 0; --extra) {
-    if (at == end || (static_cast<unsigned char>(*at) & 0xC0) != 0x80) return U'?';
-    c = (c << 6) | (static_cast<unsigned char>(*at++) & 0x3F);
-  }
-  return c;
 }
 
 }  // namespace present

@@ -170,8 +170,7 @@ void Varn_MainMenu::ShowLevelProgress() {
 
 // ---- panels ----
 
-void Varn_MainMenu::Update() {
-  if (!runtime().input().BackPressedThisFrame()) return;
+bool Varn_MainMenu::OnBack() {
   auto open = [](const engine::Ref<engine::GameObject>& panel) {
     return panel && panel->ActiveSelf();
   };
@@ -189,6 +188,12 @@ void Varn_MainMenu::Update() {
   } else {
     OpenExitScreen();
   }
+  return true;
+}
+
+void Varn_MainMenu::OnDisable() {
+  Show(ExitScreen, false);
+  Show(ResetScreen, false);
 }
 
 void Varn_MainMenu::SwitchTo(engine::GameObject* panel) {
