@@ -105,14 +105,16 @@ def ad_badge(layout):
         label("Label", "AD", centred((0, 0), layout["sizeDelta"]), 22, INK, "MiddleCenter")])
 
 
-def close_button(layout, with_ring):
+def close_button(layout, with_ring, takes_back=True):
     """A round button with a cross; the still interstitial's ring fills around it as it unlocks.
-    The interstitials bind it in code; a banner's is bound here."""
+    The interstitials bind it in code and Back presses it once it can be pressed; a banner's is
+    bound here and leaves Back to the screen."""
     w, _ = layout["sizeDelta"]
     ring = [sprite("CloseFill", RING, centred((0, 0), (w + 16, w + 16)), GOLD,
                    imageType="Filled", fillMethod="Radial360", fillOrigin=2, fillAmount=0)]
     return obj("CloseBtn", [layout, image((0.1, 0.1, 0.12, 0.85), sprite=DISC),
-                            {"type": "Button", "onClick": []}, TAKES_BACK],
+                            {"type": "Button", "onClick": []},
+                            *([TAKES_BACK] if takes_back else [])],
                [*(ring if with_ring else []),
                 label("Cross", "X", centred((0, 0), (w, w)), int(w * 0.45), WHITE, "MiddleCenter")])
 
@@ -224,7 +226,7 @@ def banner_ad(orientation):
         body,
         button("DownloadBtn", "INSTALL", anchored((1, 0.5), (-170, 0), (200, 76)), GREEN, 30),
         ad_badge(anchored((0, 1), (28, -14), (44, 26))),
-        close_button(anchored((1, 1), (-26, -26), (40, 40)), False),
+        close_button(anchored((1, 1), (-26, -26), (40, 40)), False, takes_back=False),
     ]
     children[-1]["components"][2]["onClick"] = [call("TorvelAdsBanner", "CloseInterstitial")]
     fields = {"type": "TorvelAdsBanner", "_canvas": CANVAS[orientation],

@@ -29,9 +29,9 @@ engine::Result<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return engine::Missing("cannot open the font " + file.string());
   const std::vector<unsigned char> ttf{std::istreambuf_iterator<char>(in), {}};
-  stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
-    return engine::Fail(file.string() + " is not a TrueType font");
+  // The measure checks the file before stb_truetype packs it.
+  auto metrics = engine::FontMetrics::FromBytes(ttf, file.string());
+  if (!metrics) return metrics.error();
 
   FontAtlas atlas;
   atlas.alpha_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
@@ -48,8 +48,6 @@ engine::Result<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
   atlas.ascii_ = Boxes(ascii);
   atlas.latin1_ = Boxes(latin);
 
-  auto metrics = engine::FontMetrics::FromBytes(ttf, file.string());
-  if (!metrics) return metrics.error();
   atlas.metrics_ = std::move(*metrics);
   return atlas;
 }

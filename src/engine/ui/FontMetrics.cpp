@@ -3,6 +3,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -15,6 +16,31 @@ constexpr char32_t kLatinFirst = 160, kLatinEnd = 256;
 
 bool IsSpace(char c) {
   return c == ' ' || c == '\t';
+}
+
+std::uint32_t BigEndian(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+  return v;
+}
+
+// stb_truetype trusts the file: a short or foreign one would be read past its end. A font starts
+// with a known version tag and a table directory whose tables all lie inside the file.
+bool LooksLikeAFont(const std::vector<unsigned char>& ttf) {
+  constexpr std::size_t kHeader = 12, kRecord = 16;
+  if (ttf.size() < kHeader) return false;
+  const std::uint32_t tag = BigEndian(ttf, 0, 4);
+  if (tag != 0x00010000 && tag != 0x74727565 /* true */ && tag != 0x4F54544F /* OTTO */)
+    return false;
+  const std::size_t tables = BigEndian(ttf, 4, 2);
+  if (tables == 0 || kHeader + tables * kRecord > ttf.size()) return false;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t record = kHeader + t * kRecord;
+    const std::uint64_t offset = BigEndian(ttf, record + 8, 4);
+    const std::uint64_t length = BigEndian(ttf, record + 12, 4);
+    if (offset + length > ttf.size()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -42,7 +68,7 @@ Result<FontMetrics> FontMetrics::Load(const std::filesystem::path& file) {
 Result<FontMetrics> FontMetrics::FromBytes(const std::vector<unsigned char>& ttf,
                                            const std::string& name) {
   stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
+  if (!LooksLikeAFont(ttf) || !stbtt_InitFont(&info, ttf.data(), 0))
     return Fail(name + " is not a TrueType font");
   // The scale stb_truetype packs glyphs at for a pixel height, so advances match the atlas's.
   const float scale = stbtt_ScaleForPixelHeight(&info, kBasePixels);

@@ -37,6 +37,13 @@ bool HasGraphic(const UiElement& e) {
   return e.image || e.rawImage;
 }
 
+// A piece that keeps clear itself moves out of the way of those drawn under it.
+bool KeptClear(const GameObject& object) {
+  const GameObject* parent = object.Parent();
+  const KeepClear* keep = parent ? parent->GetComponent<KeepClear>() : nullptr;
+  return keep && keep->IsActiveAndEnabled() && keep->target.Get() == &object;
+}
+
 }  // namespace
 
 void KeepClear::Place::VisitFields(FieldVisitor& v) {
@@ -85,7 +92,7 @@ void KeepClear::PlaceNow() {
       if (mine(i) || !Overlap(r, e.rect)) continue;
       const bool widget = e.button || e.slider;
       const bool piece = e.role && HasGraphic(e) && !CoversScreen(e, screen) &&
-                         (i <= at || e.role->role == UiRoleKind::Dialogue);
+                         (i <= at || (e.role->role != UiRoleKind::Advert && !KeptClear(*e.object)));
       const bool text = texts && e.text && !e.text->text.empty() && e.text->color.a > 0;
       if (widget || piece || text) return true;
     }

@@ -15,20 +15,10 @@
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/UiWorld.h"
 #include "game/LayoutCheck.h"
-#include "game/ads/AdsManager.h"
-#include "game/ads/Sylvex_PrivacyConsent.h"
-#include "game/config/VarnSettings.h"
-#include "game/core/GameManager.h"
-#include "game/gameplay/Autoplay.h"
-#include "game/gameplay/Varn_GamePlay.h"
-#include "game/houseads/HouseAdViewFixture.h"
-#include "game/houseads/TorvelAdsInterstitialVideo.h"
-#include "game/persistence/SaveData.h"
-#include "game/persistence/Varn_SaveSystem.h"
+#include "game/frontend/WindowedGameTest.h"
 #include "kits/mediation/MediationSdk.h"
 #include "kits/mediation/TestAdvertCard.h"
 #include "kits/native/ReviewPrompt.h"
-#include "kits/native/WindowedServices.h"
 
 namespace {
 
@@ -47,27 +37,18 @@ std::string SizeName(const ::testing::TestParamInfo<WindowSize>& info) {
   return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
 }
 
-constexpr const char* kMenu = "Canvas/MainMenu/";
-constexpr const char* kRace = "Canvas/GamePlay/";
-constexpr const char* kAlert = "NativeAlert/Panel/";
 constexpr const char* kConsent = "Sylvex/Consent-Dialogue (Landscape)(Clone)";
 
-class ScreenLayoutTest : public chainline_test::HouseAdViewTest,
+class ScreenLayoutTest : public chainline_test::WindowedGameTest,
                          public ::testing::WithParamInterface<WindowSize> {
  protected:
   void SetUp() override {
-    HouseAdViewTest::SetUp();
+    WindowedGameTest::SetUp();
     auto font =
         engine::FontMetrics::Load(std::string(CHAINLINE_SOURCE_ASSETS) + "/Fonts/DejaVuSans.ttf");
     ASSERT_TRUE(font) << font.message();
     font_ = std::make_unique<engine::FontMetrics>(std::move(*font));
     rt().screen().SetSize(GetParam().width, GetParam().height);
-    kits::native::ProvideWindowedServices(rt());
-    videoSeconds = 12;
-    Catalogue({{"Moss Drift"}, {"Flint Run"}});
-    wrapper().InitializeMediation();
-    ASSERT_TRUE(wrapper().IsInitialized);
-    wrapper()._TorvelAds = &ads();
   }
 
   // The screen as it is drawn now meets every layout rule.
@@ -79,59 +60,13 @@ class ScreenLayoutTest : public chainline_test::HouseAdViewTest,
     for (const std::string& fault : faults) list << "\n  " << fault;
     EXPECT_TRUE(faults.empty()) << screen << " at " << GetParam().width << "x" << GetParam().height
                                 << ":" << list.str();
-    ++checked_;
   }
-
-  // The scene on its main menu over a save past the tutorial (or at it), the house adverts of
-  // the menu ready; the notification question of a first launch answered.
   void OpenMenu(bool tutorial = false) {
-    using namespace Varn;
-    Settings::VarnSettings::OverrideSharedData();
-    Generic::GameManager::Instance().InitializeGame();
-    Generic::SaveData& save = *Generic::SaveData::Instance();
-    save.PlayTutorial = tutorial;
-    save.Level = tutorial ? 1 : 2;
-    save.Coins = 900;
-    ASSERT_TRUE(Generic::Varn_SaveSystem::SaveProgress());
-    ads().RequestIconAd();
-    ads().RequestVideoAd();
-    ads().RequestBanneAd();
-    autoplay_ =
-        std::make_unique<Varn::GamePlay::Autoplay>(rt(), Varn::GamePlay::AutoplayPolicy::Hold);
-    auto prepared = autoplay_->Prepare();
-    ASSERT_TRUE(prepared) << prepared.message();
-    rt().RunRealSeconds(1);
-    if (Shown("NativeAlert")) {
-      Check("the notification question");
-      Press(std::string(kAlert) + "Don't Allow");
-    }
-    ASSERT_TRUE(sdk().FinishBannerLoad(false)) << "the house banner stands in";
-    rt().RunRealSeconds(1);
+    WindowedGameTest::OpenMenu(tutorial, [&] { Check("the notification question"); });
   }
-
-  void Press(const std::string& path) { ASSERT_TRUE(engine::PressButton(rt(), path)) << path; }
-  bool Shown(const std::string& path) {
-    engine::GameObject* o = Find(path);
-    return o && o->ActiveInHierarchy();
-  }
-  // Presses `button` and runs until `shown` shows and the fade is over.
-  void Open(const std::string& button, const std::string& shown) {
-    Press(button);
-    ASSERT_TRUE(rt().RunUntil([&] { return Shown(shown); }, 10 * 60)) << shown;
-    rt().RunRealSeconds(1);
-  }
-  Varn::GamePlay::Varn_GamePlay& Race() {
-    return *Find("Canvas/GamePlay")->GetComponent<Varn::GamePlay::Varn_GamePlay>();
-  }
-  bool Step(const std::function<bool()>& done, double seconds) {
-    return autoplay_->Step(done, seconds);
-  }
-
-  int checked_ = 0;
 
  private:
   std::unique_ptr<engine::FontMetrics> font_;
-  std::unique_ptr<Varn::GamePlay::Autoplay> autoplay_;
 };
 
 // The menu with its icon, house video and banner, and everything that opens over it.
@@ -152,8 +87,7 @@ TEST_P(ScreenLayoutTest, TheMenuAndWhatOpensOverIt) {
     Press(kMenu + button);
     ASSERT_TRUE(Shown(kMenu + question));
     Check("the menu's " + question);
-    rt().input().PressBack();
-    rt().Frame();
+    Back();
     ASSERT_FALSE(Shown(kMenu + question)) << "Back closes it";
   }
 
@@ -163,8 +97,6 @@ TEST_P(ScreenLayoutTest, TheMenuAndWhatOpensOverIt) {
   Press("CoinStore/StorePanel/Window/Items/Item0");
   ASSERT_TRUE(Shown("NativeAlert"));
   Check("the store's purchase question");
-  rt().input().PressBack();
-  rt().Frame();
   Press(std::string(kAlert) + "Cancel");
   Press("CoinStore/StorePanel/Window/CloseButton");
 
@@ -223,7 +155,7 @@ TEST_P(ScreenLayoutTest, TheRaceItsPausePanelAndItsResults) {
   Press(std::string(kMenu) + "PlayButton");
   ASSERT_TRUE(Step([&] { return Shown(std::string(kRace) + "StartCounter"); }, 10));
   Check("the countdown");
-  ASSERT_TRUE(Step([&] { return Race().IsActiveAndEnabled() && Race().GameStart; }, 10));
+  ASSERT_TRUE(Step([&] { return RaceRunning(); }, 10));
   rt().RunFrames(30);
   Check("the race");
 
@@ -244,7 +176,7 @@ TEST_P(ScreenLayoutTest, TheRaceItsPausePanelAndItsResults) {
   rt().RunRealSeconds(1);
   Check("the lost race");
   Press(std::string(kRace) + "GameLooseDialogue/RetryButton");
-  ASSERT_TRUE(Step([&] { return Race().IsActiveAndEnabled() && Race().GameStart; }, 30));
+  ASSERT_TRUE(Step([&] { return RaceRunning(); }, 30));
   Varn::Generic::GameManager::Instance().GameWin();
   ASSERT_TRUE(Step([&] { return Shown(std::string(kRace) + "GameWinDialogue"); }, 10));
   rt().RunRealSeconds(1);
@@ -255,7 +187,7 @@ TEST_P(ScreenLayoutTest, TheRaceItsPausePanelAndItsResults) {
 TEST_P(ScreenLayoutTest, TheTutorialHint) {
   OpenMenu(true);
   Press(std::string(kMenu) + "PlayButton");
-  ASSERT_TRUE(Step([&] { return Race().IsActiveAndEnabled() && Race().GameStart; }, 10));
+  ASSERT_TRUE(Step([&] { return RaceRunning(); }, 10));
   Check("the tutorial's start");
   rt().input().SetPointerHeld(true);  // riding, as the hint asks, until the next one shows
   ASSERT_TRUE(rt().RunUntil(
