@@ -99,18 +99,15 @@ CLI::Validator Policy() {
       "POLICY");
 }
 
-// The packaged assets: next to the executable, in an install tree, or in the source tree.
+// The packaged assets, found from the executable: share/chainline beside its bin/ folder when
+// installed, else the assets staged next to it in a build tree.
 fs::path FindAssets(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0);
-  for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_directory(dir / "assets" / "Resources")) return dir / "assets";
-    if (fs::is_directory(dir / "share" / "chainline" / "assets"))
-      return dir / "share/chainline/assets";
-    if (dir == dir.root_path()) break;
-  }
-  return CHAINLINE_SOURCE_ASSETS;
+  const fs::path installed = exe.parent_path().parent_path() / "share" / "chainline";
+  if (fs::is_directory(installed / "Resources", ec)) return installed;
+  return exe.parent_path() / "assets";
 }
 
 // An assets folder is one the game can read its Resources/ from.

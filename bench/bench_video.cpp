@@ -62,7 +62,7 @@ struct Setup {
       return;
     }
     window = std::move(*opened);
-    auto font = present::FontAtlas::Load(CHAINLINE_SOURCE_ASSETS "/Fonts/DejaVuSans.ttf");
+    auto font = present::FontAtlas::Load(CHAINLINE_BUILD_ASSETS "/Fonts/DejaVuSans.ttf");
     if (!font) {
       error = font.message();
       return;

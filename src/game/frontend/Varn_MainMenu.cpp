@@ -13,6 +13,8 @@
 #include "game/frontend/Varn_GameSettings.h"
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/frontend/Varn_SFXController.h"
+#include "game/frontend/Varn_StoreManager.h"
+#include "game/persistence/Saturating.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/LevelAISpawner.h"
@@ -165,7 +167,7 @@ void Varn_MainMenu::ShowLevelProgress() {
   }
   Show(SubLevelPanel, true);
   SetText(CurrentLevel, std::to_string(save->Level));
-  SetText(NextLevel, std::to_string(save->Level + 1));
+  SetText(NextLevel, std::to_string(Generic::NextLevel(save->Level)));
 }
 
 // ---- panels ----
@@ -313,12 +315,13 @@ void Varn_MainMenu::PrivacyDialogue() {
     SharedUtils::ShowWarning_Varn("Sylvex Instance Not Available !");
 }
 
-// A fresh save, and everything the old progress left outside it: the chosen rider, the track
-// built for the old level, the mixer and the progress labels.
+// A fresh save, and everything the old progress left outside it: the bought store items, the
+// chosen rider, the track built for the old level, the mixer and the progress labels. A reset
+// the disk refused leaves it all as it was (the player is told).
 void Varn_MainMenu::ResetGame() {
-  Varn_SaveSystem::DeleteProgress();
-  SaveData::CreateInstance();
-  (void)Varn_SaveSystem::LoadProgress();
+  Show(ResetScreen, false);
+  if (!Varn_SaveSystem::ResetProgress()) return;
+  if (auto* store = Varn_StoreManager::Instance()) store->ForgetOwnedItems();
   GameManager& game = GameManager::Instance();
   game.CurrentPlayer = 0;
   if (auto* level = game.LevelInst.Get()) runtime().objects().Destroy(level);
@@ -327,7 +330,6 @@ void Varn_MainMenu::ResetGame() {
   EnsureLevelInstance();
   if (auto* audio = Audio()) audio->LoadDefaultVolumes();
   ShowLevelProgress();
-  Show(ResetScreen, false);
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -348,7 +348,7 @@ void Varn_PlayerSelection::PurchasePlayer(ItemPurchaseTypes purchaseType) {
 
 void Varn_PlayerSelection::DecreaseCoins(int amount) {
   SaveData& save = Save();
-  save.Coins = AddCoins(save.Coins, -amount);
+  save.Coins = SpendCoins(save.Coins, amount);
   UpdateCoinsText();
   (void)Varn_SaveSystem::SaveProgress();
 }

@@ -6,7 +6,6 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
-#include "kits/analytics/JsonLines.h"
 #include "kits/mediation/TestAdvertCard.h"
 
 namespace kits::mediation {
@@ -274,8 +273,8 @@ void SimulatedMediationSdk::Record(Kind kind, const char* event, const std::stri
     if (!error.empty()) line["error"] = error;
   }
   line["time"] = Now();
-  analytics::AppendJsonLine(runtime_->application().PersistentDataPath() / kLogFile, line.dump(),
-                            kOwner);
+  if (!log_) log_.emplace(runtime_->application().PersistentDataPath() / kLogFile, kOwner);
+  log_->Append(line.dump());
 }
 
 }  // namespace kits::mediation

@@ -20,6 +20,7 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
+#include "kits/analytics/JsonLines.h"
 #include "kits/mediation/MediationSdk.h"
 
 namespace kits::mediation {
@@ -82,6 +83,7 @@ class SimulatedMediationSdk final : public MediationSdk {
   TestNetworkSettings settings_;
   std::mt19937_64 random_;
   engine::Runtime* runtime_ = nullptr;
+  std::optional<analytics::JsonLinesFile> log_;  // adverts.jsonl, opened with the first line
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // the frame hook checks it
   std::vector<Pending> pending_;
   std::string app_key_;

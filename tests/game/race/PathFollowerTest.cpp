@@ -42,7 +42,7 @@ class RiderTest : public chainline_test::GameTest {
       const auto packaged = std::filesystem::path("Resources/TorvelInteractive") / folder;
       std::filesystem::create_directories((ScratchAssets() / packaged).parent_path());
       std::filesystem::copy(
-          std::filesystem::path(CHAINLINE_SOURCE_ASSETS) / packaged, ScratchAssets() / packaged,
+          std::filesystem::path(CHAINLINE_BUILD_ASSETS) / packaged, ScratchAssets() / packaged,
           std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     }
     MakeRuntime(ScratchAssets());
