@@ -16,7 +16,7 @@ namespace {
 class FontMetricsTest : public chainline_test::TempFolderTest {
  protected:
   void SetUp() override {
-    auto loaded = FontMetrics::Load(std::string(CHAINLINE_SOURCE_ASSETS) + "/Fonts/DejaVuSans.ttf");
+    auto loaded = FontMetrics::Load(std::string(CHAINLINE_BUILD_ASSETS) + "/Fonts/DejaVuSans.ttf");
     ASSERT_TRUE(loaded) << loaded.message();
     font_ = *loaded;
   }

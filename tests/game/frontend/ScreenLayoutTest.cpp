@@ -45,7 +45,7 @@ class ScreenLayoutTest : public chainline_test::WindowedGameTest,
   void SetUp() override {
     WindowedGameTest::SetUp();
     auto font =
-        engine::FontMetrics::Load(std::string(CHAINLINE_SOURCE_ASSETS) + "/Fonts/DejaVuSans.ttf");
+        engine::FontMetrics::Load(std::string(CHAINLINE_BUILD_ASSETS) + "/Fonts/DejaVuSans.ttf");
     ASSERT_TRUE(font) << font.message();
     font_ = std::make_unique<engine::FontMetrics>(std::move(*font));
     rt().screen().SetSize(GetParam().width, GetParam().height);
