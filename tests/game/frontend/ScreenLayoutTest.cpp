@@ -138,6 +138,7 @@ TEST_P(ScreenLayoutTest, FullScreenAdvertsAndTheNetworkCards) {
   Press("InterstitialVideoAd(Clone)/CloseBtn");
   rt().Frame();
 
+  wrapper().HideCrosspromoBanner();  // a network banner takes the stand-in's place
   kits::mediation::TestAdvertCard::MakeBanner(rt(), kits::mediation::kBannerBottom);
   rt().Frame();
   Check("the network's test banner");
