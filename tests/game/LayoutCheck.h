@@ -2,8 +2,9 @@
 // an advert over a button that is not its own, two texts on top of each other, a text that does
 // not fit its rectangle, something outside the window, an advert of a screen drawn over a
 // dialogue opened over that screen. Texts are measured with the shipped font as the renderer
-// lays them out. Pieces hidden behind a modal one (a full-screen piece that takes the pointer)
-// are the modal's background: the overlap rules look only at what is in front.
+// lays them out. What lies wholly under a later piece that takes the pointer (a dialogue's dimmed
+// backdrop, a window) is that piece's background: the overlap rules look only at what is in
+// front.
 #pragma once
 
 #include <algorithm>
@@ -31,15 +32,16 @@ class LayoutCheck {
 
   std::vector<std::string> Faults() {
     faults_.clear();
-    const std::size_t front = FrontStart();
+    behind_.assign(elements_.size(), false);
+    for (std::size_t i = 0; i < elements_.size(); ++i) behind_[i] = Behind(i);
     for (std::size_t i = 0; i < elements_.size(); ++i) {
       if (!Drawn(elements_[i])) continue;
       CheckInsideWindow(i);
       if (ShowsText(elements_[i])) CheckTextFits(i);
       if (IsAdvert(elements_[i])) CheckUnderDialogues(i);
-      if (i < front) continue;
-      if (IsAdvert(elements_[i])) CheckCoversNoButton(i, front);
-      if (ShowsText(elements_[i])) CheckTextsApart(i, front);
+      if (behind_[i]) continue;
+      if (IsAdvert(elements_[i])) CheckCoversNoButton(i);
+      if (ShowsText(elements_[i])) CheckTextsApart(i);
     }
     return faults_;
   }
@@ -69,16 +71,18 @@ class LayoutCheck {
   std::string Name(std::size_t i) const { return "'" + elements_[i].object->Path() + "'"; }
   void Fault(std::string text) { faults_.push_back(std::move(text)); }
 
-  bool CoversScreen(const engine::UiElement& e) const {
-    return e.TakesHits() && e.rect.x <= kSlack && e.rect.y <= kSlack &&
-           e.rect.x + e.rect.width >= screen_.x - kSlack &&
-           e.rect.y + e.rect.height >= screen_.y - kSlack;
+  static bool Contains(const engine::Rect& outer, const engine::Rect& inner) {
+    return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+           inner.x + inner.width <= outer.x + outer.width + kSlack &&
+           inner.y + inner.height <= outer.y + outer.height + kSlack;
   }
-  // The last modal piece: what is drawn before it is its background.
-  std::size_t FrontStart() const {
-    for (std::size_t i = elements_.size(); i-- > 0;)
-      if (CoversScreen(elements_[i])) return i;
-    return 0;
+  // Wholly under a later piece that takes the pointer, other than one of its own parts.
+  bool Behind(std::size_t i) const {
+    for (std::size_t over = i + 1; over < elements_.size(); ++over)
+      if (elements_[over].TakesHits() && !Inside(over, i) &&
+          Contains(elements_[over].rect, elements_[i].rect))
+        return true;
+    return false;
   }
   bool Inside(std::size_t i, std::size_t ancestor) const {
     for (int p = static_cast<int>(i); p >= 0; p = elements_[static_cast<std::size_t>(p)].parent)
@@ -119,17 +123,18 @@ class LayoutCheck {
       if (IsDialogue(elements_[d]) && Drawn(elements_[d]))
         Fault("advert " + Name(advert) + " is drawn over the dialogue " + Name(d));
   }
-  void CheckCoversNoButton(std::size_t advert, std::size_t front) {
-    for (std::size_t b = front; b < elements_.size(); ++b) {
+  void CheckCoversNoButton(std::size_t advert) {
+    for (std::size_t b = 0; b < elements_.size(); ++b) {
       const engine::UiElement& e = elements_[b];
-      if ((e.button || e.slider) && !Inside(b, advert) && Overlap(elements_[advert].rect, e.rect))
+      if (behind_[b] || Inside(b, advert)) continue;
+      if ((e.button || e.slider) && Overlap(elements_[advert].rect, e.rect))
         Fault("advert " + Name(advert) + " covers the button " + Name(b));
     }
   }
-  void CheckTextsApart(std::size_t text, std::size_t front) {
+  void CheckTextsApart(std::size_t text) {
     const engine::Rect box = TextBox(elements_[text]);
-    for (std::size_t other = std::max(front, text + 1); other < elements_.size(); ++other)
-      if (ShowsText(elements_[other]) && Drawn(elements_[other]) &&
+    for (std::size_t other = text + 1; other < elements_.size(); ++other)
+      if (!behind_[other] && ShowsText(elements_[other]) && Drawn(elements_[other]) &&
           Overlap(box, TextBox(elements_[other])))
         Fault("the texts " + Name(text) + " and " + Name(other) + " overlap");
   }
@@ -138,6 +143,7 @@ class LayoutCheck {
   const std::vector<engine::UiElement>& elements_;
   engine::Vec2 screen_;
   std::vector<std::string> faults_;
+  std::vector<bool> behind_;
 };
 
 }  // namespace chainline_test

@@ -21,6 +21,12 @@ bool CoversScreen(const UiElement& e, Vec2 screen) {
          e.rect.y + e.rect.height >= screen.y - kSlack;
 }
 
+bool Contains(const Rect& outer, const Rect& inner) {
+  return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
+         inner.x + inner.width <= outer.x + outer.width + kSlack &&
+         inner.y + inner.height <= outer.y + outer.height + kSlack;
+}
+
 bool Overlap(const Rect& a, const Rect& b) {
   const float w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
   const float h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
@@ -42,6 +48,21 @@ bool KeptClear(const GameObject& object) {
   const GameObject* parent = object.Parent();
   const KeepClear* keep = parent ? parent->GetComponent<KeepClear>() : nullptr;
   return keep && keep->IsActiveAndEnabled() && keep->target.Get() == &object;
+}
+
+// Which pieces a kept-clear one must not cover: an advert under it (one that stays where it is),
+// a panel opened over the screen (the screens' own panels are drawn under it: they are the
+// ground it sits on), and a dialogue's box unless it is drawn over it and moves out of its way.
+bool Obstructs(UiRoleKind role, bool drawnOver, const GameObject& object) {
+  switch (role) {
+    case UiRoleKind::Advert:
+      return !drawnOver;
+    case UiRoleKind::Panel:
+      return drawnOver;
+    case UiRoleKind::Dialogue:
+      return !drawnOver || !KeptClear(object);
+  }
+  return false;
 }
 
 }  // namespace
@@ -77,9 +98,12 @@ void KeepClear::PlaceNow() {
   auto mine = [&](std::size_t i) { return own != none && Inside(elements, i, own); };
   std::size_t front = 0;
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (mine(i) || !CoversScreen(elements[i], screen)) continue;
-    if (i > at) return;  // behind a modal piece
-    front = i;
+    if (mine(i) || !elements[i].TakesHits()) continue;
+    // Under a piece that takes the pointer over all of it: nothing there can be reached anyway.
+    if (i > at &&
+        Contains(elements[i].rect, own == none ? elements[parent].rect : elements[own].rect))
+      return;
+    if (i < at && CoversScreen(elements[i], screen)) front = i;
   }
   const Rect& area = elements[parent].rect;
   auto blocks = [&](const Rect& r, bool texts) {
@@ -92,7 +116,7 @@ void KeepClear::PlaceNow() {
       if (mine(i) || !Overlap(r, e.rect)) continue;
       const bool widget = e.button || e.slider;
       const bool piece = e.role && HasGraphic(e) && !CoversScreen(e, screen) &&
-                         (i <= at || (e.role->role != UiRoleKind::Advert && !KeptClear(*e.object)));
+                         Obstructs(e.role->role, i > at, *e.object);
       const bool text = texts && e.text && !e.text->text.empty() && e.text->color.a > 0;
       if (widget || piece || text) return true;
     }

@@ -1,10 +1,10 @@
 // Keeps a piece laid out in a screen (an advert, a notice) off what the player must reach: every
 // frame its `target` takes the first of its places that lies inside its parent and covers no
-// button or slider of the screen in front, no other piece drawn under it (an advert, a
-// notice's box) and no panel or dialogue drawn over it; a place that covers no text either is
-// taken first. While no place is free
-// the target hides. Behind a modal piece (a full-screen one that takes the pointer) it stays as
-// it is: nothing can be reached there anyway. Set `enabled` off to hold a place given in code.
+// button or slider of the screen in front, no advert or dialogue's box drawn under it and no
+// panel or dialogue opened over it (the screen's own panel is the ground it sits on); a place
+// that covers no text either is taken first. While no place is free the target hides. Under a
+// piece that takes the pointer over all of it (a dialogue's dimmed backdrop) it stays as it is:
+// nothing can be reached there anyway. Set `enabled` off to hold a place given in code.
 #pragma once
 
 #include <vector>

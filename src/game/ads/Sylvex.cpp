@@ -174,7 +174,8 @@ void Sylvex::RequestBanner() {
   isBannerLoaded = false;
   SharedUtils::ShowMessage_Sylvex("Requesting Banner.");
   const auto size = static_cast<kits::mediation::BannerSize>(SylvexSettings::GetBannerSize());
-  Sdk().LoadBanner(size, SylvexSettings::Instance().BannerPosition);
+  bannerRequested_ = {size, SylvexSettings::Instance().BannerPosition};
+  Sdk().LoadBanner(size, bannerRequested_.position);
 }
 
 bool Sylvex::IsBannerAvailable() {
@@ -192,18 +193,26 @@ void Sylvex::ShowBanner() {
   SharedUtils::ShowMessage_Sylvex("Showing Banner.");
   HideCrosspromoBanner();  // a stand-in from a failed load gives way
   Sdk().DisplayBanner();
+  bannerShown_ = true;
 }
 
 void Sylvex::HideBanner() {
   bannerWanted_ = false;
+  bannerShown_ = false;
   SharedUtils::ShowMessage_Sylvex("Destroying Banner.");
   Sdk().DestroyBanner();
   RequestBanner();
 }
 
+std::optional<kits::mediation::BannerPlacement> Sylvex::ShownBanner() const {
+  if (!bannerShown_) return std::nullopt;
+  return bannerRequested_;
+}
+
 void Sylvex::BannerLoaded() {
   SharedUtils::ShowMessage_Sylvex("Banner Loaded.");
   isBannerLoaded = true;
+  bannerShown_ = false;
   Sdk().HideBanner();
   OnBannerAdLoaded().Raise();
 }

@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -12,6 +13,7 @@
 #include "engine/Instance.h"
 #include "engine/Ref.h"
 #include "game/core/Enums.h"
+#include "kits/mediation/MediationSdk.h"
 
 namespace TorvelInteractive::TorvelAds {
 class TorvelAds;
@@ -58,6 +60,9 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   bool IsBannerAvailable();
   void ShowBanner();
   void HideBanner();
+  // The network banner on the screen now, as it was loaded (size and edge); none while no
+  // banner shows. Screens keep their rows out of its strip.
+  std::optional<kits::mediation::BannerPlacement> ShownBanner() const;
 
   void RequestInterstitial();
   bool IsInterstitialAvailable();
@@ -149,6 +154,8 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   bool mediation_starting_ = false;
   bool handlers_subscribed_ = false;
   bool bannerWanted_ = false;  // a screen asked for a banner and has not hidden it since
+  bool bannerShown_ = false;   // displayed, and neither hidden nor reloaded since
+  kits::mediation::BannerPlacement bannerRequested_;  // of the latest load
   std::uint64_t rewarded_shows_ = 0;
   engine::Event<> reward_for_show_;  // the caller of the video showing now
 };

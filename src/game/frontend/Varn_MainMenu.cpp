@@ -12,6 +12,7 @@
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_GameSettings.h"
 #include "game/frontend/Varn_InterfaceController.h"
+#include "game/frontend/Varn_PlayerSelection.h"
 #include "game/frontend/Varn_SFXController.h"
 #include "game/frontend/Varn_StoreManager.h"
 #include "game/persistence/Saturating.h"
@@ -108,6 +109,7 @@ void Varn_MainMenu::OnEnable() {
   GameManager& game = GameManager::Instance();
   game.OnGameInitialized.Add<&Varn_MainMenu::InitializeController>(this);
   game.InitializeGame();
+  if (game.FirstLaunch) RecallChosenRider();
   EnsureLevelInstance();
   RequestAdverts();
   if (auto* audio = Audio()) audio->PlayMusicLoop(SoundType::MenusMusic);
@@ -127,6 +129,14 @@ void Varn_MainMenu::InitializeController() {
     Show(MainMenuUI.MoreGames, false);
   }
   if (VarnSettings::GetProjectStage() == Shared::Stage::PRODUCTION) Show(MainMenuUI.Reset, false);
+}
+
+// The first menu of a run brings back the rider chosen on the run before.
+void Varn_MainMenu::RecallChosenRider() {
+  auto* ui = Varn_InterfaceController::Instance();
+  auto* panel = ui ? ui->PlayerSelection.Get() : nullptr;
+  if (auto* selection = panel ? panel->GetComponent<Varn_PlayerSelection>() : nullptr)
+    selection->RecallChosenRider();
 }
 
 // A track a race was run on is replaced at once: the race's delayed removal of it may still be
@@ -324,6 +334,7 @@ void Varn_MainMenu::ResetGame() {
   if (auto* store = Varn_StoreManager::Instance()) store->ForgetOwnedItems();
   GameManager& game = GameManager::Instance();
   game.CurrentPlayer = 0;
+  runtime().prefs().DeleteKey(Varn_PlayerSelection::kChosenRiderKey);
   if (auto* level = game.LevelInst.Get()) runtime().objects().Destroy(level);
   game.LevelInst.Reset();
   game.LevelPrefabRef.Reset();

@@ -73,6 +73,7 @@ class Varn_MainMenu final : public engine::Component, public engine::BackReceive
 
  private:
   void InitializeController();
+  void RecallChosenRider();
   void EnsureLevelInstance();
   void RequestAdverts();
   void ShowLevelProgress();

@@ -14,6 +14,10 @@
 #include "engine/Event.h"
 #include "engine/Services.h"
 
+namespace engine {
+class Screen;
+}
+
 namespace kits::mediation {
 
 // The network's standard banner sizes, numbered as the mediation settings store them.
@@ -21,6 +25,20 @@ enum class BannerSize { Large = 1, Rectangle = 2, Banner = 3, Smart = 4 };
 // Banner positions as the settings number them.
 inline constexpr int kBannerTop = 1;
 inline constexpr int kBannerBottom = 2;
+
+// A banner as it was asked for: its size, and the edge it sits along.
+struct BannerPlacement {
+  BannerSize size = BannerSize::Smart;
+  int position = kBannerBottom;
+
+  // Only position 1 is the top edge; every other number puts the banner at the bottom.
+  bool AtTop() const { return position == kBannerTop; }
+};
+
+// The height in pixels of the band a banner of `size` takes along its edge of `screen`: the
+// network's height in density-independent points (160 to the inch) at the screen's density. A
+// smart banner is 50 points high, or 90 on a screen over 720 points high.
+float BannerHeightPixels(BannerSize size, const engine::Screen& screen);
 
 class MediationSdk : public engine::Service<MediationSdk> {
  public:

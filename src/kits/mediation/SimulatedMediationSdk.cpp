@@ -102,9 +102,9 @@ void SimulatedMediationSdk::ValidateIntegration() {
                          "\" is not a test key; only test adverts are shown");
 }
 
-void SimulatedMediationSdk::LoadBanner(BannerSize, int position) {
+void SimulatedMediationSdk::LoadBanner(BannerSize size, int position) {
   Attach();
-  banner_position_ = position;
+  banner_placement_ = {size, position};
   Schedule(Kind::Banner);
 }
 
@@ -116,7 +116,7 @@ void SimulatedMediationSdk::DisplayBanner() {
   if (banner_) {
     banner_->SetActive(true);  // shown again after a hide
   } else {
-    banner_ = TestAdvertCard::MakeBanner(*runtime_, banner_position_);
+    banner_ = TestAdvertCard::MakeBanner(*runtime_, banner_placement_);
   }
 }
 
@@ -180,6 +180,7 @@ void SimulatedMediationSdk::Show(Kind kind) {
 
 // Outcomes are taken out first: a handler may ask for the next load at once.
 void SimulatedMediationSdk::Tick() {
+  if (banner_ && banner_->ActiveSelf()) TestAdvertCard::FitBanner(*banner_, banner_placement_.size);
   if (paused_ || pending_.empty()) return;
   const double now = Now();
   std::vector<Pending> due;

@@ -93,7 +93,7 @@ class SimulatedMediationSdk final : public MediationSdk {
   bool paused_ = false;
   bool banner_loaded_ = false;
   bool banner_visible_ = false;
-  int banner_position_ = kBannerBottom;
+  BannerPlacement banner_placement_;
   bool interstitial_ready_ = false;
   bool rewarded_available_ = false;
   std::optional<Kind> showing_;

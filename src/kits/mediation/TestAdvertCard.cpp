@@ -1,5 +1,7 @@
 #include "kits/mediation/TestAdvertCard.h"
 
+#include <algorithm>
+
 #include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -8,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBands.h"
 #include "engine/ui/UiRole.h"
-#include "kits/mediation/MediationSdk.h"
 
 namespace kits::mediation {
 
@@ -16,7 +17,7 @@ namespace {
 
 // The card takes the whole screen; the banner is laid out in a screen, under its dialogues.
 constexpr int kCardOrder = engine::band::kInterstitials;
-constexpr int kBannerOrder = engine::band::kScreenAdverts + 10;
+constexpr int kBannerOrder = engine::band::kScreenAdverts;
 
 engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::Vec2 size,
                           engine::Vec2 offset) {
@@ -58,7 +59,7 @@ engine::GameObject& Overlay(engine::Runtime& runtime, std::string name, int orde
 
 engine::GameObject& TestAdvertCard::Make(engine::Runtime& runtime, const std::string& kind) {
   engine::GameObject& root = Overlay(runtime, kObjectName, kCardOrder);
-  MarkAdvert(root);
+  MarkAdvert(root);  // the whole screen is the advert
   // Full screen and opaque to the pointer: the game under the advert cannot be pressed.
   engine::GameObject& blocker = Child(root, "Blocker", {0, 0}, {0, 0});
   auto* rect = blocker.GetComponent<engine::RectTransform>();
@@ -78,18 +79,33 @@ engine::GameObject& TestAdvertCard::Make(engine::Runtime& runtime, const std::st
   return root;
 }
 
-engine::GameObject& TestAdvertCard::MakeBanner(engine::Runtime& runtime, int position) {
+engine::GameObject& TestAdvertCard::MakeBanner(engine::Runtime& runtime,
+                                               BannerPlacement placement) {
   engine::GameObject& root = Overlay(runtime, kBannerName, kBannerOrder);
-  const bool top = position == kBannerTop;
+  const bool top = placement.AtTop();
   engine::GameObject& strip = Child(root, "Strip", {0, 110}, {0, 0});
   auto* rect = strip.GetComponent<engine::RectTransform>();
   rect->anchorMin = {0, top ? 1.0f : 0.0f};
   rect->anchorMax = {1, top ? 1.0f : 0.0f};
   rect->pivot = {0.5f, top ? 1.0f : 0.0f};
   Fill(strip, {0.2f, 0.22f, 0.3f, 1});
-  MarkAdvert(strip);
+  MarkAdvert(strip);  // the strip, not the screen it is drawn on
   Label(strip, "Text", "Test banner", 40, {800, 100}, {0, 0});
+  FitBanner(root, placement.size);
   return root;
+}
+
+void TestAdvertCard::FitBanner(engine::GameObject& banner, BannerSize size) {
+  auto* canvas = banner.GetComponent<engine::Canvas>();
+  engine::GameObject* strip = banner.FindChild("Strip");
+  if (!canvas || !strip) return;
+  const engine::Screen& screen = banner.runtime().screen();
+  const float height = BannerHeightPixels(size, screen) / canvas->ScaleFactor(screen.Size());
+  strip->GetComponent<engine::RectTransform>()->sizeDelta.y = height;
+  if (engine::GameObject* text = strip->FindChild("Text")) {
+    text->GetComponent<engine::RectTransform>()->sizeDelta.y = height;
+    text->GetComponent<engine::Text>()->fontSize = std::max(1, static_cast<int>(height * 0.5f));
+  }
 }
 
 }  // namespace kits::mediation

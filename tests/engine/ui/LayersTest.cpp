@@ -169,8 +169,9 @@ TEST_F(LayersTest, AKeptClearPieceTakesTheFirstPlaceClearOfButtonsAndHidesWithou
   EXPECT_EQ(keep.PlaceTaken(), 1);
   At("Screen/Menu/Quit").SetActive(false);
 
-  // A pause window drawn over the tile's place: no place is free, so it hides until one is.
-  At("Screen/Menu/Pause").GetComponent<RectTransform>()->anchoredPosition = {-440, 0};
+  // A pause window opened over part of the tile's place, its button on it: no place is free,
+  // so the tile hides until one is.
+  At("Screen/Menu/Pause").GetComponent<RectTransform>()->anchoredPosition = {-440, 100};
   At("Screen/Menu/Pause").SetActive(true);
   rt().Frame();
   EXPECT_EQ(keep.PlaceTaken(), -1);

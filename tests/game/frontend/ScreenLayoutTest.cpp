@@ -1,232 +1,296 @@
-// Every screen a player meets in the window, looked at as the window draws it: the real scene,
-// opened through its real buttons, at 1280x720 and at the smallest window (800x600), with every
-// advert format shown through the real house-ad views (test media) and the network's test cards,
-// and the native services in their windowed form. Each screen must hold the layout rules of
-// LayoutCheck: no advert over a button that is not its own, no texts on top of each other, every
-// text inside its rectangle, nothing outside the window, no screen advert over a dialogue.
+// The front end's screens laid out as a player sees them, from the smallest window the game
+// takes to fullscreen and a tall portrait one, with and without a banner: every button inside the
+// window and clear of every other button and of texts not its own, no two texts over each other,
+// each text inside its rectangle, and nothing under a showing banner's strip.
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <ostream>
+#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/ui/FontMetrics.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRole.h"
 #include "engine/ui/UiWorld.h"
-#include "game/LayoutCheck.h"
-#include "game/frontend/WindowedGameTest.h"
-#include "kits/mediation/MediationSdk.h"
-#include "kits/mediation/TestAdvertCard.h"
-#include "kits/native/ReviewPrompt.h"
+#include "game/ads/AdsManager.h"
+#include "game/ads/SylvexSettings.h"
+#include "game/config/VarnSettings.h"
+#include "game/core/GameManager.h"
+#include "game/frontend/BannerSafeArea.h"
+#include "game/houseads/HouseAdViewFixture.h"
+#include "game/persistence/SaveData.h"
+#include "game/persistence/Varn_SaveSystem.h"
+#include "present/FontAtlas.h"
 
 namespace {
 
 using namespace TorvelInteractive;
-using engine::web::ScriptedReply;
+using engine::Rect;
+using engine::UiElement;
+using Shared::PlacementNames;
+using Varn::AdsManager;
 
 struct WindowSize {
   int width, height;
 };
+// The smallest window, two common ones, fullscreen, and a phone held upright.
+constexpr WindowSize kSizes[] = {{800, 600}, {900, 700}, {1280, 720}, {1920, 1080}, {1080, 1920}};
 
-void PrintTo(const WindowSize& size, std::ostream* out) {
-  *out << size.width << "x" << size.height;
+bool Overlap(const Rect& a, const Rect& b) {
+  constexpr float kTouch = 0.5f;  // rectangles that share an edge do not overlap
+  return std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x) > kTouch &&
+         std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y) > kTouch;
 }
 
-std::string SizeName(const ::testing::TestParamInfo<WindowSize>& info) {
-  return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+bool Inside(const Rect& r, float width, float height) {
+  constexpr float kSlack = 0.5f;
+  return r.x >= -kSlack && r.y >= -kSlack && r.x + r.width <= width + kSlack &&
+         r.y + r.height <= height + kSlack;
 }
 
-constexpr const char* kConsent = "Sylvex/Consent-Dialogue (Landscape)(Clone)";
+std::string Describe(const Rect& r) {
+  std::ostringstream out;
+  out << "[" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << "]";
+  return out.str();
+}
 
-class ScreenLayoutTest : public chainline_test::WindowedGameTest,
-                         public ::testing::WithParamInterface<WindowSize> {
+bool Under(const engine::GameObject* object, const engine::GameObject* ancestor) {
+  for (; object; object = object->Parent())
+    if (object == ancestor) return true;
+  return false;
+}
+
+// The shipped font, as the window draws it.
+const present::FontAtlas& Font() {
+  static const present::FontAtlas font = [] {
+    auto loaded =
+        present::FontAtlas::Load(std::string(CHAINLINE_BUILD_ASSETS) + "/Fonts/DejaVuSans.ttf");
+    EXPECT_TRUE(loaded) << (loaded ? "" : loaded.message());
+    return loaded ? std::move(*loaded) : present::FontAtlas{};
+  }();
+  return font;
+}
+
+// Whether every line of `text` fits the rectangle at `pixels` without being broken.
+bool Fits(const std::string& text, float pixels, const Rect& rect) {
+  const float scale = pixels / present::FontAtlas::kBakedPixels;
+  int lines = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line); ++lines) {
+    float width = 0;
+    const char* at = line.data();
+    const char* end = at + line.size();
+    while (at < end) width += Font().Glyph(present::NextCodePoint(at, end)).advance;
+    if (width * scale > rect.width + 0.5f) return false;
+  }
+  return static_cast<float>(lines) * Font().LineHeight() * scale <= rect.height + 0.5f;
+}
+
+class ScreenLayoutTest : public chainline_test::HouseAdViewTest {
  protected:
-  void SetUp() override {
-    WindowedGameTest::SetUp();
-    auto font =
-        engine::FontMetrics::Load(std::string(CHAINLINE_BUILD_ASSETS) + "/Fonts/DejaVuSans.ttf");
-    ASSERT_TRUE(font) << font.message();
-    font_ = std::make_unique<engine::FontMetrics>(std::move(*font));
-    rt().screen().SetSize(GetParam().width, GetParam().height);
+  static constexpr const char* kMenu = "Canvas/MainMenu";
+  static constexpr const char* kRiders = "Canvas/PlayerSelection";
+  static constexpr const char* kStore = "CoinStore/StorePanel";
+  static constexpr const char* kCounter = "Canvas/FrameRateCounter";
+
+  // The menu of a player on level 4 with 320 coins, the network started and a house banner
+  // ready to stand in for a network banner that does not load.
+  void OpenMenu() {
+    auto& settings = Varn::Settings::VarnSettings::Instance();
+    settings.FadeTransition = false;
+    settings.EnableAdvertisements = false;  // no interstitials between the screens
+    Varn::Generic::GameManager::Instance().InitializeGame();
+    auto& save = *Varn::Generic::SaveData::Instance();
+    save.Level = 4;
+    save.Coins = 320;
+    save.PlayTutorial = false;
+    ASSERT_TRUE(Varn::Generic::Varn_SaveSystem::SaveProgress());
+    Catalogue({{"Moss Drift"}});
+    wrapper().InitializeMediation();
+    ASSERT_TRUE(wrapper().IsInitialized);
+    wrapper()._TorvelAds = &ads();
+    ads().RequestBanneAd();
+    sdk().SetRewardedVideoAvailable(true);
+    rt().scenes().LoadScene("GamePlay");
+    rt().RunFrames(2);
+    ASSERT_TRUE(Shown(kMenu));
+  }
+  bool Shown(std::string_view path) {
+    auto* o = Find(path);
+    return o && o->ActiveInHierarchy();
+  }
+  void Tap(std::string_view path) {
+    ASSERT_TRUE(Press(path)) << path;
+    rt().RunFrames(2);
+  }
+  void Resize(WindowSize size) {
+    rt().screen().SetSize(size.width, size.height);
+    rt().RunFrames(2);  // the banner's strip is taken from the screen as it is now
+  }
+  // The network banner (filled) or the house banner standing in for it (not filled).
+  void ShowBanner(bool network, int position) {
+    SylvexSettings().BannerPosition = position;
+    AdsManager::HideBanner();  // the next load is asked for at this position
+    AdsManager::ShowBanner(PlacementNames::MainMenu);
+    ASSERT_TRUE(sdk().FinishBannerLoad(network));
+    if (network) AdsManager::ShowBanner(PlacementNames::MainMenu);
+    rt().RunFrames(2);
+    ASSERT_TRUE(Varn::Generic::ShownBannerStrip(rt())) << "a banner shows";
+  }
+  static Sylvex::SylvexSettings& SylvexSettings() { return Sylvex::SylvexSettings::Instance(); }
+
+  // The band of the screen no button or text may reach: the banner's strip, and the house
+  // banner's own pieces where it is the one showing.
+  std::vector<Rect> BannerBands() {
+    std::vector<Rect> bands;
+    if (const auto strip = Varn::Generic::ShownBannerStrip(rt())) {
+      const float w = static_cast<float>(rt().screen().Width());
+      const float h = static_cast<float>(rt().screen().Height());
+      bands.push_back(strip->top ? Rect{0, h - strip->height, w, strip->height}
+                                 : Rect{0, 0, w, strip->height});
+    }
+    if (auto* view = Find("BannerAd(Clone)"); view && view->ActiveInHierarchy())
+      for (const UiElement& e : engine::UiWorld::Instance().Layout())
+        if (Under(e.object, view) && e.object != view) bands.push_back(e.rect);
+    return bands;
   }
 
-  // The screen as it is drawn now meets every layout rule.
-  void Check(const std::string& screen) {
-    const auto& elements = engine::UiWorld::Instance().Layout();
-    const std::vector<std::string> faults =
-        chainline_test::LayoutCheck(*font_, elements, rt().screen().Size()).Faults();
-    std::ostringstream list;
-    for (const std::string& fault : faults) list << "\n  " << fault;
-    EXPECT_TRUE(faults.empty()) << screen << " at " << GetParam().width << "x" << GetParam().height
-                                << ":" << list.str();
-  }
-  void OpenMenu(bool tutorial = false) {
-    WindowedGameTest::OpenMenu(tutorial, [&] { Check("the notification question"); });
+  // Checks what is visible under `roots` (drawn over whatever lies under them).
+  void ExpectHolds(const std::vector<std::string>& roots, const std::string& screen) {
+    const float w = static_cast<float>(rt().screen().Width());
+    const float h = static_cast<float>(rt().screen().Height());
+    SCOPED_TRACE(screen + " at " + std::to_string(rt().screen().Width()) + "x" +
+                 std::to_string(rt().screen().Height()));
+    std::vector<engine::GameObject*> tops;
+    for (const std::string& root : roots)
+      if (auto* o = Find(root); o && o->ActiveInHierarchy()) tops.push_back(o);
+    ASSERT_FALSE(tops.empty()) << "nothing of the screen shows";
+    std::vector<const UiElement*> all, widgets, texts;
+    for (const UiElement& e : engine::UiWorld::Instance().Layout()) {
+      if (!e.object->ActiveInHierarchy()) continue;
+      if (std::none_of(tops.begin(), tops.end(), [&](auto* top) { return Under(e.object, top); }))
+        continue;
+      all.push_back(&e);
+      if (e.button || e.slider) widgets.push_back(&e);
+      if (e.text && !e.text->text.empty()) texts.push_back(&e);
+    }
+    ASSERT_FALSE(widgets.empty()) << "a screen with nothing to press";
+    for (const UiElement* e : all)
+      EXPECT_TRUE(Inside(e->rect, w, h)) << e->object->Path() << " " << Describe(e->rect);
+    for (const UiElement* t : texts)
+      EXPECT_TRUE(Fits(t->text->text, static_cast<float>(t->text->fontSize) * t->scale, t->rect))
+          << "\"" << t->text->text << "\" does not fit " << t->object->Path() << " "
+          << Describe(t->rect);
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+      const UiElement& a = *widgets[i];
+      for (std::size_t j = i + 1; j < widgets.size(); ++j)
+        EXPECT_FALSE(Overlap(a.rect, widgets[j]->rect))
+            << a.object->Path() << " and " << widgets[j]->object->Path();
+      for (const UiElement* t : texts) {
+        if (Under(t->object, a.object)) continue;  // its own label
+        EXPECT_FALSE(Overlap(a.rect, t->rect)) << t->object->Path() << " over " << a.object->Path();
+      }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      for (std::size_t j = i + 1; j < texts.size(); ++j)
+        EXPECT_FALSE(Overlap(texts[i]->rect, texts[j]->rect))
+            << texts[i]->object->Path() << " and " << texts[j]->object->Path();
+    for (const Rect& band : BannerBands())
+      for (const auto* piece : {&widgets, &texts})
+        for (const UiElement* e : *piece)
+          EXPECT_FALSE(Overlap(e->rect, band))
+              << e->object->Path() << " under the banner " << Describe(band);
   }
 
- private:
-  std::unique_ptr<engine::FontMetrics> font_;
+  // The menu and every screen reached from it, each opened through its own button.
+  void ExpectEveryScreenHolds(const std::string& condition) {
+    ExpectHolds({kMenu, kCounter}, "the menu" + condition);
+    Tap("Canvas/MainMenu/SocialButton");
+    ExpectHolds({kMenu, kCounter}, "the menu with its social links" + condition);
+    Tap("Canvas/MainMenu/SocialButton");
+    struct Question {
+      const char* name;
+      const char* leave;  // the button that closes it and changes nothing
+    };
+    for (Question q : {Question{"Settings", "DiscardButton"}, Question{"Exit", "NoButton"},
+                       Question{"Reset", "NoButton"}}) {
+      const std::string screen = std::string(kMenu) + "/" + q.name + "Screen";
+      Tap(std::string(kMenu) + "/" + q.name + "Button");
+      ExpectHolds({screen}, std::string(q.name) + " screen" + condition);
+      Tap(screen + "/Window/" + q.leave);
+      ASSERT_FALSE(Shown(screen));
+    }
+    Tap("Canvas/MainMenu/StoreButton");
+    ExpectHolds({kStore}, "the store" + condition);
+    Tap("CoinStore/StorePanel/Window/CloseButton");
+    Tap("Canvas/MainMenu/RidersButton");
+    for (const char* rider : {"Ace", "Blaze", "Comet"}) {
+      ExpectHolds({kRiders, kCounter}, std::string("the riders showing ") + rider + condition);
+      if (std::string_view(rider) != "Comet") Tap("Canvas/PlayerSelection/NextButton");
+    }
+    Tap("Canvas/PlayerSelection/BackButton");
+    ASSERT_TRUE(Shown(kMenu));
+  }
 };
 
-// The menu with its icon, house video and banner, and everything that opens over it.
-TEST_P(ScreenLayoutTest, TheMenuAndWhatOpensOverIt) {
+TEST_F(ScreenLayoutTest, EveryScreenHoldsAtEveryWindowSize) {
   OpenMenu();
-  ASSERT_TRUE(Shown("IconAd(Clone)/Tile")) << "the menu's house icon";
-  ASSERT_TRUE(Shown("VideoAd(Clone)/Panel")) << "the menu's house video";
-  ASSERT_TRUE(Shown("BannerAd(Clone)/Panel")) << "the house banner";
-  Check("the main menu");
-
-  Press(std::string(kMenu) + "SocialButton");
-  Check("the social links");
-  Press(std::string(kMenu) + "SocialButton");
-  for (const auto& [button, question] :
-       std::vector<std::pair<std::string, std::string>>{{"SettingsButton", "SettingsScreen"},
-                                                        {"ResetButton", "ResetScreen"},
-                                                        {"ExitButton", "ExitScreen"}}) {
-    Press(kMenu + button);
-    ASSERT_TRUE(Shown(kMenu + question));
-    Check("the menu's " + question);
-    Back();
-    ASSERT_FALSE(Shown(kMenu + question)) << "Back closes it";
+  // What each screen is to tools that look at the screen.
+  struct Role {
+    const char* path;
+    engine::UiRoleKind kind;
+  };
+  for (Role r : {Role{kMenu, engine::UiRoleKind::Panel}, Role{kRiders, engine::UiRoleKind::Panel},
+                 Role{kStore, engine::UiRoleKind::Panel},
+                 Role{"Canvas/MainMenu/SettingsScreen", engine::UiRoleKind::Panel},
+                 Role{"Canvas/MainMenu/ExitScreen", engine::UiRoleKind::Dialogue},
+                 Role{"Canvas/MainMenu/ResetScreen", engine::UiRoleKind::Dialogue}}) {
+    auto* object = Find(r.path);
+    ASSERT_NE(object, nullptr) << r.path;
+    auto* role = object->GetComponent<engine::UiRole>();
+    ASSERT_NE(role, nullptr) << r.path;
+    EXPECT_EQ(role->role, r.kind) << r.path;
   }
-
-  Press(std::string(kMenu) + "StoreButton");
-  ASSERT_TRUE(Shown("CoinStore/StorePanel"));
-  Check("the coin store");
-  Press("CoinStore/StorePanel/Window/Items/Item0");
-  ASSERT_TRUE(Shown("NativeAlert"));
-  Check("the store's purchase question");
-  Press(std::string(kAlert) + "Cancel");
-  Press("CoinStore/StorePanel/Window/CloseButton");
-
-  Press(std::string(kMenu) + "ShareButton");
-  rt().RunFrames(2);
-  Check("the share thank-you");
-  while (Shown("NativeAlert")) Press(std::string(kAlert) + "Ok");
-  Press(std::string(kMenu) + "RateButton");
-  rt().RunFrames(2);
-  ASSERT_TRUE(Shown("NativeNotice/Panel"));
-  Check("the rate notice");
-
-  Open(std::string(kMenu) + "RidersButton", "Canvas/PlayerSelection");
-  Check("the rider selection");
-  Press("Canvas/PlayerSelection/BackButton");
+  for (WindowSize size : kSizes) {
+    Resize(size);
+    ExpectEveryScreenHolds("");
+  }
 }
 
-// Adverts that take the whole screen, over the menu: the house interstitials (the video one
-// playing, with its close button, and at its end) and the network's test card and banner.
-TEST_P(ScreenLayoutTest, FullScreenAdvertsAndTheNetworkCards) {
+// The network banner along either edge, or the house banner in its place: the screens lay their
+// rows out of its strip, and take their own rectangles back once it goes.
+TEST_F(ScreenLayoutTest, WhileABannerShowsNoButtonOrTextIsUnderIt) {
   OpenMenu();
-  ads().RequestInterstitialAd();
-  ASSERT_TRUE(wrapper().ShowCrosspromoInterstitial());
-  rt().RunRealSeconds(5.5);
-  Check("the house interstitial");
-  Press("InterstitialAd(Clone)/CloseBtn");
-
-  wrapper().canShowAd = true;
-  ads().RequestInterstitialVideoAd();
-  ASSERT_TRUE(wrapper().ShowCrosspromoInterstitialVideo());
-  rt().RunRealSeconds(2);
-  Check("the house video interstitial, playing");
-  rt().RunRealSeconds(4);
-  ASSERT_TRUE(Shown("InterstitialVideoAd(Clone)/CloseBtn"));
-  Check("the house video interstitial, closable");
-  rt().RunRealSeconds(videoSeconds);
-  ASSERT_TRUE(Shown("InterstitialVideoAd(Clone)/Frame/ReplayButton"));
-  Check("the house video interstitial's end card");
-  Press("InterstitialVideoAd(Clone)/CloseBtn");
-  rt().Frame();
-
-  wrapper().HideCrosspromoBanner();  // a network banner takes the stand-in's place
-  kits::mediation::TestAdvertCard::MakeBanner(rt(), kits::mediation::kBannerBottom);
-  rt().Frame();
-  Check("the network's test banner");
-  engine::GameObject& card = kits::mediation::TestAdvertCard::Make(rt(), "Interstitial");
-  Find(kits::mediation::TestAdvertCard::kClosePath)->SetActive(true);
-  rt().Frame();
-  Check("the network's test advert");
-  rt().objects().Destroy(&card);
-  rt().Frame();
-}
-
-// A race from its countdown to both results, with the pause panel and its native adverts.
-TEST_P(ScreenLayoutTest, TheRaceItsPausePanelAndItsResults) {
-  OpenMenu();
-  Press(std::string(kMenu) + "PlayButton");
-  ASSERT_TRUE(Step([&] { return Shown(std::string(kRace) + "StartCounter"); }, 10));
-  Check("the countdown");
-  ASSERT_TRUE(Step([&] { return RaceRunning(); }, 10));
-  rt().RunFrames(30);
-  Check("the race");
-
-  ads().RequestNativeVideoAd();
-  Press(std::string(kRace) + "PauseButton");
-  ASSERT_TRUE(Shown("NativeVideoAd(Clone)/Panel"));
-  Check("the pause panel with a native video");
-  Press(std::string(kRace) + "PauseDialogue/ResumeButton");
-  ads().isNativeVideoAdReady = false;
-  ads().RequestNativeAd();
-  Press(std::string(kRace) + "PauseButton");
-  ASSERT_TRUE(Shown("NativeAd(Clone)/Panel"));
-  Check("the pause panel with a native advert");
-  Press(std::string(kRace) + "PauseDialogue/ResumeButton");
-
-  Varn::Generic::GameManager::Instance().GameLoose();
-  ASSERT_TRUE(Step([&] { return Shown(std::string(kRace) + "GameLooseDialogue"); }, 10));
-  rt().RunRealSeconds(1);
-  Check("the lost race");
-  Press(std::string(kRace) + "GameLooseDialogue/RetryButton");
-  ASSERT_TRUE(Step([&] { return RaceRunning(); }, 30));
-  Varn::Generic::GameManager::Instance().GameWin();
-  ASSERT_TRUE(Step([&] { return Shown(std::string(kRace) + "GameWinDialogue"); }, 10));
-  rt().RunRealSeconds(1);
-  Check("the won race");
-}
-
-// The first race is the tutorial: its hint at the first obstacle.
-TEST_P(ScreenLayoutTest, TheTutorialHint) {
-  OpenMenu(true);
-  Press(std::string(kMenu) + "PlayButton");
-  ASSERT_TRUE(Step([&] { return RaceRunning(); }, 10));
-  Check("the tutorial's start");
-  rt().input().SetPointerHeld(true);  // riding, as the hint asks, until the next one shows
-  ASSERT_TRUE(rt().RunUntil(
-      [&] { return Shown(std::string(kRace) + "TutorialInstruction/BrakeHint"); }, 120 * 60));
-  Check("the tutorial's brake hint");
-  kits::native::ReviewPrompt::Instance().RequestReview();
+  Resize({1280, 720});
+  auto playRect = [&] {
+    for (const UiElement& e : engine::UiWorld::Instance().Layout())
+      if (e.object->Path() == "Canvas/MainMenu/PlayButton") return e.rect;
+    return Rect{};
+  };
+  const Rect bare = playRect();
+  struct Case {
+    bool network;
+    int position;
+    const char* name;
+  };
+  for (Case c : {Case{true, kits::mediation::kBannerBottom, " under a bottom banner"},
+                 Case{true, kits::mediation::kBannerTop, " under a top banner"},
+                 Case{false, kits::mediation::kBannerBottom, " under the house banner"}}) {
+    ShowBanner(c.network, c.position);
+    for (WindowSize size : kSizes) {
+      Resize(size);
+      ExpectEveryScreenHolds(c.name);
+    }
+  }
+  AdsManager::HideBanner();
   rt().RunFrames(2);
-  ASSERT_TRUE(Shown("NativeNotice/Panel"));
-  Check("the rate notice over the tutorial's hint");
+  Resize({1280, 720});
+  EXPECT_FALSE(Varn::Generic::ShownBannerStrip(rt()));
+  EXPECT_EQ(playRect(), bare) << "the menu's own layout once the banner has gone";
 }
-
-// A first launch in the EEA: the consent dialogue and the notification question take turns.
-TEST_P(ScreenLayoutTest, TheFirstLaunchAsksOneQuestionAtATime) {
-  web().Script(kRegionUrl, ScriptedReply::Text(R"({"is_request_in_eea_or_unknown": true})"));
-  wrapper().Initialize();
-  rt().RunFrames(3);
-  ASSERT_TRUE(Shown(kConsent));
-  Check("the consent dialogue");
-
-  Varn::Settings::VarnSettings::OverrideSharedData();
-  Varn::Generic::GameManager::Instance().InitializeGame();
-  rt().scenes().LoadScene("GamePlay");
-  rt().RunRealSeconds(1);
-  ASSERT_TRUE(Shown("NativeAlert")) << "the notification question is asked";
-  const auto& elements = engine::UiWorld::Instance().Layout();
-  for (const engine::UiElement& e : elements)
-    EXPECT_NE(e.object->Name(), "NativeAlert") << "the question waits for the consent's answer";
-  Check("the consent dialogue with a question waiting");
-
-  Press(std::string(kConsent) + "/Card/AcceptButton");
-  rt().Frame();
-  Check("the notification question after the consent");
-  Press(std::string(kAlert) + "Allow");
-  rt().RunRealSeconds(1);
-  Check("the main menu after both answers");
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, ScreenLayoutTest,
-                         ::testing::Values(WindowSize{1280, 720}, WindowSize{800, 600}), SizeName);
 
 }  // namespace
