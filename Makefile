@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 PLAY_DIR ?= $(CURDIR)/build/play-data
 
-.PHONY: setup play test bench bench-backend bench-backend-faults balance build package format clean
+.PHONY: setup play test bench bench-backend bench-backend-faults balance build package format clean \
+  fuzz soak
 
 setup:
 	@scripts/setup
@@ -36,11 +37,10 @@ package: build/release/CMakeCache.txt
 balance: build
 	./build/release/chainline balance --out build/balance
 
+# Quiet: a progress line, then compiler messages, failed tests with their output, skipped tests
+# and the summary; the whole output is kept in build/asan/build.log and build/asan/test.log.
 test: build/asan/CMakeCache.txt
-	@cmake --build build/asan -j $(JOBS)
-	@cd build/asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	@scripts/test build/asan $(JOBS)
 
 bench: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS)
@@ -59,6 +59,22 @@ bench-backend-faults: build/release/CMakeCache.txt
 	@scripts/setup --bench
 	@cmake --build build/release -j $(JOBS) --target chainline-backend
 	@bench/backend/cluster_faults.sh
+
+# Every reader under libFuzzer (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) for
+# FUZZ_SECONDS each; `make test` replays the corpora and the kept findings (fuzz/README.md).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/setup --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCHAINLINE_SANITIZE=ON \
+	  -DCHAINLINE_FUZZ=ON -DCHAINLINE_TESTS=OFF >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target chainline_fuzzers
+	@scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
+# SIGKILL at random instants of headless autoplay against the reference backend, SOAK_KILLS
+# times, checking the data folder after each kill and each clean run that follows.
+SOAK_KILLS ?= 1000
+soak: build
+	@scripts/soak build/release $(SOAK_KILLS)
 
 format: setup
 	@python3 tools/format.py

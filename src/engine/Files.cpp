@@ -5,10 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "engine/Log.h"
 
@@ -132,6 +135,28 @@ Status CommitTempFile(const fs::path& temp, const fs::path& path) {
     return Fail(Describe("cannot write", path, err));
   }
   return SyncAndRename(fd, temp.string(), path);
+}
+
+bool IsTempFileName(std::string_view name) {
+  constexpr std::size_t kSuffix = 7;  // ".XXXXXX"
+  if (name.size() < 2 + kSuffix || name.front() != '.' || name[name.size() - kSuffix] != '.')
+    return false;
+  const std::string_view filled = name.substr(name.size() - kSuffix + 1);
+  return std::all_of(filled.begin(), filled.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+int RemoveLeftoverTempFiles(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (const fs::directory_entry& item : fs::directory_iterator(folder, ec)) {
+    std::error_code kind;
+    if (item.is_regular_file(kind) && IsTempFileName(item.path().filename().string()))
+      leftovers.push_back(item.path());
+  }
+  int removed = 0;
+  for (const fs::path& file : leftovers) removed += ::unlink(file.c_str()) == 0 ? 1 : 0;
+  return removed;
 }
 
 Result<std::string> ReadText(const fs::path& path) {

@@ -35,7 +35,8 @@ check "media carry caching headers" 'grep -qi "^Cache-Control: max-age=604800" <
 check "a link out of the folder is refused" \
   '[ "$(curl -s -o /dev/null -w "%{http_code}" "$base/torvelads/ads/%2e%2e/run/port")" = 400 ]'
 
-out=$("$game" --headless --realtime --seconds 2 --data-dir "$dir/play" --backend "$base" 2>&1)
+# The sync reports itself among the informational lines.
+out=$("$game" --headless --realtime --verbose --seconds 2 --data-dir "$dir/play" --backend "$base" 2>&1)
 check "the game syncs with the cluster" \
   'grep -q "Project ad placements fetched from server for Project ID: 1027" <<<"$out"'
 

@@ -277,30 +277,33 @@ void UiWorld::SetPressed(Selectable* widget) {
   if (widget) widget->pressed_ = true;
 }
 
+Selectable* UiWorld::InteractableAt(Vec2 screenPoint) {
+  Selectable* widget = WidgetAt(screenPoint);
+  return widget && widget->IsInteractable() ? widget : nullptr;
+}
+
 void UiWorld::Dispatch() {
   const Input& input = runtime_->input();
+  // Every press and release in the order it happened, each where it happened: a click may open
+  // or close a panel, so the next event meets the interface as the click left it.
+  for (const PointerEvent& event : input.PointerEvents()) {
+    Selectable* under = InteractableAt(event.position);
+    if (event.down)
+      Press(under, event.position);
+    else
+      Release(under);
+  }
   const Vec2 point = input.PointerPosition();
-  Selectable* under = WidgetAt(point);
+  Selectable* under = InteractableAt(point);  // laid out for what the clicks left
   pointer_over_ui_ = ElementIndexAt(point) >= 0;
-  if (under && !under->IsInteractable()) under = nullptr;
-
-  const bool pressed = input.PointerPressedThisFrame();
-  const bool released = input.PointerReleasedThisFrame();
-  // Both edges in one frame: up then down again when still held, else a whole tap.
-  const bool releaseFirst = pressed && released && input.PointerHeld();
-  if (released && releaseFirst) Release(under);
-  if (pressed) Press(under);
   if (Slider* slider = dragged_.Get(); slider && input.PointerHeld()) Follow(*slider, point);
-  if (released && !releaseFirst) Release(under);
-  // A click may have switched panels: the widget under the pointer is found next frame.
-  if (under && !under->IsActiveAndEnabled()) under = nullptr;
   SetHovered(under);
 }
 
-void UiWorld::Press(Selectable* widget) {
+void UiWorld::Press(Selectable* widget, Vec2 screenPoint) {
   SetPressed(widget);
   dragged_ = dynamic_cast<Slider*>(widget);
-  if (Slider* slider = dragged_.Get()) Follow(*slider, runtime_->input().PointerPosition());
+  if (Slider* slider = dragged_.Get()) Follow(*slider, screenPoint);
 }
 
 void UiWorld::Release(Selectable* under) {

@@ -14,10 +14,12 @@
 // that takes hits: one with a graphic that blocks the pointer (Graphic::BlocksPointer: dialogue
 // backgrounds, the fader's cover while it shows) or with an enabled widget. The hit goes to the
 // widget on that element or its nearest ancestor; a widget that is not interactable takes it and
-// does nothing, so nothing under it is reached either. A press picks the widget; releasing over
-// the same button clicks it (Button::Press); a slider follows the pointer along its rectangle from
-// the press until the release, wherever the pointer goes. Back goes to the top-most BackReceiver
-// (engine/ui/BackReceiver.h), in the same step.
+// does nothing, so nothing under it is reached either. The frame's presses and releases are
+// dispatched in order, each at its own position: a press picks the widget; releasing over the
+// same button clicks it (Button::Press), so a click inside one frame clicks and two are two
+// clicks; a slider follows the pointer along its rectangle from the press until the release,
+// wherever the pointer goes. Back goes to the top-most BackReceiver (engine/ui/BackReceiver.h),
+// in the same step.
 #pragma once
 
 #include <cstdint>
@@ -125,10 +127,11 @@ class UiWorld : public SingleInstance<UiWorld> {
   void Resolve();
   int ElementIndexAt(Vec2 screenPoint) const;
   int WidgetElement(int element) const;
+  Selectable* InteractableAt(Vec2 screenPoint);
   void Dispatch();
   void RouteBack();
   bool CoversScreen(const UiElement& e) const;
-  void Press(Selectable* widget);
+  void Press(Selectable* widget, Vec2 screenPoint);
   void Release(Selectable* under);
   void Follow(Slider& slider, Vec2 screenPoint) const;
   void SetHovered(Selectable* widget);

@@ -15,6 +15,7 @@
 #include "game/frontend/Varn_PlayerSelection.h"
 #include "game/frontend/Varn_SFXController.h"
 #include "game/frontend/Varn_StoreManager.h"
+#include "game/houseads/TorvelAds.h"
 #include "game/persistence/Saturating.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
@@ -112,8 +113,26 @@ void Varn_MainMenu::OnEnable() {
   if (game.FirstLaunch) RecallChosenRider();
   EnsureLevelInstance();
   RequestAdverts();
+  TorvelAds::TorvelAds::OnAdReady().Add<&Varn_MainMenu::HouseAdReady>(this);
   if (auto* audio = Audio()) audio->PlayMusicLoop(SoundType::MenusMusic);
   ShowLevelProgress();
+}
+
+void Varn_MainMenu::OnDisable() {
+  TorvelAds::TorvelAds::OnAdReady().Remove<&Varn_MainMenu::HouseAdReady>(this);
+  // A question left open must not wait behind the next screen for the menu's return.
+  Show(ExitScreen, false);
+  Show(ResetScreen, false);
+}
+
+// The first showing of a launch comes while mediation still starts, so the router drops its
+// house adverts: the icon and the house video then come as soon as they are ready, as on the
+// later showings.
+void Varn_MainMenu::HouseAdReady(Shared::AdTypes type) {
+  const TorvelAds::TorvelAds* houseAds = TorvelAds::TorvelAds::Instance();
+  if (!houseAds || houseAds->IsShowing(type)) return;
+  if (type == Shared::AdTypes::ICON) AdsManager::ShowCrosspromoIcon();
+  if (type == Shared::AdTypes::VIDEO) AdsManager::ShowCrosspromoVideo();
 }
 
 void Varn_MainMenu::InitializeController() {
@@ -201,11 +220,6 @@ bool Varn_MainMenu::OnBack() {
     OpenExitScreen();
   }
   return true;
-}
-
-void Varn_MainMenu::OnDisable() {
-  Show(ExitScreen, false);
-  Show(ResetScreen, false);
 }
 
 void Varn_MainMenu::SwitchTo(engine::GameObject* panel) {

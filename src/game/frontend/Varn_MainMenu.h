@@ -11,6 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/BackReceiver.h"
 #include "engine/ui/Text.h"
+#include "game/core/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -68,7 +69,7 @@ class Varn_MainMenu final : public engine::Component, public engine::BackReceive
 
  protected:
   void OnEnable() override;
-  // A question left open must not wait behind the next screen for the menu's return.
+  // Closes the questions too: one left open must not wait behind the next screen.
   void OnDisable() override;
 
  private:
@@ -76,6 +77,7 @@ class Varn_MainMenu final : public engine::Component, public engine::BackReceive
   void RecallChosenRider();
   void EnsureLevelInstance();
   void RequestAdverts();
+  void HouseAdReady(Shared::AdTypes type);
   void ShowLevelProgress();
   void SwitchTo(engine::GameObject* panel);
   void OpenAddress(const std::string& address);

@@ -248,10 +248,12 @@ void SimulatedMediationSdk::CloseAdvert() {
   if (card_) runtime_->objects().Destroy(card_.Get());
   card_.Reset();
   if (kind == Kind::Rewarded) {
-    Record(kind, "reward");
-    Record(kind, "close");
+    const bool rewardFirst = settings_.rewardOrder == RewardOrder::BeforeClose;
+    Record(kind, rewardFirst ? "reward" : "close");
+    Record(kind, rewardFirst ? "close" : "reward");
+    if (!rewardFirst) OnRewardedVideoClosed.Raise();
     OnRewarded.Raise(kDefaultRewardedPlacement);
-    OnRewardedVideoClosed.Raise();
+    if (rewardFirst) OnRewardedVideoClosed.Raise();
     Schedule(Kind::Rewarded);
   } else {
     Record(kind, "close");

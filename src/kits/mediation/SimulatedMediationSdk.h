@@ -3,7 +3,8 @@
 // same fills and the game's random draws are untouched). A shown interstitial or rewarded video
 // is a full-screen test advert that runs 3 s of real time: windowed, a "Test advert" card whose
 // close button then appears (closing a rewarded one grants its reward); headless, it closes by
-// itself (a rewarded one granting its reward). Every load, show, close and reward is appended to
+// itself (a rewarded one granting its reward). The reward is reported before or after the close,
+// as the settings' order says. Every load, show, close and reward is appended to
 // "adverts.jsonl" in the data folder. It sends nothing over the network.
 //
 // Everything it raises happens in the frame's late step, timed by the runtime's real time.
@@ -30,6 +31,7 @@ struct TestNetworkSettings {
   double loadDelaySeconds = 1;  // real time from a load request to its outcome
   std::uint64_t seed = 0;
   bool windowed = false;  // show the card and wait for its close button
+  RewardOrder rewardOrder = RewardOrder::BeforeClose;
 };
 
 class SimulatedMediationSdk final : public MediationSdk {

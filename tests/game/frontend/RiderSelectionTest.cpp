@@ -194,6 +194,18 @@ TEST_F(RiderSelectionTest, TheRewardedVideoPaysOncePerVideoThePanelStarted) {
   EXPECT_EQ(SaveData::Instance()->Coins, 0) << "an abandoned video pays nothing";
 }
 
+// Many networks report the reward after the video's close event: the panel is paid all the same.
+TEST_F(RiderSelectionTest, AVideoWhoseRewardComesAfterItsClosePaysOnce) {
+  Sdk().SetRewardOrder(kits::mediation::RewardOrder::AfterClose);
+  Sdk().SetRewardedVideoAvailable(true);
+  OpenPanel({1, 100, {true, false, false}});
+  Press(kVideo);
+  Sdk().GrantReward();
+  rt().RunRealSeconds(1);
+  EXPECT_EQ(SavedCoins(), 150);
+  EXPECT_FALSE(Sylvex::Sylvex::Instance()->RewardPending());
+}
+
 TEST_F(RiderSelectionTest, TheInterstitialIsAskedOnTheFirstOfEveryAdCounterOpenings) {
   using Varn::Settings::AdPlacements;
   struct Case {

@@ -311,6 +311,19 @@ TEST_F(RiderTest, LiftingTheFingerKeepsSpeedForBrakeFactorThenStopsDeadAndRestar
   EXPECT_FALSE(rider.SkidMark->ActiveSelf());
 }
 
+TEST_F(RiderTest, ATapQuickerThanAFrameRidesForThatFrame) {
+  Varn_GamePlay& gc = MakeController();
+  PathFollower& rider = RacingPlayer(gc);
+  rt().input().SetPointerHeld(false);
+  RunUntil([&] { return !rider.IsTakingInput; });
+  ASSERT_EQ(rider.ActualSpeed, 0.0f);
+  rt().input().SetPointerHeld(true);
+  rt().input().SetPointerHeld(false);
+  rt().Frame();
+  EXPECT_TRUE(rider.IsTakingInput);
+  EXPECT_TRUE(rider.PlayerAnimator->GetBool("ride"));
+}
+
 TEST_F(RiderTest, RidingAgainWithinTheBrakeDelayDoesNotCancelTheStop) {
   Varn_GamePlay& gc = MakeController();
   PathFollower& rider = RacingPlayer(gc);

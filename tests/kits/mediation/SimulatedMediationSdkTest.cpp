@@ -197,6 +197,19 @@ TEST_F(SimulatedMediationSdkTest, AHeadlessRewardedVideoPaysOnceAfterThreeSecond
                                       "rewarded close", "rewarded load"}));
 }
 
+TEST_F(SimulatedMediationSdkTest, SetToRewardAfterTheCloseItReportsAndRecordsTheCloseFirst) {
+  auto& sdk = Network({.loadDelaySeconds = 1, .rewardOrder = RewardOrder::AfterClose});
+  sdk.Init("test-google-1");
+  rt().RunRealSeconds(1);
+  ASSERT_TRUE(sdk.ShowRewardedVideo());
+  rt().RunRealSeconds(3);
+  EXPECT_EQ(heard.events,
+            (std::vector<std::string>{"rewarded available", "rewarded unavailable",
+                                      "rewarded closed", "rewarded: DefaultRewardedVideo"}));
+  EXPECT_EQ(Records(), (std::vector<std::string>{"rewarded load", "rewarded show", "rewarded close",
+                                                 "rewarded reward"}));
+}
+
 TEST_F(SimulatedMediationSdkTest, AWindowedAdvertIsACardClosedByItsButtonOnceItHasRun) {
   auto& sdk = Network({.loadDelaySeconds = kQuick, .windowed = true});
   sdk.Init("test-google-1");
