@@ -64,36 +64,37 @@ enum class EEARegionStatus : std::int32_t {
   NotInEEA = 2,
 };
 
-}  // namespace TorvelInteractive::Shared
-
-namespace engine {
-
-// The protocol's words read and written by name in records and scenes as well.
+// The protocol's name table of E, as the engine's records read and write it by name too.
 template <protocol::Worded E>
 struct ProtocolWordNames {
   static constexpr const auto& members = protocol::Words<E>::members;
 };
+
+}  // namespace TorvelInteractive::Shared
+
+namespace engine {
+
 template <>
 struct EnumNames<TorvelInteractive::Shared::Brands>
-    : ProtocolWordNames<TorvelInteractive::Shared::Brands> {};
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::Brands> {};
 template <>
 struct EnumNames<TorvelInteractive::Shared::Platforms>
-    : ProtocolWordNames<TorvelInteractive::Shared::Platforms> {};
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::Platforms> {};
 template <>
 struct EnumNames<TorvelInteractive::Shared::ProjectCategory>
-    : ProtocolWordNames<TorvelInteractive::Shared::ProjectCategory> {};
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::ProjectCategory> {};
 template <>
 struct EnumNames<TorvelInteractive::Shared::PlacementTypes>
-    : ProtocolWordNames<TorvelInteractive::Shared::PlacementTypes> {};
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::PlacementTypes> {};
 template <>
 struct EnumNames<TorvelInteractive::Shared::PlacementNames>
-    : ProtocolWordNames<TorvelInteractive::Shared::PlacementNames> {};
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::PlacementNames> {};
 template <>
 struct EnumNames<TorvelInteractive::Shared::AdTypes>
-    : ProtocolWordNames<TorvelInteractive::Shared::AdTypes> {};
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::AdTypes> {};
 template <>
 struct EnumNames<TorvelInteractive::Shared::CampaignType>
-    : ProtocolWordNames<TorvelInteractive::Shared::CampaignType> {};
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::CampaignType> {};
 
 template <>
 struct EnumNames<TorvelInteractive::Shared::Scenes> {
