@@ -63,8 +63,10 @@ void RemoveUnfinishedCopies(const fs::path& cache) {
 
 // Into a hidden name first, so the cache never sees half a project.
 bool CopyAcross(const fs::path& from, const fs::path& to) {
-  const fs::path partial =
-      to.parent_path() / ("." + to.filename().string() + std::string(kCopySuffix));
+  std::string hidden(1, '.');
+  hidden += to.filename().string();
+  hidden += kCopySuffix;
+  const fs::path partial = to.parent_path() / hidden;
   std::error_code ec;
   fs::remove_all(partial, ec);
   fs::copy(from, partial, fs::copy_options::recursive, ec);
