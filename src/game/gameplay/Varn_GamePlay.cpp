@@ -442,12 +442,14 @@ void Varn_GamePlay::ButtonPressedSFX() {
   if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::ButtonPressed);
 }
 
-void Varn_GamePlay::Update() {
-  if (!runtime().input().BackPressedThisFrame()) return;
-  if (PauseDialogue && PauseDialogue->ActiveSelf())
+bool Varn_GamePlay::OnBack() {
+  if (PauseDialogue && PauseDialogue->ActiveSelf()) {
     ResumeGame();
-  else if (!GameEnded)
-    PauseGame();
+    return true;
+  }
+  if (GameEnded) return false;
+  PauseGame();
+  return true;
 }
 
 void Varn_GamePlay::PauseGame() {
