@@ -207,7 +207,7 @@ TEST_F(GamePlayTest, ProgressionEventsNameTheLevel) {
 
 TEST_F(GamePlayTest, WinAdvertsEveryThirdWin) {
   Settings::VarnSettings::Instance().EnableAdvertisements = false;
-  TorvelInteractive::Shared::SharedUtils::Values().EnableLogs = true;
+  SwitchLogsOn();
   std::vector<bool> advertised;
   Progress(1, 0);
   for (int race = 0; race < 4; ++race) {
