@@ -702,10 +702,16 @@ def panel(name, active, components=(), children=(), color=None):
     return obj(name, active=active, components=[*comps, *components], children=children)
 
 
+def ui_role(role):
+    """Marks the root of a screen's panel or of a dialogue opened over it, for tools that look at
+    the screen."""
+    return comp("UiRole", role=role)
+
+
 def dialogue(name, children):
     return obj(name, active=False, components=[
-        rect(size=(900, 640)), comp("Image", color=vec(0.05, 0.05, 0.1, 0.9))],
-        children=children)
+        rect(size=(900, 640)), comp("Image", color=vec(0.05, 0.05, 0.1, 0.9)),
+        ui_role("Dialogue")], children=children)
 
 
 def ui_controller_call(action):
@@ -873,6 +879,35 @@ def coin_store():
     ])
 
 
+# Rivals on the track bar: one marker per AI rider the spawner adds.
+RIVAL_MARKERS = 2
+
+
+def race_hud():
+    """The race's own readings: the player's place, and every rider's way along the track on a
+    bar from the start to the finish line (the top bar is the level's progress)."""
+    r = RACE + "/"
+    place = obj("PlacePanel", components=[rect((0, 1), pos=(130, -210), size=(200, 100)),
+                                          comp("Image", color=vec(0, 0, 0, 0.4))], children=[
+        text("PlaceText", "1st", size=(190, 90), font=60, color=frontend_ui.GOLD)])
+    markers = [obj("Rival_%d" % (i + 1), components=[
+        rect((0, 0.5), pos=(0, 0), size=(24, 24)), comp("Image", color=vec(0.92, 0.92, 0.96, 1))])
+        for i in range(RIVAL_MARKERS)]
+    player_marker = obj("PlayerMarker", components=[
+        rect((0, 0.5), pos=(0, 0), size=(34, 34)), comp("Image", color=vec(*frontend_ui.GOLD))])
+    track = obj("TrackProgress", components=[rect((0.5, 1), pos=(0, -150), size=(660, 40))],
+                children=[
+        obj("TrackBar", components=[rect((0, 0.5), (1, 0.5), size=(0, 10)),
+                                    comp("Image", color=vec(0, 0, 0, 0.45))]),
+        obj("FinishFlag", components=[rect((1, 0.5), size=(10, 40)),
+                                      comp("Image", color=vec(1, 1, 1, 1))]),
+        *markers, player_marker])
+    standings = comp("RaceStandings", Race=RACE, PlaceText=r + "Hud/PlacePanel/PlaceText",
+                     PlayerMarker=r + "Hud/TrackProgress/PlayerMarker",
+                     RivalMarkers=[r + "Hud/TrackProgress/" + m["name"] for m in markers])
+    return obj("Hud", components=[stretch(), standings], children=[place, track])
+
+
 def race_panel(players):
     r = RACE + "/"
     win_buttons = [
@@ -882,12 +917,12 @@ def race_panel(players):
                pos=(190, -220), size=(320, 100), color=frontend_ui.GREEN),
     ]
     win = dialogue("GameWinDialogue", [
-        text("GameWinTitle", "LEVEL COMPLETE!", pos=(0, 220), size=(800, 120), font=72,
+        text("GameWinTitle", "LEVEL COMPLETE!", pos=(0, 220), size=(800, 120), font=64,
              active=False, color=frontend_ui.GOLD),
         text("SubLevelWinTitle", "YOU WON!", pos=(0, 220), size=(800, 120), font=72,
              active=False, color=frontend_ui.GOLD),
         button("RewardedVideoButton", "WATCH VIDEO: DOUBLE COINS", [race_call("WatchVideo")],
-               pos=(0, -80), size=(640, 100), active=False, color=frontend_ui.PURPLE),
+               pos=(0, -90), size=(640, 100), active=False, color=frontend_ui.PURPLE),
         *win_buttons,
     ])
     loose = dialogue("GameLooseDialogue", [
@@ -897,8 +932,8 @@ def race_panel(players):
                pos=(190, -220), size=(320, 100), color=frontend_ui.ORANGE),
         button("MenuButton", "MENU", [race_call("ButtonPressedSFX"), race_call("LoadMainMenu")],
                pos=(-190, -220), size=(320, 100)),
-        button("ReviveButton", "REVIVE", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(0, -60), size=(360, 110), active=False, color=frontend_ui.GREEN, children=[
+        button("ReviveButton", "REVIVE", [race_call("ButtonPressedSFX"), race_call("Revive")],
+               pos=(0, -80), size=(360, 100), active=False, color=frontend_ui.GREEN, children=[
                    obj("ReviveFill", components=[
                        rect((0, 0), (1, 0), pos=(0, 6), size=(0, 12), pivot=(0.5, 0)),
                        comp("Image", color=vec(1, 0.8, 0.1, 1), imageType="Filled",
@@ -926,14 +961,16 @@ def race_panel(players):
                                 fillMethod="Horizontal", fillAmount=0)])]),
         text("SubNextLevel", "2", anchor=(1, 0.5), pos=(-40, 0), size=(80, 80), font=44),
     ])
+    # One hint at a time: the first shows at the start, an obstacle zone swaps in the second,
+    # whose button answers it.
     tutorial = obj("TutorialInstruction", "TutorialObj", active=False,
                    components=[rect((0.5, 0), pos=(0, 260), size=(1200, 300))], children=[
-        text("HoldHint", "HOLD THE SCREEN TO RIDE", pos=(0, 60), size=(1200, 100), font=56,
+        text("HoldHint", "HOLD THE SCREEN TO RIDE", pos=(0, 60), size=(1100, 100), font=56,
              active=False),
         obj("BrakeHint", active=False, components=[rect(size=(1200, 300))], children=[
-            text("Text", "LIFT YOUR FINGER TO BRAKE BEFORE OBSTACLES!", pos=(0, 60),
-                 size=(1200, 100), font=48),
-            button("ContinueButton", "GOT IT", [race_call("ResumeGame")], pos=(0, -70),
+            text("Text", "LIFT YOUR FINGER TO BRAKE\nBEFORE OBSTACLES!", pos=(0, 65),
+                 size=(1100, 140), font=48),
+            button("ContinueButton", "GOT IT", [race_call("DismissTutorialHint")], pos=(0, -80),
                    size=(320, 100)),
         ]),
     ])
@@ -978,20 +1015,25 @@ def race_panel(players):
         "ReviveFill": r + "GameLooseDialogue/ReviveButton/ReviveFill",
         "RewardedVideoButton": r + "GameWinDialogue/RewardedVideoButton",
     }
-    return panel("GamePlay", False, components=[comp("Varn_GamePlay", **fields)], children=[
-        obj("ScorePanel", components=[rect((1, 1), pos=(-200, -70), size=(320, 90)),
+    return panel("GamePlay", False, components=[comp("Varn_GamePlay", **fields), ui_role("Panel")],
+                 children=[
+        obj("ScorePanel", components=[rect((1, 1), pos=(-220, -70), size=(380, 90)),
                                       comp("Image", color=vec(0, 0, 0, 0.4))], children=[
-            text("ScoreText", "0", size=(300, 80), font=44)]),
+            text("CoinsLabel", "COINS", pos=(-115, 0), size=(130, 80), font=30,
+                 color=frontend_ui.GOLD),
+            text("ScoreText", "0", pos=(70, 0), size=(220, 80), font=44)]),
         sub_levels,
+        race_hud(),
         button("PauseButton", "II", [race_call("PauseGame")], anchor=(0, 1), pos=(90, -80),
                size=(110, 110)),
         obj("StartCounter", active=False, components=[rect(size=(600, 300))], children=[
             text("CounterText", "3", size=(600, 300), font=200)]),
         tutorial,
         pause, exit_dialogue, win, loose,
-        obj("RewardPanel", active=False, components=[rect(pos=(0, 60), size=(500, 110)),
+        obj("RewardPanel", active=False, components=[rect(pos=(0, 70), size=(500, 150)),
                                                      comp("Image", color=vec(0, 0, 0, 0.5))],
-            children=[text("RewardText", "0", size=(480, 100), font=64,
+            children=[text("RewardCaption", "COINS EARNED", pos=(0, 40), size=(480, 50), font=32),
+                      text("RewardText", "0", pos=(0, -22), size=(480, 84), font=60,
                            color=(1, 0.85, 0.2, 1))]),
     ])
 

@@ -104,6 +104,11 @@ class Varn_GamePlay : public Generic::RaceController {
   bool IsRewardsEnabled() const { return EnableRewardSystem; }
   void WatchVideo();
   void RewardedVideoCompleted();
+  // The revive offer: a rewarded video, and the race again once its reward is earned.
+  void Revive();
+  void ReviveRewarded();
+  // "GOT IT" on the tutorial hint: the hint goes and the race runs at full speed again.
+  void DismissTutorialHint();
 
   void VisitFields(engine::FieldVisitor& v) override;
   void VisitActions(engine::ActionVisitor& a) override;
@@ -112,7 +117,7 @@ class Varn_GamePlay : public Generic::RaceController {
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
-  // "Back" pauses a running race and resumes a paused one.
+  // "Back" pauses a running race and resumes a paused one; the hold hint goes once learnt.
   void Update() override;
 
  private:
@@ -129,6 +134,14 @@ class Varn_GamePlay : public Generic::RaceController {
   void ResetCurrentPlayer();
 
   engine::Routine StartCounter();
+  engine::Routine CountdownSecond();
+  bool PausePanelShown() const;
+  void OnApplicationPause(bool paused);
+  void ShowTutorialStart();
+  void HideTutorialHints();
+  bool BrakeHintShown() const;
+  void ClearTutorialHint();
+  void RetireHoldHint();
   engine::Routine GameWinLogic();
   engine::Routine TutorialWinLogic();
   engine::Routine GameLooseLogic();
@@ -136,6 +149,9 @@ class Varn_GamePlay : public Generic::RaceController {
   engine::Routine StartLoadMenu();
 
   bool videoBonusPaid_ = false;
+  // The time scale the pause panel found, given back on resume (the tutorial hint's slow motion).
+  double timeScaleBeforePause_ = 1;
+  double holdHintRidden_ = 0;  // game seconds ridden under the hold hint
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay
