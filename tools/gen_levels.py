@@ -108,13 +108,16 @@ CAMERA = {
     "EndPosLerpSpeed": 3.0,
     "CameraRotLerpSpeed": 6.0,
 }
-# Obstacle-zone framings by obstacle kind: (camera offset, look offset).
+# Obstacle-zone framings by obstacle kind: (camera offset, look offset). The side views stay
+# inside the posts and frames beside the lanes, so those never come between camera and rider.
 ZONE_FRAMING = {
-    "hurdle": ([-6.5, 2.5, 1.0], [4.0, 0.5, 0.0]),
+    "hurdle": ([-3.5, 5.2, -1.5], [4.0, 0.5, 0.0]),
     "slide_saw": ([5.5, 3.5, -4.0], [5.0, 0.0, 0.0]),
-    "swing_saw": ([-7.0, 3.0, -2.0], [5.0, 1.5, 0.0]),
+    "swing_saw": ([-4.8, 3.4, -3.0], [5.0, 1.5, 0.0]),
     "gate": ([0.0, 7.0, -6.0], [6.0, 0.0, 0.0]),
     "ramp": ([-9.0, 3.0, 3.0], [2.0, 1.0, 0.0]),
+    # From behind, a loop's own wall hides the rider: beside the track, between lanes and trees.
+    "loop": ([-9.0, 0.6, -1.5], [0.0, 0.3, 0.0]),
 }
 
 # The gameplay controller's designer values.
@@ -310,6 +313,7 @@ ZONE_ENTER_AT = 1.0
 ZONE_EXIT_AT = 15.5
 RAMP_SPAN = 66.0
 LOOP_SPAN = 24.0
+LOOP_CAMERA_CLEAR = 16.0  # from the loop's foot, where its zone ends
 BOOST_SPAN = 8.0
 
 
@@ -425,6 +429,10 @@ class Track:
         points.append((x0, 0.0))
         self.add_points(points)
         self.objects.append(lanes_volume(name + "_Start", "LoopStart", x0 - 6.0, 1.2, 0.6, 2.4))
+        # The camera's view from the side lasts until the loop is far enough behind for the view
+        # from behind to clear it. No tutorial hint counts it.
+        self.zone_enter("loop", name, x0 - 6.0)
+        self.zone_exit(name, x0 + LOOP_CAMERA_CLEAR)
         self.x = x0
         self.straight(LOOP_SPAN - 10.0)
 
@@ -436,8 +444,10 @@ class Track:
         self.objects.append(obj("FinishLine", "Finish", (x, 2.0, 0), components=[
             box((0.8, 4.0, 2 * TRACK_HALF_WIDTH), trigger=True),
             comp("PositionCalculate", Position=0)], children=[
-            obj("BannerLeft", position=(0, 2.5, TRACK_HALF_WIDTH + 0.5)),
-            obj("BannerRight", position=(0, 2.5, -TRACK_HALF_WIDTH - 0.5))]))
+            obj("BannerLeft", position=(0, 2.5, TRACK_HALF_WIDTH + 0.5),
+                components=[box((0.4, 9.0, 0.4))]),
+            obj("BannerRight", position=(0, 2.5, -TRACK_HALF_WIDTH - 0.5),
+                components=[box((0.4, 9.0, 0.4))])]))
         self.straight(RUN_OUT)
 
 
@@ -447,7 +457,8 @@ def hurdle(name, x, p):
         box((0.5, 0.5, 10.0)),
         motion("MovementTwoWay", _targetLocation=vec(0, p["high"], 0), _moveDuration=num(p["move"]),
                _moveDelay=num(p["delay"]), _moveEase="InOutSine")], children=[zone])
-    posts = [obj("Post_%s" % side, position=(0, 2.0, z)) for side, z in (("L", 5.4), ("R", -5.4))]
+    posts = [obj("Post_%s" % side, position=(0, 2.0, z), components=[box((0.35, 4.0, 0.35))])
+             for side, z in (("L", 5.4), ("R", -5.4))]
     return obj(name, position=(x, 0, 0), children=[bar, *posts])
 
 
@@ -473,7 +484,11 @@ def swing_saw(name, x, p):
                _rotateDuration=num(p["rotate"]), _moveDelay=num(p["delay"]),
                _rotateDelay=num(p["back"]), _rotateEase="InOutSine")],
         children=[obj("Arm", position=(0, -arm_length / 2, 0)), blade, zone])
-    return obj(name, position=(x, 0, 0), children=[pivot])
+    # The frame the pendulum hangs from: solid, as the riders' ragdolls and the camera meet it.
+    frame = [obj("FrameL", position=(0, 3.6, 5.6), components=[box((0.45, 7.2, 0.45))]),
+             obj("FrameR", position=(0, 3.6, -5.6), components=[box((0.45, 7.2, 0.45))]),
+             obj("FrameTop", position=(0, 7.2, 0), components=[box((0.45, 0.45, 11.6))])]
+    return obj(name, position=(x, 0, 0), children=[pivot, *frame])
 
 
 def gate(name, x, p):
@@ -487,7 +502,8 @@ def gate(name, x, p):
         motion("FullRotateOnFixAxis", _targetRotation=vec(p["angle"], 0, 0),
                _rotateDuration=num(p["rotate"]), _rotateEase="InOutSine")],
         children=[arm, zone])
-    return obj(name, position=(x, 0, 0), children=[obj("Post", position=(0, 1.0, 6.6)), pivot])
+    post = obj("Post", position=(0, 1.0, 6.6), components=[box((0.6, 2.0, 0.6))])
+    return obj(name, position=(x, 0, 0), children=[post, pivot])
 
 
 def barrier(name, x, p):
