@@ -1127,7 +1127,7 @@ def outputs():
     files["Resources/Race/Autoplay.json"] = {
         "type": "AutoplaySettings", "Scene": "GamePlay",
         "LevelAndAISpawner": "Race/LevelAndAISpawner", "LookAhead": 6, "RayHeights": [0.5, 1.2],
-        "RaceTimeout": 600, "MenuFor": 2, "PauseAfter": 5, "PauseFor": 4}
+        "RaceTimeout": 600, "MenuFor": 4, "PauseAfter": 5, "PauseFor": 4}
     files["Resources/TorvelInteractive/Varn/CoinStore.json"] = coin_store()
     files["Scenes/GamePlay.json"] = scene()
     files["Scenes/SplashScreen.json"] = frontend_ui.splash_scene()
