@@ -1,5 +1,6 @@
 #include "game/gameplay/Varn_GamePlay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Actions.h"
@@ -55,6 +56,7 @@ Varn_SFXController* Audio() {
 }
 
 constexpr double kHoldHintRideSeconds = 1.5;
+constexpr double kRaceStandsStill = 0;
 
 std::string WithoutClone(std::string name) {
   const std::string clone = "(Clone)";
@@ -553,7 +555,10 @@ void Varn_GamePlay::PauseGame() {
   Show(PauseDialogue, true);
   AdsManager::ShowCrosspromoNativeAd();
   if (auto* audio = Audio()) audio->PauseMusicLoop();
-  runtime().time().SetTimeScale(VarnSettings::GetPauseTimeScale());
+  // The race stands still under the panel: at the project's pause time scale (a hundredth) the
+  // riders crept on, and a window left in the background for long came back to a lost race.
+  runtime().time().SetTimeScale(
+      std::min<double>(VarnSettings::GetPauseTimeScale(), kRaceStandsStill));
 }
 
 // The time scale the pause found comes back (a tutorial hint's slow motion stays until the hint
