@@ -918,7 +918,8 @@ def race_hud():
         obj("FinishFlag", components=[rect((1, 0.5), size=(10, 40)),
                                       comp("Image", color=vec(1, 1, 1, 1))]),
         *markers, player_marker])
-    standings = comp("RaceStandings", Race=RACE, PlaceText=r + "Hud/PlacePanel/PlaceText",
+    standings = comp("RaceStandings", Race=RACE, PlacePanel=r + "Hud/PlacePanel",
+                     PlaceText=r + "Hud/PlacePanel/PlaceText",
                      PlayerMarker=r + "Hud/TrackProgress/PlayerMarker",
                      RivalMarkers=[r + "Hud/TrackProgress/" + m["name"] for m in markers])
     return obj("Hud", components=[stretch(), standings], children=[place, track])
@@ -1048,8 +1049,8 @@ def race_panel(players):
         pause, exit_dialogue, win, loose,
         obj("RewardPanel", active=False, components=[rect(pos=(0, 70), size=(500, 150)),
                                                      comp("Image", color=vec(0, 0, 0, 0.5))],
-            children=[text("RewardCaption", "COINS EARNED", pos=(0, 40), size=(480, 50), font=32),
-                      text("RewardText", "0", pos=(0, -22), size=(480, 84), font=60,
+            children=[text("RewardCaption", "COINS EARNED", pos=(0, 45), size=(480, 50), font=32),
+                      text("RewardText", "0", pos=(0, -25), size=(480, 80), font=60,
                            color=(1, 0.85, 0.2, 1))]),
     ])
 

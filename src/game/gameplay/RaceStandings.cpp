@@ -41,6 +41,7 @@ std::string Ordinal(int place) {
 
 void RaceStandings::VisitFields(engine::FieldVisitor& v) {
   v.Field("Race", Race);
+  v.Field("PlacePanel", PlacePanel);
   v.Field("PlaceText", PlaceText);
   v.Field("PlayerMarker", PlayerMarker);
   v.Field("RivalMarkers", RivalMarkers);
@@ -103,6 +104,8 @@ void RaceStandings::Update() {
     if (rival) PlaceMarker(RivalMarkers[i], Progress(*rival));
   }
   PlaceMarker(PlayerMarker, Progress(*player));
+  if (auto* panel = PlacePanel.Get(); panel && panel->ActiveSelf() == others_.empty())
+    panel->SetActive(!others_.empty());
   const int place = PlaceOf({player->distanceTravelled, player->FinishedAs()}, others_);
   if (place != shownPlace_ && PlaceText) {
     PlaceText->text = Ordinal(place);

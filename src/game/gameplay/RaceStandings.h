@@ -34,6 +34,8 @@ std::string Ordinal(int place);
 class RaceStandings : public engine::Component {
  public:
   engine::Ref<Varn_GamePlay> Race;
+  // The place, shown while there are rivals to be placed among.
+  engine::Ref<engine::GameObject> PlacePanel;
   engine::Ref<engine::Text> PlaceText;
   // Markers on the track bar (anchored along it): the player's, and one per rival.
   engine::Ref<engine::GameObject> PlayerMarker;

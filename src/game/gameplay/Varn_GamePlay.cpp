@@ -192,6 +192,7 @@ void Varn_GamePlay::InitializeVariables() {
   startCounter = 3;
   rewardAmount = 0;
   videoBonusPaid_ = false;
+  hintUnderPause_ = false;
   GameEnded = false;
   currentSublevel = Save().SubLevel;
   currentLevel = Save().Level;
@@ -320,11 +321,10 @@ void Varn_GamePlay::HideTutorialHints() {
   hint->SetActive(false);
 }
 
-// The second hint slows the race until it is answered.
+// The second hint slows the race until it is answered (the pause panel may hide it meanwhile).
 bool Varn_GamePlay::BrakeHintShown() const {
   auto* hint = TutorialInstruction.Get();
-  return hint && hint->ActiveSelf() && hint->Children().size() > 1 &&
-         hint->Children()[1]->ActiveSelf();
+  return hint && hint->Children().size() > 1 && hint->Children()[1]->ActiveSelf();
 }
 
 // The hints go, and with them the slow motion of the one that asked for an answer; under the
@@ -549,7 +549,12 @@ void Varn_GamePlay::Update() {
 }
 
 void Varn_GamePlay::PauseGame() {
-  if (!PausePanelShown()) timeScaleBeforePause_ = runtime().time().TimeScale();
+  if (!PausePanelShown()) {
+    timeScaleBeforePause_ = runtime().time().TimeScale();
+    // The panel takes the screen; a tutorial hint waits behind it, not drawn under it.
+    hintUnderPause_ = TutorialInstruction && TutorialInstruction->ActiveSelf();
+    Show(TutorialInstruction, false);
+  }
   AdsManager::ShowAds(PlacementNames::PauseScreen);
   ButtonPressedSFX();
   Show(PauseDialogue, true);
@@ -564,8 +569,11 @@ void Varn_GamePlay::PauseGame() {
 // The time scale the pause found comes back (a tutorial hint's slow motion stays until the hint
 // is answered); without a pause, the project's default.
 void Varn_GamePlay::ResumeGame() {
-  runtime().time().SetTimeScale(PausePanelShown() ? timeScaleBeforePause_
-                                                  : VarnSettings::GetDefaultTimeScale());
+  const bool paused = PausePanelShown();
+  runtime().time().SetTimeScale(paused ? timeScaleBeforePause_
+                                       : VarnSettings::GetDefaultTimeScale());
+  if (paused && hintUnderPause_) Show(TutorialInstruction, true);
+  hintUnderPause_ = false;
   ButtonPressedSFX();
   Show(PauseDialogue, false);
   AdsManager::HideCrosspromoNativeAd();

@@ -152,6 +152,7 @@ class Varn_GamePlay : public Generic::RaceController {
   // The time scale the pause panel found, given back on resume (the tutorial hint's slow motion).
   double timeScaleBeforePause_ = 1;
   double holdHintRidden_ = 0;  // game seconds ridden under the hold hint
+  bool hintUnderPause_ = false;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay
