@@ -2,16 +2,17 @@
 JOBS ?= $(shell nproc)
 PLAY_DIR ?= $(CURDIR)/build/play-data
 
-.PHONY: setup play test bench bench-backend balance build format clean
+.PHONY: setup play test bench bench-backend bench-backend-faults balance build package format clean \
+  fuzz soak
 
 setup:
 	@scripts/setup
 
 build/release/CMakeCache.txt: | setup
-	@cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DCHAINLINE_TESTS=OFF -DCHAINLINE_BENCH=ON >/dev/null
+	@cmake --preset release >/dev/null
 
 build/asan/CMakeCache.txt: | setup
-	@cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCHAINLINE_SANITIZE=ON -DCHAINLINE_TESTS=ON >/dev/null
+	@cmake --preset asan >/dev/null
 
 build: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS) --target chainline chainline-backend
@@ -26,25 +27,54 @@ play: build
 	  scripts/play build/release $(PLAY_DIR) --headless --autoplay --data-dir $(PLAY_DIR) --races 4 --policy careful; \
 	fi
 
+# The Debian packages of the game and the backend, in build/package/.
+package: build/release/CMakeCache.txt
+	@cmake --build build/release -j $(JOBS) --target chainline chainline-backend chainline_icons
+	@cd build/release && cpack -G DEB -B $(CURDIR)/build/package >/dev/null
+	@ls build/package/*.deb
+
 # The designer's report: every level x rider x policy over 30 seeds, in build/balance/.
 balance: build
 	./build/release/chainline balance --out build/balance
 
+# Quiet: a progress line, then compiler messages, failed tests with their output, skipped tests
+# and the summary; the whole output is kept in build/asan/build.log and build/asan/test.log.
 test: build/asan/CMakeCache.txt
-	@cmake --build build/asan -j $(JOBS)
-	@cd build/asan && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	@scripts/test build/asan $(JOBS)
 
 bench: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
 
-# The backend against nginx with wrk (bench/README.md); wrk and nginx are installed for it alone.
+# The backend alone and the cluster (scripts/cluster) against nginx's static reply, with wrk
+# (bench/README.md); wrk is installed for them alone.
 bench-backend: build/release/CMakeCache.txt
 	@scripts/setup --bench
 	@cmake --build build/release -j $(JOBS) --target chainline-backend
 	@bench/backend/wrk_vs_nginx.sh
+	@bench/backend/cluster_bench.sh
+
+# The cluster's fault runs: an instance killed under load, PostgreSQL restarted, slow sockets.
+bench-backend-faults: build/release/CMakeCache.txt
+	@scripts/setup --bench
+	@cmake --build build/release -j $(JOBS) --target chainline-backend
+	@bench/backend/cluster_faults.sh
+
+# Every reader under libFuzzer (clang, with AddressSanitizer and UndefinedBehaviorSanitizer) for
+# FUZZ_SECONDS each; `make test` replays the corpora and the kept findings (fuzz/README.md).
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/setup --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Debug -DCHAINLINE_SANITIZE=ON \
+	  -DCHAINLINE_FUZZ=ON -DCHAINLINE_TESTS=OFF >/dev/null
+	@cmake --build build/fuzz -j $(JOBS) --target chainline_fuzzers
+	@scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
+# SIGKILL at random instants of headless autoplay against the reference backend, SOAK_KILLS
+# times, checking the data folder after each kill and each clean run that follows.
+SOAK_KILLS ?= 1000
+soak: build
+	@scripts/soak build/release $(SOAK_KILLS)
 
 format: setup
 	@python3 tools/format.py

@@ -37,6 +37,10 @@ void DeclareAdvertOptions(CLI::App& app, AdvertOptions& options) {
   app.add_option("--ad-delay", options.delay,
                  "Seconds of real time an advert load takes on the test-ad network (default 1)")
       ->check(NumberFrom(0, std::numeric_limits<double>::max(), "a number of 0 or more"));
+  app.add_option("--ad-reward-order", options.rewardOrder,
+                 "Whether the test-ad network reports a rewarded video's reward before its close "
+                 "or after it, as real networks do either (default before)")
+      ->check(CLI::IsMember({"before", "after"}));
 }
 
 void PrepareAdverts(engine::RuntimeOptions& runtimeOptions, const AdvertOptions& options,
@@ -46,6 +50,8 @@ void PrepareAdverts(engine::RuntimeOptions& runtimeOptions, const AdvertOptions&
   settings.loadDelaySeconds = options.delay;
   settings.seed = seed;
   settings.windowed = windowed;
+  settings.rewardOrder = options.rewardOrder == "after" ? kits::mediation::RewardOrder::AfterClose
+                                                        : kits::mediation::RewardOrder::BeforeClose;
   runtimeOptions.services.Provide<kits::mediation::MediationSdk>(
       std::make_unique<kits::mediation::SimulatedMediationSdk>(settings));
 }

@@ -1,10 +1,12 @@
 // The command line's advert side: the game's test-ad network with its fill rate (`--ad-fill F`,
-// 0 to 1) and load delay (`--ad-delay S`, seconds of real time).
+// 0 to 1), load delay (`--ad-delay S`, seconds of real time) and the order it reports a rewarded
+// video's reward and close in (`--ad-reward-order before|after`).
 #pragma once
 
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <string>
 
 #include "engine/Runtime.h"
 
@@ -13,6 +15,7 @@ namespace chainline_app {
 struct AdvertOptions {
   double fill = 1;
   double delay = 1;
+  std::string rewardOrder = "before";
 };
 
 void DeclareAdvertOptions(CLI::App& app, AdvertOptions& options);

@@ -1,13 +1,16 @@
 #include "NetworkRun.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <memory>
-#include <set>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "engine/Clock.h"
 #include "engine/FramePacer.h"
+#include "engine/Time.h"
 #include "engine/web/CurlTransport.h"
 #include "engine/web/ScriptedTransport.h"
 #include "game/ads/SylvexSettings.h"
@@ -34,32 +37,110 @@ class PacedClock final : public engine::Clock {
   engine::MonotonicClock clock_;
 };
 
-// Autoplay against a backend on the manual clock: a frame waits for the transfers in flight, so
-// a run gives the same lines for the same replies however fast the machine is. Each transfer
-// ends by its own timeout at the latest.
+// Autoplay against a backend on the manual clock. A frame waits for the exchanges in flight (the
+// start-up's and the catalogue's requests), each no longer than its own limits, so a run gives the
+// same lines for the same replies however fast the machine is. Downloads never hold a frame: they
+// go on in the background. While one is on its way the game runs at most kMaxSpeedWhileDownloading
+// times faster than the wall clock, so a healthy download takes a moment of game time as it would
+// for a player rather than a whole race; and one that arrives is handed over no earlier than
+// kDownloadGameSeconds after it was sent, so a healthy backend gives the same lines at every run.
+// A stalled or dripping download only slows the run to that speed until it ends by its limits.
 class SettlingTransport final : public engine::web::WebTransport {
  public:
   void Start(engine::web::TransferId id, const engine::web::WebRequest& request) override {
-    in_flight_.insert(id);
+    if (request.bodyFile.empty()) {
+      const double limit = request.limits.timeoutSeconds + kLimitSlackSeconds;
+      exchanges_[id] = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(limit));
+    } else {
+      downloads_[id] = GameSeconds() + kDownloadGameSeconds;
+    }
     inner_.Start(id, request);
   }
   void Cancel(engine::web::TransferId id) override {
-    in_flight_.erase(id);
+    exchanges_.erase(id);
+    downloads_.erase(id);
+    std::erase_if(held_, [id](const Held& h) { return h.completion.id == id; });
     inner_.Cancel(id);
   }
   void Poll(std::vector<engine::web::WebCompletion>& finished) override {
     for (;;) {
-      const std::size_t before = finished.size();
-      inner_.Poll(finished);
-      for (std::size_t i = before; i < finished.size(); ++i) in_flight_.erase(finished[i].id);
-      if (in_flight_.empty()) return;
+      inner_.Poll(arrived_);
+      for (engine::web::WebCompletion& done : arrived_) Sort(std::move(done), finished);
+      arrived_.clear();
+      const auto now = std::chrono::steady_clock::now();
+      // Past its limits an exchange is no longer waited for; the transport still ends it.
+      std::erase_if(exchanges_, [now](const auto& e) { return e.second <= now; });
+      if (exchanges_.empty()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    HandOverDownloads(finished);
+    KeepPaceWithDownloads();
   }
 
  private:
+  static constexpr double kDownloadGameSeconds = 2;
+  static constexpr double kMaxSpeedWhileDownloading = 20;
+  static constexpr double kLimitSlackSeconds = 1;
+
+  struct Held {
+    double due;
+    engine::web::WebCompletion completion;
+  };
+
+  static double GameSeconds() {
+    return engine::Runtime::HasCurrent() ? engine::Runtime::Current().time().RealTime() : 0;
+  }
+  void Sort(engine::web::WebCompletion done, std::vector<engine::web::WebCompletion>& finished) {
+    if (auto download = downloads_.find(done.id); download != downloads_.end()) {
+      held_.push_back({download->second, std::move(done)});
+      downloads_.erase(download);
+      return;
+    }
+    exchanges_.erase(done.id);
+    finished.push_back(std::move(done));
+  }
+  // In the order they were due, then sent: the same order at every run.
+  void HandOverDownloads(std::vector<engine::web::WebCompletion>& finished) {
+    if (held_.empty()) return;
+    std::sort(held_.begin(), held_.end(), [](const Held& a, const Held& b) {
+      return a.due != b.due ? a.due < b.due : a.completion.id < b.completion.id;
+    });
+    const double now = GameSeconds();
+    std::size_t due = 0;
+    while (due < held_.size() && engine::Time::Reached(now, held_[due].due)) ++due;
+    for (std::size_t i = 0; i < due; ++i) finished.push_back(std::move(held_[i].completion));
+    held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(due));
+  }
+
+  // From the moment downloads are on their way, game time may not run ahead of the wall clock
+  // by more than the speed allows.
+  void KeepPaceWithDownloads() {
+    if (downloads_.empty()) {
+      paced_since_.reset();
+      return;
+    }
+    const auto wall = std::chrono::steady_clock::now();
+    if (!paced_since_) paced_since_ = Pace{wall, GameSeconds()};
+    const double gameAhead = (GameSeconds() - paced_since_->game) / kMaxSpeedWhileDownloading;
+    const auto due =
+        paced_since_->wall + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(gameAhead));
+    if (due > wall) std::this_thread::sleep_until(due);
+  }
+
+  struct Pace {
+    std::chrono::steady_clock::time_point wall;
+    double game;
+  };
+
   engine::web::CurlTransport inner_;
-  std::set<engine::web::TransferId> in_flight_;
+  std::optional<Pace> paced_since_;
+  std::map<engine::web::TransferId, std::chrono::steady_clock::time_point> exchanges_;
+  std::map<engine::web::TransferId, double> downloads_;  // the game time each is due, at the least
+  std::vector<Held> held_;
+  std::vector<engine::web::WebCompletion> arrived_;  // reused every poll
 };
 
 CLI::Validator HttpAddress() {

@@ -84,6 +84,8 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
                 const std::function<int()>& play) {
   present::PresenterOptions po;
   po.window.title = std::string(runtime.application().ProductName());
+  po.window.width = options.width;
+  po.window.height = options.height;
   po.font = options.assets / "Fonts" / "DejaVuSans.ttf";
   po.screenshot = options.screenshot;
   po.screenshotAt = options.screenshotAt;
@@ -111,16 +113,7 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
     runtime.services().Provide<engine::Clipboard>(std::make_unique<present::SdlClipboard>());
     kits::native::ProvideWindowedServices(runtime);
   }
-  // The game boots into no scene of its own yet: show the menu scene.
-  if (runtime.scenes().ActiveSceneName() == "Untitled" && !play)
-    runtime.scenes().LoadScene("GamePlay");
-
-  int code = 0;
-  if (play) {
-    code = play();
-  } else {
-    while (!runtime.application().QuitRequested()) runtime.Frame();
-  }
+  int code = play();
   const present::Presenter& p = **presenter;
   // Quitting (closing the window, the screenshot taken) ends autoplay's races early: not a fault.
   if (runtime.application().QuitRequested()) code = 0;

@@ -17,6 +17,7 @@ struct WindowedOptions {
   bool scripted = false;             // autoplay holds the pointer
   bool frameStats = false;           // print where the frames' time went
   double startedAt = 0;              // the process's start on the monotonic clock (seconds)
+  int width = 1280, height = 720;    // of the window, in pixels
 };
 
 // Whether a window can be shown: an X or Wayland display, or a video driver named for SDL (its
@@ -26,8 +27,8 @@ bool DisplayAvailable();
 // Seconds on the monotonic clock, the base of WindowedOptions::startedAt.
 double MonotonicSeconds();
 
-// Opens the window on the booted runtime and runs `play` (autoplay's races), or frames until the
-// game quits when there is none. Returns the process's exit code; messages go to stderr.
+// Opens the window on the booted runtime and runs `play` (autoplay's races, or the game's frames
+// from its first scene) in it. Returns the process's exit code; messages go to stderr.
 int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
                 const std::function<int()>& play);
 

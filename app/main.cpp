@@ -21,8 +21,10 @@
 #include "engine/Log.h"
 #include "engine/Result.h"
 #include "engine/Runtime.h"
+#include "engine/ui/UiDump.h"
 #include "game/GameBoot.h"
 #include "game/gameplay/Autoplay.h"
+#include "present/Window.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ using namespace TorvelInteractive;
 // Exit codes: 1 when the game cannot run, 2 for a bad command line.
 constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
+
+struct WindowSize {
+  int width = 0, height = 0;
+};
 
 struct Options {
   bool headless = false;
@@ -47,6 +53,10 @@ struct Options {
   std::string screenshot;
   double screenshotAt = 0;
   bool frameStats = false;
+  bool verbose = false;
+  std::string windowSizeText;
+  std::optional<WindowSize> windowSize;  // from windowSizeText
+  std::string uiDump;
   double startedAt = 0;  // on the monotonic clock
   chainline_app::NetworkOptions network;
   chainline_app::AdvertOptions adverts;
@@ -71,6 +81,34 @@ CLI::Validator NonNegative(bool whole) {
                         " of 0 or more, got \"" + text + "\"";
       },
       whole ? "COUNT" : "SECONDS");
+}
+
+// "WxH", at least the smallest window the screens hold their layout in.
+std::optional<WindowSize> ParseWindowSize(const std::string& text) {
+  WindowSize size;
+  char x = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d%n", &size.width, &x, &size.height, &used) != 3 ||
+      used != static_cast<int>(text.size()) || (x != 'x' && x != 'X'))
+    return std::nullopt;
+  return size;
+}
+
+CLI::Validator WindowSizeCheck() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        constexpr int kLargest = 16384;
+        const auto size = ParseWindowSize(text);
+        const bool ok = size && size->width >= present::kMinimumWidth &&
+                        size->height >= present::kMinimumHeight && size->width <= kLargest &&
+                        size->height <= kLargest;
+        return ok ? std::string()
+                  : "expected WIDTHxHEIGHT of at least " + std::to_string(present::kMinimumWidth) +
+                        "x" + std::to_string(present::kMinimumHeight) + " (at most " +
+                        std::to_string(kLargest) + "x" + std::to_string(kLargest) + "), got \"" +
+                        text + "\"";
+      },
+      "WxH");
 }
 
 CLI::Validator RaceCount() {
@@ -99,18 +137,15 @@ CLI::Validator Policy() {
       "POLICY");
 }
 
-// The packaged assets: next to the executable, in an install tree, or in the source tree.
+// The packaged assets, found from the executable: share/chainline beside its bin/ folder when
+// installed, else the assets staged next to it in a build tree.
 fs::path FindAssets(const char* argv0) {
   std::error_code ec;
   fs::path exe = fs::canonical("/proc/self/exe", ec);
   if (ec) exe = fs::absolute(argv0);
-  for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-    if (fs::is_directory(dir / "assets" / "Resources")) return dir / "assets";
-    if (fs::is_directory(dir / "share" / "chainline" / "assets"))
-      return dir / "share/chainline/assets";
-    if (dir == dir.root_path()) break;
-  }
-  return CHAINLINE_SOURCE_ASSETS;
+  const fs::path installed = exe.parent_path().parent_path() / "share" / "chainline";
+  if (fs::is_directory(installed / "Resources", ec)) return installed;
+  return exe.parent_path() / "assets";
 }
 
 // An assets folder is one the game can read its Resources/ from.
@@ -167,21 +202,50 @@ int RunAutoplay(engine::Runtime& runtime, const Options& options) {
   return 0;
 }
 
-// Without --autoplay the game opens on its splash scene and runs frames.
-int RunFrames(engine::Runtime& runtime, const Options& options) {
+// Without --autoplay the game opens on its splash scene and runs frames, in the window or not:
+// N frames, S seconds of the runtime's clock (the manual one headless, the monotonic one in the
+// window and with --realtime), or until it is closed or interrupted.
+int RunFrames(engine::Runtime& runtime, const Options& options, bool manualClock) {
   std::signal(SIGINT, [](int) { g_interrupted = 1; });
   runtime.scenes().LoadScene(std::string(kFirstScene));
-  if (options.frames) {
-    runtime.RunFrames(*options.frames);
-  } else if (options.seconds) {
-    runtime.RunRealSeconds(*options.seconds);
-  } else {
-    while (!g_interrupted && !runtime.application().QuitRequested()) runtime.Frame();
+  const double end = runtime.time().RealTime() + options.seconds.value_or(0);
+  for (long long frame = 0; !g_interrupted && !runtime.application().QuitRequested(); ++frame) {
+    if (options.frames && frame >= *options.frames) break;
+    if (options.seconds && engine::Time::Reached(runtime.time().RealTime(), end)) break;
+    runtime.Frame();
   }
-  std::printf("ran %lld frames: %.1f s on the manual clock, %.1f s of game time\n",
+  std::printf("ran %lld frames: %.1f s %s, %.1f s of game time\n",
               static_cast<long long>(runtime.time().FrameCount()), runtime.time().RealTime(),
-              runtime.time().GameTime());
+              manualClock ? "on the manual clock" : "of real time", runtime.time().GameTime());
   return 0;
+}
+
+// The data folder is made before anything reads it, so a folder that cannot be used is one
+// clear line and not a chain of failures further on.
+engine::Status PrepareDataFolder(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+    if (fs::exists(p, ec) && !fs::is_directory(p, ec))
+      return engine::Fail("cannot use the data folder \"" + folder.string() + "\": \"" +
+                          p.string() + "\" is a file, not a folder");
+    if (p == p.parent_path()) break;
+  }
+  fs::create_directories(folder, ec);
+  if (ec)
+    return engine::Fail("cannot make the data folder \"" + folder.string() + "\": " + ec.message());
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    return engine::Fail("cannot write in the data folder \"" + folder.string() +
+                        "\": " + std::strerror(errno));
+  return engine::Ok();
+}
+
+// Starts the game; a failure is printed once (the log may have shown it as an error already).
+engine::Result<GameBootReport> Boot(engine::Runtime& runtime) {
+  engine::LogCapture log;
+  auto boot = BootGame(runtime);
+  if (!boot && !log.Contains(engine::LogLevel::Error, boot.message()))
+    std::fprintf(stderr, "chainline: %s\n", boot.message().c_str());
+  return boot;
 }
 
 // The data folder: --data-dir, else a fresh one for autoplay, else the player's.
@@ -208,6 +272,7 @@ int RunBalance(const chainline::BalanceCommand& balance, const Options& options,
 }
 
 int Run(const Options& options, const char* argv0) {
+  engine::Log::SetEchoLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   const fs::path assets = options.assets.empty() ? FindAssets(argv0) : fs::path(options.assets);
   if (auto ok = CheckAssets(assets); !ok) {
     std::fprintf(stderr, "chainline: %s%s\n",
@@ -220,21 +285,31 @@ int Run(const Options& options, const char* argv0) {
       return kBadUsage;
     }
   }
+  const bool windowed = !options.headless && chainline_app::DisplayAvailable();
+  if (!options.screenshot.empty() && !windowed) {
+    std::fprintf(stderr, options.headless
+                             ? "chainline: --screenshot draws in a window: not with --headless\n"
+                             : "chainline: --screenshot needs a display (DISPLAY, "
+                               "WAYLAND_DISPLAY) or SDL_VIDEODRIVER=offscreen\n");
+    return kBadUsage;
+  }
   auto dataDir = DataFolder(options);
+  if (dataDir) {
+    if (auto ok = PrepareDataFolder(*dataDir); !ok) dataDir = ok.error();
+  }
   if (!dataDir) {
     std::fprintf(stderr, "chainline: %s\n", dataDir.message().c_str());
     return kFailed;
   }
-  const bool windowed = !options.headless && chainline_app::DisplayAvailable();
   if (!options.headless && !windowed)
     std::fprintf(stderr, "chainline: no display (DISPLAY, WAYLAND_DISPLAY); running headless\n");
-  if (!options.screenshot.empty() && !windowed) {
-    std::fprintf(stderr, "chainline: --screenshot needs a display or SDL_VIDEODRIVER=offscreen\n");
-    return kBadUsage;
-  }
 
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.seed = options.seed;
+  if (options.windowSize) {
+    ro.screenWidth = options.windowSize->width;
+    ro.screenHeight = options.windowSize->height;
+  }
   chainline_app::PrepareNetwork(ro, options.network, options.autoplay);
   // The window paces its frames itself: its clock only measures them.
   if (windowed) ro.clock = std::make_unique<engine::MonotonicClock>();
@@ -242,27 +317,41 @@ int Run(const Options& options, const char* argv0) {
   chainline_app::PrepareAdverts(ro, options.adverts, options.seed, windowed && !options.autoplay);
   engine::Runtime runtime(std::move(ro));
   chainline_app::ApplyNetwork(options.network);
+  std::unique_ptr<engine::UiDump> dump;
+  if (!options.uiDump.empty()) {
+    auto opened = engine::UiDump::Open(runtime, options.uiDump);
+    if (!opened) {
+      std::fprintf(stderr, "chainline: --ui-dump: %s\n", opened.message().c_str());
+      return kBadUsage;
+    }
+    dump = std::move(*opened);
+  }
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
   if (!options.autoplay)
     std::printf(
         "%s %s (%s)\ndata folder: %s\n", std::string(runtime.application().ProductName()).c_str(),
         std::string(runtime.application().Version()).c_str(), windowed ? "windowed" : "headless",
         runtime.application().PersistentDataPath().c_str());
-  auto boot = BootGame(runtime);
-  if (!boot) {
-    std::fprintf(stderr, "chainline: %s\n", boot.message().c_str());
-    return kFailed;
+  auto boot = Boot(runtime);
+  if (!boot) return kFailed;
+  if (!options.autoplay) Report(*boot);
+  std::function<int()> play = [&] {
+    return options.autoplay ? RunAutoplay(runtime, options)
+                            : RunFrames(runtime, options, !windowed && !options.network.realtime);
+  };
+  if (!windowed) return play();
+  chainline_app::WindowedOptions wo;
+  wo.assets = assets;
+  wo.screenshot = options.screenshot;
+  wo.screenshotAt = options.screenshotAt;
+  wo.scripted = options.autoplay;
+  wo.frameStats = options.frameStats;
+  wo.startedAt = options.startedAt;
+  if (options.windowSize) {
+    wo.width = options.windowSize->width;
+    wo.height = options.windowSize->height;
   }
-  if (windowed) {
-    chainline_app::WindowedOptions wo{assets,           options.screenshot, options.screenshotAt,
-                                      options.autoplay, options.frameStats, options.startedAt};
-    std::function<int()> play;
-    if (options.autoplay) play = [&] { return RunAutoplay(runtime, options); };
-    return chainline_app::RunWindowed(runtime, wo, play);
-  }
-  if (options.autoplay) return RunAutoplay(runtime, options);
-  Report(*boot);
-  return RunFrames(runtime, options);
+  return chainline_app::RunWindowed(runtime, wo, play);
 }
 
 void DeclareOptions(CLI::App& app, Options& options) {
@@ -278,12 +367,13 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "Folder of the packaged resources (default: the assets/ found next to the "
                  "executable or in the source tree)");
   auto* seconds =
-      app.add_option(
-             "--seconds", options.seconds,
-             "Run this many seconds of manual-clock time, then exit: S x 60 frames of 1/60 s "
-             "whatever the time scale, not wall-clock time")
+      app.add_option("--seconds", options.seconds,
+                     "Run this many seconds, then exit. Headless: of manual-clock time, S x 60 "
+                     "frames of 1/60 s whatever the time scale; in the window (and with "
+                     "--realtime): of wall-clock time")
           ->check(NonNegative(false));
-  auto* frames = app.add_option("--frames", options.frames, "Run this many frames, then exit")
+  auto* frames = app.add_option("--frames", options.frames,
+                                "Run this many frames, then exit (in the window too)")
                      ->check(NonNegative(true));
   seconds->excludes(frames);
   app.add_option("--seed", options.seed, "Seed of the random source")->check(NonNegative(true));
@@ -308,6 +398,15 @@ void DeclareOptions(CLI::App& app, Options& options) {
                  "Seconds of real time after start for --screenshot (default 0: the first frame)")
       ->check(NonNegative(false))
       ->needs(screenshot);
+  app.add_option("--window-size", options.windowSizeText,
+                 "Open the window (or the offscreen surface) at WxH pixels, 1280x720 by default "
+                 "and 800x600 at least; headless, the screen's size")
+      ->check(WindowSizeCheck());
+  app.add_option("--ui-dump", options.uiDump,
+                 "Write a JSON line to FILE each time the visible interface elements or their "
+                 "rectangles change (README: \"The window\")");
+  app.add_flag("--verbose", options.verbose,
+               "Also print the log's informational lines (by default: warnings and errors)");
   app.add_flag("--frame-stats", options.frameStats,
                "Windowed: at exit, print the CPU time per frame of simulation, UI and draw "
                "submission, the frame rate and the start-up time");
@@ -336,6 +435,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "chainline: %s\n", e.what());
     return kBadUsage;
   }
+  if (!options.windowSizeText.empty()) options.windowSize = ParseWindowSize(options.windowSizeText);
   if (balance.Chosen()) return RunBalance(balance, options, argv[0]);
   return Run(options, argv[0]);
 }

@@ -3,20 +3,24 @@
 namespace backend {
 
 engine::Result<DatabasePool::Lease> DatabasePool::Borrow() {
-  {
-    std::lock_guard lock(mutex_);
-    if (!idle_.empty()) {
-      Database db = std::move(idle_.back());
+  for (;;) {
+    std::optional<Database> db;
+    {
+      std::lock_guard lock(mutex_);
+      if (idle_.empty()) break;
+      db.emplace(std::move(idle_.back()));
       idle_.pop_back();
-      return Lease(*this, std::move(db));
     }
+    // A server restarted while the connection sat idle: open a new one instead.
+    if (!db->Broken()) return Lease(*this, std::move(*db));
   }
-  auto opened = Database::Open(file_);
+  auto opened = Database::Open(location_);
   if (!opened) return opened.error();
   return Lease(*this, std::move(*opened));
 }
 
 void DatabasePool::Return(Database db) {
+  if (db.Broken()) return;
   std::lock_guard lock(mutex_);
   idle_.push_back(std::move(db));
 }

@@ -1,13 +1,14 @@
-// One SQLite connection per worker at a time: connections are lent out and come back when the
-// lease ends, and a new one is opened when all are lent.
+// One database connection per worker at a time: connections are lent out and come back when the
+// lease ends, and a new one is opened when all are lent. A connection whose server went away is
+// dropped rather than lent again, so the request after a lost connection gets a fresh one.
 #pragma once
 
-#include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "backend/Sqlite.h"
+#include "backend/Database.h"
 
 namespace backend {
 
@@ -31,14 +32,14 @@ class DatabasePool {
     std::optional<Database> db_;
   };
 
-  explicit DatabasePool(std::filesystem::path file) : file_(std::move(file)) {}
+  explicit DatabasePool(std::string location) : location_(std::move(location)) {}
 
   engine::Result<Lease> Borrow();
 
  private:
   void Return(Database db);
 
-  std::filesystem::path file_;
+  std::string location_;
   std::mutex mutex_;
   std::vector<Database> idle_;
 };

@@ -1,12 +1,16 @@
 #include "backend/DemoData.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <stb_image.h>
 #include <stb_image_write.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -230,8 +234,15 @@ std::vector<unsigned char> DrawPicture(const DemoGame& game, int width, int heig
   return pixels;
 }
 
-// Runs a program with arguments, without a shell; succeeds when it exits with 0.
-engine::Status Run(const std::vector<std::string>& arguments) {
+std::filesystem::path TempName(const std::filesystem::path& file) {
+  std::filesystem::path temp = file;
+  temp += ".part";
+  temp += file.extension();  // for people: ffmpeg is told the format
+  return temp;
+}
+
+// Starts a program with arguments, without a shell.
+engine::Result<pid_t> Spawn(const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -240,72 +251,217 @@ engine::Status Run(const std::vector<std::string>& arguments) {
     return engine::Fail("demo media: cannot run " + arguments[0] + ": " +
                         std::generic_category().message(error) +
                         " (scripts/setup installs ffmpeg)");
+  return pid;
+}
+
+bool ExitedWell(pid_t pid) {
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-    return engine::Fail("demo media: " + arguments[0] + " failed making " + arguments.back());
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Low frame rate and a small size keep the clips about 20 to 100 KB and quick to make.
+std::vector<std::string> VideoCommand(const std::filesystem::path& out, int hue,
+                                      bool interstitial) {
+  std::string source = std::string(interstitial ? "testsrc2" : "testsrc") +
+                       "=duration=" + (interstitial ? "10" : "12") + ":size=320x180:rate=8";
+  return {"ffmpeg",
+          "-nostdin",
+          "-v",
+          "error",
+          "-y",
+          "-f",
+          "lavfi",
+          "-i",
+          source,
+          "-vf",
+          "hue=h=" + std::to_string(hue),
+          "-c:v",
+          "libx264",
+          "-preset",
+          "veryfast",
+          "-crf",
+          "32",
+          "-threads",
+          "1",
+          "-pix_fmt",
+          "yuv420p",
+          "-an",
+          "-f",
+          "mp4",
+          out.string()};
+}
+
+// Fsyncs a file or a folder; false when it cannot be opened or synced.
+bool Sync(const std::filesystem::path& path, bool folder) {
+  int fd = ::open(path.c_str(), (folder ? O_RDONLY | O_DIRECTORY : O_RDWR) | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+// Puts a checked temporary file in its place so a kill or power loss leaves the old state or
+// the whole new file, never part of one.
+engine::Status Commit(const std::filesystem::path& temp, const std::filesystem::path& file) {
+  auto fail = [&](std::string why) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return engine::Fail("demo media: " + file.string() + ": " + why);
+  };
+  if (auto checked = CheckDemoMediaFile(temp); !checked) return fail(checked.message());
+  if (!Sync(temp, false)) return fail("cannot sync the file");
+  std::error_code error;
+  std::filesystem::rename(temp, file, error);
+  if (error) return fail("cannot rename it into place: " + error.message());
+  if (!Sync(file.parent_path(), true)) return fail("cannot sync its folder");
   return engine::Ok();
 }
 
-engine::Status WriteVideo(const std::filesystem::path& file, int hue, bool interstitial) {
-  std::filesystem::path partial = file;
-  partial += ".part.mp4";
-  std::string source =
-      std::string(interstitial ? "testsrc2" : "testsrc") + "=duration=2:size=320x180:rate=24";
-  auto made = Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", source, "-vf",
-                   "hue=h=" + std::to_string(hue), "-c:v", "libx264", "-preset", "ultrafast",
-                   "-pix_fmt", "yuv420p", "-an", partial.string()});
-  if (!made) return made;
-  std::error_code error;
-  std::filesystem::rename(partial, file, error);
-  if (error)
-    return engine::Fail("demo media: cannot write " + file.string() + ": " + error.message());
-  return engine::Ok();
+void AppendBytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                             static_cast<std::size_t>(size));
 }
 
 engine::Status WritePicture(const std::filesystem::path& file, const DemoGame& game,
                             const DemoFile& demo, int variant) {
   std::vector<unsigned char> pixels = DrawPicture(game, demo.width, demo.height, variant);
-  std::filesystem::path partial = file;
-  partial += ".part";
-  if (stbi_write_png(partial.c_str(), demo.width, demo.height, 3, pixels.data(), demo.width * 3) ==
-      0)
-    return engine::Fail("demo media: cannot write " + partial.string());
+  std::string png;
+  if (stbi_write_png_to_func(AppendBytes, &png, demo.width, demo.height, 3, pixels.data(),
+                             demo.width * 3) == 0)
+    return engine::Fail("demo media: cannot encode " + file.string());
+  std::filesystem::path temp = TempName(file);
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    if (!out.flush()) return engine::Fail("demo media: cannot write " + temp.string());
+  }
+  return Commit(temp, file);
+}
+
+bool IsTempName(const std::filesystem::path& file) {
+  return file.filename().string().find(".part") != std::string::npos;
+}
+
+// Half-written files of a seed that was killed, from this build or an older one.
+void RemoveTempFiles(const std::filesystem::path& folder) {
   std::error_code error;
-  std::filesystem::rename(partial, file, error);
-  if (error)
-    return engine::Fail("demo media: cannot write " + file.string() + ": " + error.message());
-  return engine::Ok();
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    if (entry.is_regular_file(error) && IsTempName(entry.path()))
+      std::filesystem::remove(entry.path(), error);
 }
 
 }  // namespace
 
-engine::Status WriteDemoMedia(const std::filesystem::path& media) {
-  for (const DemoGame& game : kAdvertised) {
-    std::error_code error;
-    std::filesystem::create_directories(media / std::to_string(game.id), error);
-    if (error) return engine::Fail("demo media: cannot make a folder in " + media.string());
-    int variant = 0;
-    for (const DemoFile& demo : FilesOf(game.id)) {
-      std::filesystem::path file = media / demo.link;
-      if (std::filesystem::exists(file)) continue;
-      engine::Status written =
-          demo.width > 0 ? WritePicture(file, game, demo, variant++)
-                         : WriteVideo(file, game.hue, demo.type == AdTypes::INTERSTITIALVIDEO);
-      if (!written) return written;
-    }
+engine::Status CheckDemoMediaFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.eof() && in.fail()) return engine::Fail("cannot be read");
+  std::string name = file.filename().string();
+  if (name.ends_with(".png")) {
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                              static_cast<int>(bytes.size()), &width, &height, &channels, 0);
+    if (pixels == nullptr) return engine::Fail("not a whole PNG picture");
+    stbi_image_free(pixels);
+    return engine::Ok();
   }
+  // An MP4 is a run of boxes (4-byte size, 4-byte type) that tiles the file; ffmpeg writes the
+  // index box (moov) last, so a file cut short lacks it.
+  bool typed = false, indexed = false, data = false;
+  std::size_t at = 0;
+  while (at + 8 <= bytes.size()) {
+    auto byte = [&](std::size_t i) {
+      return static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[at + i]));
+    };
+    std::uint64_t size = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    std::string type = bytes.substr(at + 4, 4);
+    if (size == 1 && at + 16 <= bytes.size()) {
+      size = 0;
+      for (int i = 8; i < 16; ++i) size = size << 8 | byte(i);
+    }
+    if (size < 8 || size > bytes.size() - at) return engine::Fail("not a whole MP4 container");
+    typed |= at == 0 && type == "ftyp";
+    indexed |= type == "moov";
+    data |= type == "mdat";
+    at += size;
+  }
+  if (at != bytes.size() || !typed || !indexed || !data)
+    return engine::Fail("not a whole MP4 container");
   return engine::Ok();
 }
 
+engine::Status WriteDemoMedia(const std::filesystem::path& media) {
+  struct Clip {
+    pid_t pid;
+    std::filesystem::path temp, file;
+  };
+  std::vector<Clip> clips;
+  engine::Status status;
+  for (const DemoGame& game : kAdvertised) {
+    std::filesystem::path folder = media / std::to_string(game.id);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      status = engine::Fail("demo media: cannot make the folder " + folder.string());
+      break;
+    }
+    RemoveTempFiles(folder);
+    int variant = 0;
+    for (const DemoFile& demo : FilesOf(game.id)) {
+      std::filesystem::path file = media / demo.link;
+      bool picture = demo.width > 0;
+      int thisVariant = picture ? variant++ : 0;
+      if (std::filesystem::exists(file) && CheckDemoMediaFile(file)) continue;
+      if (picture) {
+        if (status = WritePicture(file, game, demo, thisVariant); !status) break;
+        continue;
+      }
+      // The clips are made side by side: a seed takes about as long as its slowest clip.
+      std::filesystem::path temp = TempName(file);
+      auto pid = Spawn(VideoCommand(temp, game.hue, demo.type == AdTypes::INTERSTITIALVIDEO));
+      if (!pid) {
+        status = pid.error();
+        break;
+      }
+      clips.push_back({*pid, temp, file});
+    }
+    if (!status) break;
+  }
+  for (const Clip& clip : clips) {
+    bool made = ExitedWell(clip.pid);
+    if (!status) continue;  // still waited for, so none is left running
+    status = made ? Commit(clip.temp, clip.file)
+                  : engine::Fail("demo media: ffmpeg failed making " + clip.file.string());
+  }
+  if (!status)
+    for (const Clip& clip : clips) {
+      std::error_code ignored;
+      std::filesystem::remove(clip.temp, ignored);
+    }
+  return status;
+}
+
 engine::Status SeedDemoData(Database& db, const std::filesystem::path& media) {
-  auto seeded = InTransaction(db, [&]() -> engine::Status {
+  if (!media.empty())
+    if (auto written = WriteDemoMedia(media); !written) return written;
+  return InTransaction(db, [&]() -> engine::Status {
     if (auto game = SeedGame(db); !game) return game;
     if (auto mediation = SeedMediation(db); !mediation) return mediation;
     return SeedAdvertised(db);
   });
-  if (!seeded || media.empty()) return seeded;
+}
+
+engine::Status EnsureDemoData(Database& db, const std::filesystem::path& media) {
+  auto seeded = HasAnyProject(db);
+  if (!seeded) return seeded.error();
+  if (!*seeded) return SeedDemoData(db, media);
+  auto demo = ProjectExists(db, kDemoProjectId, std::nullopt);
+  if (!demo) return demo.error();
+  if (!*demo || media.empty()) return engine::Ok();
   return WriteDemoMedia(media);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "backend/Database.h"
 #include "backend/Form.h"
-#include "backend/Sqlite.h"
 
 namespace backend {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "backend/Sqlite.h"
+#include "backend/Database.h"
 
 namespace backend {
 

@@ -1,7 +1,8 @@
-// The database layout and its upgrades: a schema version table and one step per version.
+// The database layout and its upgrades: a schema version table and one step per version, the
+// same steps on SQLite and PostgreSQL.
 #pragma once
 
-#include "backend/Sqlite.h"
+#include "backend/Database.h"
 
 namespace backend {
 

@@ -1,20 +1,15 @@
 #include "backend/Server.h"
 
-#include <httplib.h>
-#include <netinet/tcp.h>
-
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <iostream>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "backend/DatabasePool.h"
 #include "backend/DemoData.h"
 #include "backend/Exchanges.h"
 #include "backend/Form.h"
+#include "backend/HttpServer.h"
 #include "backend/MediaFolder.h"
 #include "backend/Region.h"
 #include "backend/Schema.h"
@@ -30,7 +25,7 @@ constexpr const char* kPlainText = "text/plain; charset=utf-8";
 using Exchange = Reply (*)(Database&, const Form&);
 
 struct Route {
-  const char* path;
+  std::string_view path;
   Exchange exchange;
 };
 
@@ -42,19 +37,18 @@ constexpr std::array<Route, 5> kRoutes{{
     {"/torvelads/scripts/fetchcpadurl.php", FetchPromotedMedia},
 }};
 
-// Routes are regular expressions: a path's dots must match only dots.
-std::string Literal(std::string_view path) {
-  std::string pattern;
-  for (char c : path) {
-    if (c == '.') pattern += '\\';
-    pattern += c;
-  }
-  return pattern;
+bool IsForm(const HttpRequest& request) {
+  return request.Header("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0;
 }
 
-bool IsForm(const httplib::Request& request) {
-  return request.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) ==
-         0;
+HttpResponse Text(int status, std::string body) {
+  return HttpResponse{status, kPlainText, std::move(body), {}};
+}
+
+// A server fault passes: a cache in front must not keep it.
+HttpResponse ServerFault(int status) {
+  return HttpResponse{
+      status, kPlainText, std::string(kRefusedServer), {{"Cache-Control", "no-store"}}};
 }
 
 }  // namespace
@@ -71,104 +65,70 @@ struct Server::Impl {
     }
   }
 
-  void Answer(Exchange exchange, const char* path, const httplib::Request& request,
-              httplib::Response& response) {
-    Reply reply = Handle(exchange, request);
-    if (reply.refused) Log(std::string("refused ") + path + ": " + reply.logNote);
-    response.status = reply.status;
-    response.set_content(reply.body, kPlainText);
+  HttpResponse Dispatch(const HttpRequest& request) {
+    try {
+      return Pick(request);
+    } catch (const std::exception&) {
+      Log("a request ended in an exception");
+      return ServerFault(500);
+    }
   }
 
-  Reply Handle(Exchange exchange, const httplib::Request& request) {
+  HttpResponse Pick(const HttpRequest& request) {
+    bool get = request.method == "GET" || request.method == "HEAD";
+    if (request.method == "POST") {
+      for (const auto& route : kRoutes)
+        if (request.path == route.path) return Answer(route, request);
+    } else if (get) {
+      // The connectivity probe: a plain GET of the base address.
+      if (request.path == "/") return Text(200, "OK");
+      if (request.path == kRegionPath) return AnswerRegion();
+      if (request.target.rfind(kMediaPrefix, 0) == 0) return ServeMedia(request);
+    }
+    return Text(404, "Not Found");
+  }
+
+  HttpResponse Answer(const Route& route, const HttpRequest& request) {
+    Reply reply = Handle(route.exchange, request);
+    if (reply.refused) Log("refused " + std::string(route.path) + ": " + reply.logNote);
+    if (reply.body == kRefusedServer) return ServerFault(reply.status);
+    return Text(reply.status, std::move(reply.body));
+  }
+
+  Reply Handle(Exchange exchange, const HttpRequest& request) {
     if (!IsForm(request)) return Refusal(kRefusedRequest, "not a URL-encoded form");
     auto form = Form::Parse(request.body);
     if (!form) return Refusal(kRefusedRequest, form.message());
     auto db = pool.Borrow();
     if (!db) return Refusal(kRefusedServer, db.message());
+    // A connection lost during the exchange fails this request as a server fault; the pool
+    // drops the connection and the next request gets a new one.
     return exchange(**db, *form);
   }
 
-  void ServeMedia(const httplib::Request& request, httplib::Response& response) {
+  HttpResponse ServeMedia(const HttpRequest& request) {
     std::string_view target = request.target;
-    auto link = target.rfind(kMediaPrefix, 0) == 0
-                    ? PercentDecode(target.substr(kMediaPrefix.size()), false)
-                    : engine::Result<std::string>(engine::Fail("not a media address"));
+    auto link = PercentDecode(target.substr(kMediaPrefix.size()), false);
     if (!link || !MediaFolder::CheckLink(*link)) {
       Log("refused a media link that is not a plain relative path");
-      response.status = 400;
-      response.set_content("Invalid media link", kPlainText);
-      return;
+      return Text(400, "Invalid media link");
     }
     auto bytes = media ? media->Read(*link) : engine::Result<std::string>(engine::Missing(""));
     if (!bytes) {
       if (!bytes.error().missing) Log(bytes.message());
-      response.status = bytes.error().missing ? 404 : 500;
-      response.set_content(bytes.error().missing ? "Not Found" : "Sorry, the media Failed",
-                           kPlainText);
-      return;
+      return bytes.error().missing ? Text(404, "Not Found") : Text(500, "Sorry, the media Failed");
     }
-    response.set_content(std::move(*bytes), std::string(MediaContentType(*link)));
+    return HttpResponse{200, std::string(MediaContentType(*link)), std::move(*bytes), {}};
   }
 
-  void AnswerRegion(httplib::Response& response) {
+  HttpResponse AnswerRegion() {
     auto db = pool.Borrow();
     auto inEea = db ? RegionInEea(**db) : engine::Result<bool>(db.error());
     if (!inEea) {
       Log("region: " + inEea.message());
-      response.status = 500;
-      response.set_content(std::string(kRefusedServer), kPlainText);
-      return;
+      return ServerFault(500);
     }
-    response.set_content(RegionReply(*inEea), "application/json");
-  }
-
-  void Configure() {
-    int threads = std::max(1, options.threads);
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http.set_payload_max_length(options.maxFormBytes);
-    http.set_keep_alive_max_count(std::max(1, options.keepAliveMaxCount));
-    http.set_keep_alive_timeout(std::max(1, options.keepAliveTimeoutSeconds));
-    // SO_REUSEADDR alone: the library's SO_REUSEPORT would let a second server share a port
-    // that is in use instead of failing to start. TCP_NODELAY (inherited by accepted sockets):
-    // headers and body go out in separate writes, and Nagle's wait for the client's delayed
-    // acknowledgement would add tens of milliseconds to every keep-alive reply.
-    http.set_socket_options([](socket_t sock) {
-      int yes = 1;
-      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-      setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    });
-    http.set_read_timeout(5, 0);
-    http.set_write_timeout(5, 0);
-    for (const Route& route : kRoutes) {
-      http.Post(Literal(route.path),
-                [this, route](const httplib::Request& request, httplib::Response& response) {
-                  Answer(route.exchange, route.path, request, response);
-                });
-    }
-    // The connectivity probe: a plain GET of the base address.
-    http.Get("/", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content("OK", kPlainText);
-    });
-    http.Get(Literal(kRegionPath), [this](const httplib::Request&, httplib::Response& response) {
-      AnswerRegion(response);
-    });
-    http.Get(std::string(kMediaPrefix) + ".*",
-             [this](const httplib::Request& request, httplib::Response& response) {
-               ServeMedia(request, response);
-             });
-    http.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-      if (!response.body.empty()) return;
-      const char* text = response.status == 413   ? "Invalid request: form too large"
-                         : response.status == 404 ? "Not Found"
-                                                  : "Invalid request";
-      response.set_content(text, kPlainText);
-    });
-    http.set_exception_handler(
-        [this](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-          Log("a request ended in an exception");
-          response.status = 500;
-          response.set_content(std::string(kRefusedServer), kPlainText);
-        });
+    return HttpResponse{200, "application/json", RegionReply(*inEea), {}};
   }
 
   engine::Status PrepareDatabase() {
@@ -176,18 +136,24 @@ struct Server::Impl {
     if (!db) return db.error();
     if (auto migrated = MigrateSchema(**db); !migrated) return migrated;
     if (!options.demo) return engine::Ok();
-    auto seeded = HasAnyProject(**db);
-    if (!seeded) return seeded.error();
-    if (*seeded) return engine::Ok();
-    return SeedDemoData(**db, options.media);
+    return EnsureDemoData(**db, options.media);
+  }
+
+  HttpLimits Limits() const {
+    HttpLimits limits;
+    limits.threads = options.threads;
+    limits.maxBodyBytes = options.maxFormBytes;
+    limits.keepAliveMaxCount = options.keepAliveMaxCount;
+    limits.idleTimeout = std::chrono::seconds(std::max(1, options.keepAliveTimeoutSeconds));
+    limits.headerDeadline = options.headerDeadline;
+    limits.bodyStall = options.bodyStall;
+    return limits;
   }
 
   ServerOptions options;
   DatabasePool pool;
   std::optional<MediaFolder> media;
-  httplib::Server http;
-  std::thread thread;
-  std::atomic<bool> ended = false;
+  std::optional<HttpServer> http;
   std::mutex logMutex;
   int port = 0;
 };
@@ -200,7 +166,7 @@ Server::~Server() {
 
 engine::Status Server::Start() {
   Impl& s = *impl_;
-  if (s.thread.joinable()) return engine::Fail("server: already started");
+  if (s.http) return engine::Fail("server: already started");
   if (!s.options.media.empty()) {
     std::error_code error;
     std::filesystem::create_directories(s.options.media, error);
@@ -210,31 +176,20 @@ engine::Status Server::Start() {
     s.media.emplace(s.options.media);
   }
   if (auto ready = s.PrepareDatabase(); !ready) return ready;
-  s.Configure();
-  const std::string host = "127.0.0.1";
-  if (s.options.port == 0) {
-    s.port = s.http.bind_to_any_port(host);
-  } else {
-    s.port = s.http.bind_to_port(host, s.options.port) ? s.options.port : -1;
+  s.http.emplace(s.Limits(), [&s](const HttpRequest& request) { return s.Dispatch(request); });
+  auto port = s.http->Listen(s.options.host, s.options.port);
+  if (!port) {
+    s.http.reset();
+    return port.error();
   }
-  if (s.port <= 0)
-    return engine::Fail("server: cannot listen on " + host + ":" + std::to_string(s.options.port));
-  s.ended = false;
-  s.thread = std::thread([&s] {
-    s.http.listen_after_bind();
-    s.ended = true;
-  });
-  // stop() only acts on a running server; wait for the accept loop so Stop never misses it.
-  while (!s.http.is_running() && !s.ended)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  s.port = *port;
+  s.http->Start();
   return engine::Ok();
 }
 
 void Server::Stop() {
   Impl& s = *impl_;
-  if (!s.thread.joinable()) return;
-  s.http.stop();
-  s.thread.join();
+  if (s.http) s.http->Stop();
 }
 
 int Server::port() const {
@@ -242,7 +197,11 @@ int Server::port() const {
 }
 
 std::string Server::BaseUrl() const {
-  return "http://127.0.0.1:" + std::to_string(impl_->port);
+  return "http://" + impl_->options.host + ":" + std::to_string(impl_->port);
+}
+
+std::size_t Server::OpenConnections() const {
+  return impl_->http ? impl_->http->OpenConnections() : 0;
 }
 
 }  // namespace backend

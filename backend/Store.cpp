@@ -104,7 +104,8 @@ engine::Result<SignatureDigest> ReadDigest(const Statement& row) {
   return SignatureDigest{row.Blob(0), row.Blob(1)};
 }
 
-// Binds an optional project filter to ?1: NULL selects every project.
+// Binds an optional project filter to ?1: NULL selects every project. (The casts in the
+// statements give the parameter its type on PostgreSQL, which cannot tell it from IS NULL.)
 void BindProjectFilter(Statement& statement, std::optional<int> project) {
   if (project) statement.Bind(1, *project);
 }
@@ -155,7 +156,8 @@ engine::Result<bool> HasAnyProject(Database& db) {
 
 engine::Result<bool> ProjectExists(Database& db, int id, std::optional<Platforms> platform) {
   auto query = db.Prepare(
-      "SELECT EXISTS (SELECT 1 FROM projects WHERE id = ?1 AND (?2 IS NULL OR platform = ?2))");
+      "SELECT EXISTS (SELECT 1 FROM projects WHERE id = ?1 AND "
+      "(CAST(?2 AS TEXT) IS NULL OR platform = CAST(?2 AS TEXT)))");
   if (!query) return query.error();
   (*query)->Bind(1, id);
   if (platform) (*query)->Bind(2, Name(*platform));
@@ -184,7 +186,8 @@ engine::Result<std::vector<PlacementRow>> AllPlacements(Database& db) {
 engine::Result<std::vector<BannerRow>> Banners(Database& db, std::optional<int> project) {
   auto query = db.Prepare(
       "SELECT project_id, platform, banner_size, banner_position, ad_timer FROM banners "
-      "WHERE ?1 IS NULL OR project_id = ?1 ORDER BY project_id, rowid");
+      "WHERE CAST(?1 AS INTEGER) IS NULL OR project_id = CAST(?1 AS INTEGER) "
+      "ORDER BY project_id, rowid");
   if (!query) return query.error();
   BindProjectFilter(**query, project);
   return Collect(*query, ReadBanner);
@@ -193,7 +196,8 @@ engine::Result<std::vector<BannerRow>> Banners(Database& db, std::optional<int> 
 engine::Result<std::vector<KeyRow>> Keys(Database& db, std::optional<int> project) {
   auto query = db.Prepare(
       "SELECT project_id, platform, network, ad_key FROM mediation_keys "
-      "WHERE ?1 IS NULL OR project_id = ?1 ORDER BY project_id, rowid");
+      "WHERE CAST(?1 AS INTEGER) IS NULL OR project_id = CAST(?1 AS INTEGER) "
+      "ORDER BY project_id, rowid");
   if (!query) return query.error();
   BindProjectFilter(**query, project);
   return Collect(*query, ReadKey);
@@ -208,7 +212,8 @@ engine::Result<std::vector<CampaignRow>> AllCampaigns(Database& db) {
 
 engine::Result<std::vector<PromoRow>> PromoTexts(Database& db, std::optional<int> project) {
   auto query = db.Prepare(
-      "SELECT project_id, message FROM promo_texts WHERE ?1 IS NULL OR project_id = ?1 "
+      "SELECT project_id, message FROM promo_texts "
+      "WHERE CAST(?1 AS INTEGER) IS NULL OR project_id = CAST(?1 AS INTEGER) "
       "ORDER BY project_id, rowid");
   if (!query) return query.error();
   BindProjectFilter(**query, project);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "backend/Database.h"
 #include "backend/Signature.h"
-#include "backend/Sqlite.h"
 #include "game/core/Enums.h"
 
 namespace backend {

@@ -1,6 +1,9 @@
 // chainline-backend: the reference project backend (serve) and its admin command line.
 #include <pthread.h>
+#include <sys/resource.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -51,6 +54,17 @@ std::string ReadSignature(const std::string& given) {
   return line;
 }
 
+constexpr int kBadUsage = 2;
+
+// Each client connection is a descriptor: the soft limit goes up to the hard one.
+void RaiseDescriptorLimit() {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+}
+
 int Serve(ServerOptions options) {
   // The workers inherit a mask with the stop signals blocked; only sigwait below takes them.
   sigset_t stops;
@@ -59,6 +73,7 @@ int Serve(ServerOptions options) {
   sigaddset(&stops, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+  RaiseDescriptorLimit();
   Server server(std::move(options));
   if (auto started = server.Start(); !started) return Report(started);
   std::cout << "listening on " << server.BaseUrl() << std::endl;
@@ -76,8 +91,10 @@ struct Common {
   std::string platform = "Google";
 };
 
+constexpr const char* kDbHelp = "the database: an SQLite file or a postgresql:// address";
+
 void AddDb(CLI::App& command, Common& common) {
-  command.add_option("--db", common.db, "the database file")->required();
+  command.add_option("--db", common.db, kDbHelp)->required();
 }
 
 void AddProjectAndPlatform(CLI::App& command, Common& common, bool platform = true) {
@@ -119,15 +136,23 @@ int main(int argc, char** argv) {
 
   ServerOptions serve;
   std::string serveDb, serveMedia;
-  auto* serveCommand = app.add_subcommand("serve", "serve the exchanges on 127.0.0.1");
-  serveCommand->add_option("--db", serveDb, "the database file (created when missing)")->required();
+  auto* serveCommand = app.add_subcommand("serve", "serve the exchanges (on 127.0.0.1)");
+  serveCommand
+      ->add_option("--db", serveDb,
+                   "the database: an SQLite file (created when missing) or a postgresql:// address")
+      ->required();
+  serveCommand->add_option("--host", serve.host, "IPv4 address to listen on (default 127.0.0.1)")
+      ->check(CLI::ValidIPV4);
   serveCommand->add_option("--port", serve.port, "port; 0 picks a free one")
       ->check(CLI::Range(0, 65535));
   serveCommand->add_option("--media", serveMedia,
-                           "house-ad media folder (default: \"media\" beside the database)");
+                           "house-ad media folder (default: \"media\" beside an SQLite file; "
+                           "needed with a postgresql:// address)");
   serveCommand->add_flag("--demo", serve.demo, "seed the demo data into an empty database");
   serveCommand->add_option("--threads", serve.threads, "worker threads")->check(CLI::Range(1, 256));
   serveCommand->callback([&] {
+    if (serveMedia.empty() && Database::IsPostgresAddress(serveDb))
+      throw CLI::ValidationError("--media", "a postgresql:// database needs --media DIR");
     serve.database = serveDb;
     serve.media = serveMedia.empty() ? std::filesystem::path(serveDb).parent_path() / "media"
                                      : std::filesystem::path(serveMedia);
@@ -335,8 +360,16 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error);
+    // As the game does: one line naming what was wrong, and exit 2.
+    std::string message = error.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    std::cerr << "chainline-backend: " << message << '\n';
+    return kBadUsage;
   }
-  return run ? run() : 2;
+  return run ? run() : kBadUsage;
 }

@@ -89,7 +89,7 @@ class TempFolder {
 engine::RuntimeOptions ManualClockOptions(const std::filesystem::path& dataDir) {
   engine::RuntimeOptions options;
   options.dataDir = dataDir;
-  options.assets = CHAINLINE_SOURCE_ASSETS;
+  options.assets = CHAINLINE_BUILD_ASSETS;
   options.clock = std::make_unique<engine::ManualClock>(1.0 / 60.0);
   return options;
 }

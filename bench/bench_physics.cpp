@@ -36,7 +36,7 @@ struct Track {
     dir = std::filesystem::temp_directory_path() / "chainline-bench-physics";
     engine::RuntimeOptions options;
     options.dataDir = dir;
-    options.assets = CHAINLINE_SOURCE_ASSETS;
+    options.assets = CHAINLINE_BUILD_ASSETS;
     runtime = std::make_unique<engine::Runtime>(std::move(options));
     for (int i = 0; i < kObstacles; ++i) {
       auto& o = runtime->objects().CreateObject("Obstacle");

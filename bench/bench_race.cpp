@@ -36,7 +36,7 @@ void RaceOnLevel(benchmark::State& state, bool warm) {
   for (auto _ : state) {
     auto dir = std::filesystem::temp_directory_path() / "chainline-bench-race";
     std::filesystem::remove_all(dir);
-    engine::RuntimeOptions options = GameRuntimeOptions(CHAINLINE_SOURCE_ASSETS, dir);
+    engine::RuntimeOptions options = GameRuntimeOptions(CHAINLINE_BUILD_ASSETS, dir);
     options.seed = 1;
     engine::Runtime runtime(std::move(options));
     if (auto boot = BootGame(runtime); !boot) {

@@ -22,7 +22,7 @@ struct SaveFixture {
     std::filesystem::create_directories(dir);
     engine::RuntimeOptions options;
     options.dataDir = dir;
-    options.assets = CHAINLINE_SOURCE_ASSETS;
+    options.assets = CHAINLINE_BUILD_ASSETS;
     runtime = std::make_unique<engine::Runtime>(std::move(options));
     SaveData& record = SaveData::CreateInstance();
     record.Coins = 12345;

@@ -1,7 +1,7 @@
-// Cost of a playing video in a windowed frame: the player's frame hook (the due picture swapped
-// into its target), the upload of that picture and its draw, against the same frame showing a
-// still picture. Frames are paced at 60 per second, so the decoder thread works as it would in
-// the game; its CPU time is counted with the frame's.
+// Cost of a playing video in a windowed frame (and of the check a downloaded video passes): the
+// player's frame hook (the due picture swapped into its target), the upload of that picture and its
+// draw, against the same frame showing a still picture. Frames are paced at 60 per second, so the
+// decoder thread works as it would in the game; its CPU time is counted with the frame's.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -62,7 +62,7 @@ struct Setup {
       return;
     }
     window = std::move(*opened);
-    auto font = present::FontAtlas::Load(CHAINLINE_SOURCE_ASSETS "/Fonts/DejaVuSans.ttf");
+    auto font = present::FontAtlas::Load(CHAINLINE_BUILD_ASSETS "/Fonts/DejaVuSans.ttf");
     if (!font) {
       error = font.message();
       return;
@@ -179,6 +179,21 @@ void DecodeAndConvertPicture(benchmark::State& state) {
   state.counters["decoder_ms_per_frame_at_60"] = decoder_cpu * 1e3 / pictures * 24.0 / 60.0;
 }
 
+// What a downloaded house video costs the main thread before it may join the cache: the
+// container opened and the first picture decoded.
+void CheckVideoBeforeCaching(benchmark::State& state) {
+  chainline_test::TempFolder folder;
+  const std::string clip =
+      MakeClip(folder.path(), static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) {
+    engine::Status playable = engine::CheckVideoFile(clip);
+    if (!playable) {
+      state.SkipWithError(playable.message().c_str());
+      return;
+    }
+  }
+}
+
 void FrameWithStillPicture(benchmark::State& state) {
   RunFrames(state, false);
 }
@@ -190,6 +205,10 @@ BENCHMARK(DecodeAndConvertPicture)
     ->Args({320, 180})
     ->Args({640, 360})
     ->Iterations(240)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckVideoBeforeCaching)
+    ->Args({320, 180})
+    ->Args({1280, 720})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(FrameWithStillPicture)
     ->Args({320, 180})

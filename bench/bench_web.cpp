@@ -54,7 +54,7 @@ void WebStep(benchmark::State& state) {
   {
     SilentServer server;
     engine::RuntimeOptions options;
-    options.assets = CHAINLINE_SOURCE_ASSETS;
+    options.assets = CHAINLINE_BUILD_ASSETS;
     options.dataDir = data;
     options.services.Provide<engine::web::WebTransport>(
         std::make_unique<engine::web::CurlTransport>());

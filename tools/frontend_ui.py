@@ -1,7 +1,8 @@
 """The front end's screens as data, for tools/gen_levels.py: the main menu panel with its
 settings, exit and reset screens, the audio controller, the frame-rate counter's place, and the
-splash and loading scenes. Laid out on a 1920x1080 reference canvas (landscape) that scales to the
-window; standard library only.
+splash and loading scenes. Laid out on a 1920x1080 reference canvas that expands to the window:
+the whole reference rectangle is always on the screen, and a window of another shape adds room
+at the sides or above and below, where rows anchored to an edge follow it. Standard library only.
 """
 
 MENU = "Canvas/MainMenu"
@@ -62,6 +63,16 @@ def image(color, **extra):
     return c
 
 
+def role(kind):
+    """What a piece is to the player: "Panel" for a screen, "Dialogue" for a question over one."""
+    return {"type": "UiRole", "role": kind}
+
+
+def banner_safe_area():
+    """Pulls the panel's edge in by the strip of a banner showing along it."""
+    return {"type": "BannerSafeArea"}
+
+
 def obj(name, components, children=(), active=True):
     o = {"name": name}
     if not active:
@@ -90,23 +101,24 @@ def button(name, caption, calls, layout, color=BLUE, font=40, active=True):
                [text("Label", caption, centred((0, 0), layout["sizeDelta"]), font)], active)
 
 
-def dialogue(name, title, message, buttons, size, extra=()):
+def dialogue(name, title, message, buttons, size, extra=(), kind="Dialogue"):
     w, h = size
     children = [text("Title", title, centred((0, h / 2 - 90), (w - 80, 110)), 68)]
     if message:
         children.append(text("Message", message, centred((0, 30), (w - 100, 160)), 40, MUTED))
     window = obj("Window", [centred((0, 0), size), image(WINDOW)],
                  [*children, *extra, *buttons])
-    return obj(name, [stretch(), image(DIM)], [window], active=False)
+    return obj(name, [stretch(), image(DIM), role(kind)], [window], active=False)
 
 
 def level_progress():
-    return obj("SubLevelPanel", [rect((0.5, 1), pos=(0, -330), size=(760, 110)),
+    """"LEVEL", this level, an arrow and the next one, side by side; four digits each."""
+    return obj("SubLevelPanel", [rect((0.5, 1), pos=(0, -330), size=(800, 110)),
                                  image((0, 0, 0, 0.35))], [
-        text("LevelWord", "LEVEL", rect((0, 0.5), pos=(150, 0), size=(240, 90)), 40, MUTED),
-        text("CurrentLevel", "1", centred((-90, 0), (140, 100)), 72, GOLD),
-        text("Arrow", ">", centred((40, 0), (120, 100)), 64, MUTED),
-        text("NextLevel", "2", centred((170, 0), (140, 100)), 72),
+        text("LevelWord", "LEVEL", rect((0, 0.5), pos=(120, 0), size=(200, 90)), 40, MUTED),
+        text("CurrentLevel", "1", centred((-70, 0), (200, 100)), 72, GOLD),
+        text("Arrow", ">", centred((70, 0), (80, 100)), 64, MUTED),
+        text("NextLevel", "2", centred((210, 0), (200, 100)), 72),
     ])
 
 
@@ -144,7 +156,7 @@ def settings_screen():
                centred((170, -200), (300, 100)), GREEN),
         button("DiscardButton", "DISCARD", [call(settings, "Varn_GameSettings", "DiscardSettings")],
                centred((-170, -200), (300, 100)), SLATE),
-    ], (1000, 600), rows)
+    ], (1000, 600), rows, kind="Panel")
     screen["components"].append({"type": "Varn_GameSettings",
                                  "MusicSlider": settings + "/Window/MusicSlider",
                                  "SFXSlider": settings + "/Window/SFXSlider"})
@@ -186,7 +198,8 @@ def main_menu():
     }
     sound = menu_call("ButtonPressed")
     # See-through: the track the menu builds shows behind it.
-    return obj("MainMenu", [stretch(), image((0.04, 0.06, 0.12, 0.55)), fields], [
+    return obj("MainMenu", [stretch(), image((0.04, 0.06, 0.12, 0.55)), fields, role("Panel"),
+                            banner_safe_area()], [
         obj("TopBand", [rect((0, 1), (1, 1), pos=(0, -110), size=(0, 220)),
                         image((0.1, 0.14, 0.26, 1))]),
         text("Title", "CHAINLINE RUSH", rect((0.5, 1), pos=(0, -110), size=(1300, 170)), 120,
@@ -232,7 +245,7 @@ def store_button():
 def frame_rate_counter():
     """Where the frame-rate counter sits (top right); shown outside production only."""
     return obj("FrameRateCounter", [
-        rect((1, 1), pos=(-100, -16), size=(180, 32)),
+        rect((1, 1), pos=(-100, -16), size=(180, 32)), banner_safe_area(),
         {"type": "Text", "text": "", "fontSize": 24, "color": vec(0.6, 1, 0.6, 1),
          "alignment": "MiddleRight"},
         {"type": "FrameRateCounter", "updateInterval": 0.5, "mode": "Normal"}])
@@ -253,9 +266,14 @@ def audio_controller():
     return obj("AudioController", [fields], [source("Music", "Music"), source("Effects", "SFX")])
 
 
+def screen_canvas(sorting=0):
+    """The canvas every screen is laid out on: the 1920x1080 reference always fits the window."""
+    return {"type": "Canvas", "referenceResolution": [1920, 1080], "screenMatchMode": "Expand",
+            "sortingOrder": sorting}
+
+
 def canvas(children):
-    return obj("Canvas", [{"type": "Canvas", "referenceResolution": [1920, 1080],
-                           "matchWidthOrHeight": 0.5, "sortingOrder": 0}], children)
+    return obj("Canvas", [screen_canvas()], children)
 
 
 def splash_scene():

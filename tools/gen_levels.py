@@ -45,13 +45,24 @@ PLAYER_RIDERS = (
 )
 # How each selectable rider becomes available, in PLAYER_RIDERS order, and its look on the
 # selection stage. The ratings are read from the riders themselves.
+# PlayerInfo tells how a locked rider is unlocked; Description what the rider is like, once it
+# can be ridden. The colour is the rider's bike paint, on the stage and on the track.
 RIDER_SELECTION = (
     {"PlayerName": "Ace", "PurchaseType": "None",
-     "PlayerInfo": "Ace is ready to ride.", "colour": (0.9, 0.35, 0.1)},
+     "PlayerInfo": "Ace is ready to ride.",
+     "Description": "Quick off the line and sure on the brakes.",
+     "colour": level_palette.RIDERS["PlayerRider_Ace"][0],
+     "helmet": level_palette.RIDERS["PlayerRider_Ace"][2]},
     {"PlayerName": "Blaze", "PurchaseType": "LevelBased", "LevelRequired": 3,
-     "PlayerInfo": "Reach level 3 to unlock Blaze.", "colour": (0.75, 0.15, 0.6)},
+     "PlayerInfo": "Reach level 3 to unlock Blaze.",
+     "Description": "Faster on the straights, a little longer to stop.",
+     "colour": level_palette.RIDERS["PlayerRider_Blaze"][0],
+     "helmet": level_palette.RIDERS["PlayerRider_Blaze"][2]},
     {"PlayerName": "Comet", "PurchaseType": "VirtualItem", "VirtualItemPrice": 500,
-     "PlayerInfo": "Buy Comet for 500 coins.", "colour": (0.15, 0.65, 0.85)},
+     "PlayerInfo": "Buy Comet for 500 coins.",
+     "Description": "The top speed of the field: brake early.",
+     "colour": level_palette.RIDERS["PlayerRider_Comet"][0],
+     "helmet": level_palette.RIDERS["PlayerRider_Comet"][2]},
 )
 # The rider values that fill a rating bar (top speed, acceleration) or empty it (braking delay).
 RATING_SCALE = {"FullSpeedRating": 18, "FullHandlingRating": 2, "SlowestBrakeRating": 0.5}
@@ -711,6 +722,12 @@ def button(name, label, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(320, 90), ac
         children=[text("Label", label, size=size, font=34), *children])
 
 
+def takes_back(widget):
+    """Back (Escape) presses this button while it shows."""
+    widget["components"].append(comp("BackButton"))
+    return widget
+
+
 def panel(name, active, components=(), children=(), color=None):
     comps = [stretch()]
     if color:
@@ -748,11 +765,11 @@ def selection_call(action):
 def stage_model(entry):
     """The rider's picture on the selection stage; the store paints its "Bike" and "Helmet"."""
     return obj(entry["PlayerName"], active=False, components=[
-        rect(size=(560, 420)), comp("Image", color=vec(*entry["colour"], 0.35))], children=[
-        obj("Bike", components=[rect(pos=(0, -90), size=(420, 110)),
+        rect(size=(520, 380)), comp("Image", color=vec(*entry["colour"], 0.35))], children=[
+        obj("Bike", components=[rect(pos=(0, -80), size=(400, 100)),
                                 comp("Image", color=vec(*entry["colour"], 1))]),
-        obj("Helmet", components=[rect(pos=(0, 110), size=(130, 130)),
-                                  comp("Image", color=vec(0.9, 0.9, 0.9, 1))]),
+        obj("Helmet", components=[rect(pos=(0, 100), size=(120, 120)),
+                                  comp("Image", color=vec(*entry["helmet"], 1))]),
     ])
 
 
@@ -768,26 +785,41 @@ def rating_bar(name, label, y):
 
 
 def selection_button(index, entry):
-    """Children in the order the panel reads them: face, lock mark, chosen mark."""
+    """Children in the order the panel reads them: face, lock mark, chosen mark. The name sits
+    in the upper part, the lock badge under it and the chosen bar along the top edge, so none is
+    drawn over another."""
     return obj("Rider%d" % index, components=[
         rect(pos=(-300 + 300 * index, 0), size=(260, 120)),
         comp("Image", color=vec(*entry["colour"], 1)),
         comp("Button", onClick=[selection_call("ChangePlayer%d" % index)])], children=[
-        text("Face", entry["PlayerName"].upper(), size=(260, 120), font=36),
-        obj("Lock", components=[rect(size=(260, 120)),
+        text("Face", entry["PlayerName"].upper(), pos=(0, 18), size=(240, 56), font=36),
+        obj("Lock", components=[rect(pos=(0, -32), size=(200, 40)),
                                 comp("Image", color=vec(0, 0, 0, 0.6))], children=[
-            text("Text", "LOCKED", size=(260, 120), font=30, color=(1, 0.8, 0.2, 1))]),
-        obj("Chosen", active=False, components=[rect((0.5, 1), pos=(0, -12), size=(220, 16)),
+            text("Text", "LOCKED", size=(200, 40), font=28, color=(1, 0.8, 0.2, 1))]),
+        obj("Chosen", active=False, components=[rect((0.5, 1), pos=(0, -6), size=(220, 10)),
                                                 comp("Image", color=vec(1, 0.85, 0.2, 1))]),
     ])
 
 
+def coins_box(anchor, pos):
+    """The balance: a label and room for every digit of a 32-bit amount."""
+    return obj("Coins", components=[rect(anchor, pos=pos, size=(460, 90)),
+                                    comp("Image", color=vec(0, 0, 0, 0.4))], children=[
+        text("Label", "COINS", anchor=(0, 0.5), pos=(80, 0), size=(140, 80), font=30),
+        text("Amount", "0", anchor=(1, 0.5), pos=(-140, 0), size=(260, 80), font=40,
+             color=(1, 0.85, 0.2, 1))])
+
+
 def player_selection():
+    """A top row (back, title, coins, the video offer), the rider on its stage with the arrows and
+    the ratings, information and buy or choose button beside it, and the riders' buttons along the
+    bottom. Rows keep to their edges; the middle stays within the reference height."""
     s = SELECTION + "/"
     players = []
     for tuning, entry in zip(PLAYER_RIDERS, RIDER_SELECTION):
         row = {"PlayerName": entry["PlayerName"], "PlayerObject": s + "Stage/" + entry["PlayerName"],
-               "PlayerInfo": entry["PlayerInfo"], "PurchaseType": entry["PurchaseType"],
+               "PlayerInfo": entry["PlayerInfo"], "Description": entry["Description"],
+               "PurchaseType": entry["PurchaseType"],
                "VirtualItemPrice": entry.get("VirtualItemPrice", 0),
                "LevelRequired": entry.get("LevelRequired", 0), "Rider": tuning["name"]}
         players.append(row)
@@ -813,36 +845,37 @@ def player_selection():
         "RewardedVideoButton": s + "RewardedVideoButton",
     }
     fields.update(RATING_SCALE)
+    buy_label = text("Label", "BUY", pos=(-90, 0), size=(200, 80), font=34)
+    buy_price = text("Price", "0", pos=(105, 0), size=(170, 80), font=34, color=(1, 0.85, 0.2, 1))
+    buy = obj("BuyButton", active=False, components=[
+        rect(pos=(420, -215), size=(420, 110)), comp("Image", color=vec(0.15, 0.45, 0.9, 1)),
+        comp("Button", onClick=[selection_call("PurchaseVirtual")])], children=[buy_label, buy_price])
     return panel("PlayerSelection", False, color=(0.1, 0.08, 0.16, 1),
-                 components=[comp("Varn_PlayerSelection", **fields)], children=[
-        text("Title", "Choose your rider", pos=(0, 420), size=(1000, 120), font=72),
-        button("BackButton", "BACK", [selection_call("BackButton")],
-               anchor=(0, 1), pos=(180, -90), size=(260, 100)),
-        obj("Coins", components=[rect((1, 1), pos=(-220, -90), size=(360, 90)),
-                                 comp("Image", color=vec(0, 0, 0, 0.4))], children=[
-            text("Label", "COINS", anchor=(0, 0.5), pos=(80, 0), size=(140, 80), font=30),
-            text("Amount", "0", anchor=(1, 0.5), pos=(-100, 0), size=(180, 80), font=40,
-                 color=(1, 0.85, 0.2, 1))]),
+                 components=[comp("Varn_PlayerSelection", **fields), comp("UiRole", role="Panel"),
+                             comp("BannerSafeArea")], children=[
+        text("Title", "Choose your rider", anchor=(0.5, 1), pos=(0, -90), size=(900, 110),
+             font=72),
+        takes_back(button("BackButton", "BACK", [selection_call("BackButton")],
+                          anchor=(0, 1), pos=(180, -90), size=(260, 100))),
+        coins_box((1, 1), (-270, -90)),
         button("RewardedVideoButton", "WATCH VIDEO: +50 COINS", [selection_call("WatchVideo")],
-               anchor=(1, 1), pos=(-330, -210), size=(580, 100), active=False),
-        obj("Stage", components=[rect(pos=(-420, 90), size=(560, 420))],
+               anchor=(1, 1), pos=(-330, -205), size=(580, 90), active=False),
+        obj("Stage", components=[rect(pos=(-460, 40), size=(520, 380))],
             children=[stage_model(entry) for entry in RIDER_SELECTION]),
-        text("PlayerName", "", pos=(-420, -160), size=(560, 90), font=56),
-        button("PreviousButton", "<", [selection_call("SelectPrevious")], pos=(-790, 90),
+        text("PlayerName", "", pos=(-460, -210), size=(520, 80), font=56),
+        button("PreviousButton", "<", [selection_call("SelectPrevious")], pos=(-800, 40),
                size=(110, 110)),
-        button("NextButton", ">", [selection_call("SelectNext")], pos=(-50, 90), size=(110, 110)),
-        obj("Ratings", components=[rect(pos=(460, 150), size=(760, 260))], children=[
-            rating_bar("Speed", "SPEED", 90), rating_bar("Handling", "HANDLING", 0),
-            rating_bar("Braking", "BRAKING", -90)]),
-        obj("PlayerInfo", components=[rect(pos=(460, -50), size=(760, 100)),
+        button("NextButton", ">", [selection_call("SelectNext")], pos=(-120, 40), size=(110, 110)),
+        obj("Ratings", components=[rect(pos=(420, 140), size=(760, 240))], children=[
+            rating_bar("Speed", "SPEED", 85), rating_bar("Handling", "HANDLING", 0),
+            rating_bar("Braking", "BRAKING", -85)]),
+        obj("PlayerInfo", components=[rect(pos=(420, -60), size=(760, 110)),
                                       comp("Image", color=vec(0, 0, 0, 0.35))], children=[
-            text("Text", "", size=(740, 90), font=32)]),
-        button("BuyButton", "BUY", [selection_call("PurchaseVirtual")], pos=(460, -190), size=(420, 110), active=False,
-               children=[text("Price", "0", pos=(130, 0), size=(150, 80), font=34,
-                              color=(1, 0.85, 0.2, 1))]),
+            text("Text", "", size=(740, 100), font=32)]),
+        buy,
         button("ChooseButton", "RIDE THIS ONE", [selection_call("SelectPlayer")],
-               pos=(460, -190), size=(420, 110), active=False),
-        obj("SelectButtons", components=[rect(pos=(0, -390), size=(900, 140))],
+               pos=(420, -215), size=(420, 110), active=False),
+        obj("SelectButtons", components=[rect((0.5, 0), pos=(0, 100), size=(900, 140))],
             children=[selection_button(i, e) for i, e in enumerate(RIDER_SELECTION)]),
         obj("ButtonBorder", components=[rect(pos=(0, -72), size=(260, 12)),
                                         comp("Image", color=vec(1, 1, 1, 1))]),
@@ -864,7 +897,8 @@ def store_item(index, item):
 
 
 def coin_store():
-    """The store overlay template: one per process, above the screens and below the fader."""
+    """The store overlay template: one per process, opened over the screens (above their
+    adverts) and below the fader."""
     items = []
     for i, item in enumerate(STORE_ITEMS):
         items.append({"Name": item["Name"], "Description": item["Description"],
@@ -875,21 +909,18 @@ def coin_store():
     store = comp("Varn_StoreManager", VirtualItems=items, StorePanel="StorePanel",
                  Coins="StorePanel/Window/Coins/Amount")
     return obj("CoinStore", components=[
-        comp("Canvas", referenceResolution=vec(1920, 1080), matchWidthOrHeight=0.5,
-             sortingOrder=50), store], children=[
-        panel("StorePanel", False, color=(0, 0, 0, 0.7), children=[
+        frontend_ui.screen_canvas(200), store], children=[
+        panel("StorePanel", False, color=(0, 0, 0, 0.7),
+              components=[comp("UiRole", role="Panel"), comp("BannerSafeArea")], children=[
             obj("Window", components=[rect(size=(1400, 820)),
                                       comp("Image", color=vec(0.1, 0.11, 0.17, 1))], children=[
-                text("Title", "COIN STORE", pos=(0, 340), size=(800, 110), font=64),
-                obj("Coins", components=[rect(pos=(480, 340), size=(340, 90))], children=[
-                    text("Label", "COINS", anchor=(0, 0.5), pos=(70, 0), size=(140, 80),
-                         font=30),
-                    text("Amount", "0", anchor=(1, 0.5), pos=(-90, 0), size=(180, 80), font=40,
-                         color=(1, 0.85, 0.2, 1))]),
+                text("Title", "COIN STORE", pos=(-320, 330), size=(600, 110), font=64),
+                coins_box((0.5, 0.5), (440, 330)),
                 obj("Items", components=[rect(size=(1400, 420))],
                     children=[store_item(i, item) for i, item in enumerate(STORE_ITEMS)]),
-                button("CloseButton", "CLOSE", [call("", "Varn_StoreManager", "CloseStore")],
-                       pos=(0, -330), size=(360, 100)),
+                takes_back(button("CloseButton", "CLOSE",
+                                  [call("", "Varn_StoreManager", "CloseStore")],
+                                  pos=(0, -330), size=(360, 100))),
             ]),
         ]),
     ])
@@ -1032,7 +1063,7 @@ def race_panel(players):
         "ReviveFill": r + "GameLooseDialogue/ReviveButton/ReviveFill",
         "RewardedVideoButton": r + "GameWinDialogue/RewardedVideoButton",
     }
-    return panel("GamePlay", False, components=[comp("Varn_GamePlay", **fields), ui_role("Panel")],
+    return panel("GamePlay", False, components=[ui_role("Panel"), comp("Varn_GamePlay", **fields)],
                  children=[
         obj("ScorePanel", components=[rect((1, 1), pos=(-220, -70), size=(380, 90)),
                                       comp("Image", color=vec(0, 0, 0, 0.4))], children=[
@@ -1084,8 +1115,7 @@ def scene():
         "Varn_InterfaceController", DontOverrideActivation=False, MainMenu="Canvas/MainMenu",
         PlayerSelection="Canvas/PlayerSelection", GamePlay=RACE,
         FrameRateCounter="Canvas/FrameRateCounter")])
-    canvas = obj("Canvas", components=[comp("Canvas", referenceResolution=vec(1920, 1080),
-                                            matchWidthOrHeight=0.5, sortingOrder=0)],
+    canvas = obj("Canvas", components=[frontend_ui.screen_canvas()],
                  children=[frontend_ui.main_menu(), player_selection(),
                            race_panel(PLAYER_RIDERS), frontend_ui.frame_rate_counter()])
     # Looks at the start line, where the menu's track shows behind the menu.

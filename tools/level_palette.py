@@ -52,11 +52,13 @@ PALETTES = {
 LEVEL_ORDER = ["Level_01", "Level_02", "Level_03", "Level_04", "Level_05", "Level_06",
                "Level_07"]
 
-# Riders by template or scene object name: bike paint, jersey, helmet.
+# Riders by template or scene object name: bike paint, jersey, helmet. The player's riders wear
+# the colours the rider selection shows them in, none of them a colour the store sells (red and
+# blue paint, gold and neon helmets), so a bought one always shows.
 RIDERS = {
-    "PlayerRider_Ace": ((0.9, 0.12, 0.12), (0.95, 0.95, 0.95), (0.9, 0.12, 0.12)),
-    "PlayerRider_Blaze": ((1.0, 0.55, 0.05), (0.15, 0.15, 0.18), (1.0, 0.8, 0.1)),
-    "PlayerRider_Comet": ((0.15, 0.45, 1.0), (0.95, 0.95, 0.95), (0.2, 0.85, 1.0)),
+    "PlayerRider_Ace": ((0.95, 0.45, 0.1), (0.95, 0.95, 0.95), (0.85, 0.87, 0.9)),
+    "PlayerRider_Blaze": ((0.75, 0.15, 0.6), (0.15, 0.15, 0.18), (0.95, 0.95, 0.95)),
+    "PlayerRider_Comet": ((0.1, 0.72, 0.68), (0.95, 0.95, 0.95), (0.12, 0.2, 0.45)),
     "AIRider_Rusty": ((0.6, 0.32, 0.15), (0.9, 0.75, 0.5), (0.45, 0.25, 0.12)),
     "AIRider_Moss": ((0.25, 0.6, 0.25), (0.85, 0.95, 0.8), (0.15, 0.4, 0.15)),
     "AIRider_Flint": ((0.45, 0.47, 0.52), (0.2, 0.2, 0.22), (0.75, 0.77, 0.8)),

@@ -7,10 +7,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FrameRateCounter.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeepClear.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -29,6 +31,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Button>("Button");
   registry.Register<Slider>("Slider");
   registry.Register<UiRole>("UiRole");
+  registry.Register<BackButton>("BackButton");
+  registry.Register<KeepClear>("KeepClear");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<VideoPlayer>("VideoPlayer");
   registry.Register<Animator>("Animator");

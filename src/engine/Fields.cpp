@@ -38,6 +38,20 @@ void FieldVisitor::Fail(std::string_view problem) const {
   throw LoadError((where.empty() ? std::string() : where + ": ") + std::string(problem));
 }
 
+void FieldVisitor::PushIndex(std::size_t index) {
+  std::string segment = "[";
+  segment += std::to_string(index);
+  segment += ']';
+  path_.push_back(std::move(segment));
+}
+
+void FieldVisitor::FailNoMember(std::string_view name) const {
+  std::string problem = "\"";
+  problem += name;
+  problem += "\" names no member";
+  Fail(problem);
+}
+
 namespace {
 
 template <class Int>

@@ -104,7 +104,12 @@ class FieldVisitor {
 
   // Used by the value readers for nested records and lists.
   void PushPath(std::string segment) { path_.push_back(std::move(segment)); }
+  // "[index]", for a list's items. Out of line, as is FailNoMember: g++ 12 at -O2 misreads
+  // "literal" + std::string inlined into every instantiation as an oversized copy.
+  void PushIndex(std::size_t index);
   void PopPath() { path_.pop_back(); }
+  // Fails saying that `name` (shown in quotes) names no member of an enumeration.
+  [[noreturn]] void FailNoMember(std::string_view name) const;
 
  private:
   FieldVisitor(Mode m, const Json* in, Json* out, ReferenceResolver* refs)
@@ -168,7 +173,7 @@ void ReadValue(const Json& j, E& v, FieldVisitor& ctx) {
   if constexpr (NamedEnum<E>) {
     if (j.is_string()) {
       auto parsed = EnumFromString<E>(j.get_ref<const std::string&>());
-      if (!parsed) ctx.Fail("\"" + j.get<std::string>() + "\" names no member");
+      if (!parsed) ctx.FailNoMember(j.get_ref<const std::string&>());
       v = *parsed;
       return;
     }
@@ -194,7 +199,7 @@ void ReadValue(const Json& j, std::vector<T>& v, FieldVisitor& ctx) {
   if (!j.is_array()) ctx.Fail("expected a list");
   std::vector<T> items(j.size());
   for (std::size_t i = 0; i < j.size(); ++i) {
-    ctx.PushPath("[" + std::to_string(i) + "]");
+    ctx.PushIndex(i);
     ReadValue(j[i], items[i], ctx);
     ctx.PopPath();
   }

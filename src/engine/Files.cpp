@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
+#include "engine/FileDescriptor.h"
 #include "engine/Log.h"
 
 namespace engine::files {
@@ -17,45 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Closes a POSIX descriptor on scope exit.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Closes now so the caller sees the error; close can report a failed delayed write.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 std::string Describe(std::string_view what, const fs::path& path, int err) {
   std::string message(what);
   message.append(" ").append(path.string()).append(": ").append(std::strerror(err));
   return message;
-}
-
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 fs::path FolderOf(const fs::path& path) {
@@ -132,6 +101,28 @@ Status CommitTempFile(const fs::path& temp, const fs::path& path) {
     return Fail(Describe("cannot write", path, err));
   }
   return SyncAndRename(fd, temp.string(), path);
+}
+
+bool IsTempFileName(std::string_view name) {
+  constexpr std::size_t kSuffix = 7;  // ".XXXXXX"
+  if (name.size() < 2 + kSuffix || name.front() != '.' || name[name.size() - kSuffix] != '.')
+    return false;
+  const std::string_view filled = name.substr(name.size() - kSuffix + 1);
+  return std::all_of(filled.begin(), filled.end(),
+                     [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+int RemoveLeftoverTempFiles(const fs::path& folder) {
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (const fs::directory_entry& item : fs::directory_iterator(folder, ec)) {
+    std::error_code kind;
+    if (item.is_regular_file(kind) && IsTempFileName(item.path().filename().string()))
+      leftovers.push_back(item.path());
+  }
+  int removed = 0;
+  for (const fs::path& file : leftovers) removed += ::unlink(file.c_str()) == 0 ? 1 : 0;
+  return removed;
 }
 
 Result<std::string> ReadText(const fs::path& path) {

@@ -22,6 +22,13 @@ Result<std::filesystem::path> CreateTempFileFor(const std::filesystem::path& pat
 // WriteAtomically does; on failure the temporary file is removed and the old file left alone.
 Status CommitTempFile(const std::filesystem::path& temp, const std::filesystem::path& path);
 
+// Whether `name` (a file name, no folder) is one of the temporary files made above:
+// ".<file name>.XXXXXX", the last six letters or digits.
+bool IsTempFileName(std::string_view name);
+// Removes the temporary files a writer left in `folder` (not below it) when it never finished,
+// as a killed process does; returns how many went. Only for a folder no writer is using now.
+int RemoveLeftoverTempFiles(const std::filesystem::path& folder);
+
 // The whole file, byte for byte; an error naming the path and the system error when it can't be
 // read, marked missing when there is no such file.
 Result<std::string> ReadText(const std::filesystem::path& path);

@@ -17,7 +17,7 @@ struct LogState {
 
   // A line logged every frame would bury everything else on the console, so repeats of the
   // line just echoed are counted and reported once a different line comes (or at exit).
-  void Echo(const std::string& line) {
+  void Echo(LogLevel level, const std::string& line) {
     if (line == last_echoed) {
       ++repeats;
       return;
@@ -25,11 +25,15 @@ struct LogState {
     EndRepeats();
     std::fwrite(line.data(), 1, line.size(), stderr);
     last_echoed = line;
+    last_level = level;
   }
+  // The note carries the repeated line's level, so it shows (and is filtered) with that line.
   void EndRepeats() {
     if (repeats == 0) return;
-    const std::string note = "[info] (the line above repeated " + std::to_string(repeats) +
-                             (repeats == 1 ? " more time)\n" : " more times)\n");
+    std::string note = "[";
+    note += LogLevelName(last_level);
+    note += "] (the line above repeated " + std::to_string(repeats) +
+            (repeats == 1 ? " more time)\n" : " more times)\n");
     std::fwrite(note.data(), 1, note.size(), stderr);
     repeats = 0;
   }
@@ -37,7 +41,9 @@ struct LogState {
   // Recursive: a listener may log or change the listeners while a line is being written.
   std::recursive_mutex mutex;
   bool echo = true;
+  LogLevel echo_level = LogLevel::Info;
   std::string last_echoed;
+  LogLevel last_level = LogLevel::Info;
   long repeats = 0;
   std::ofstream file;
   // Shared so a listener that removes itself is not destroyed while it runs.
@@ -77,7 +83,7 @@ void Log::Write(LogLevel level, std::string_view message) {
   LogState& state = State();
   std::lock_guard lock(state.mutex);
   // One call per line keeps lines whole when other code also writes to stderr.
-  if (state.echo) state.Echo(line);
+  if (state.echo && level >= state.echo_level) state.Echo(level, line);
   if (state.file.is_open())
     state.file.write(line.data(), static_cast<std::streamsize>(line.size())).flush();
 
@@ -107,6 +113,12 @@ void Log::SetEcho(bool on) {
   state.EndRepeats();
   state.last_echoed.clear();
   state.echo = on;
+}
+
+void Log::SetEchoLevel(LogLevel lowest) {
+  LogState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.echo_level = lowest;
 }
 
 int Log::AddListener(Listener listener) {

@@ -1,5 +1,6 @@
-// The process-wide platform log: lines go to stderr (unless echo is off), to an optional file and
-// to every listener. Safe to call from any thread; lines are written one at a time.
+// The process-wide platform log: lines go to stderr (unless echo is off or the line is below the
+// echo level), to an optional file and to every listener. Safe to call from any thread; lines are
+// written one at a time.
 #pragma once
 
 #include <filesystem>
@@ -33,6 +34,10 @@ class Log {
   static Status SetFile(const std::filesystem::path& file);
   // Turns stderr output on or off; on by default.
   static void SetEcho(bool on);
+  // Lines below `lowest` are not echoed to stderr (the file and the listeners still get them);
+  // every level is echoed by default. A program shows warnings and errors, and the rest when
+  // asked to be verbose.
+  static void SetEchoLevel(LogLevel lowest);
 
   // Listeners may add or remove listeners, themselves included, while they are called. Once
   // RemoveListener returns, that listener is not called again.

@@ -14,7 +14,8 @@ namespace TorvelInteractive {
 
 // The product's facts, given to the runtime (share texts and notifications name the product).
 inline constexpr std::string_view kProductName = "Chainline Rush";
-inline constexpr std::string_view kProductVersion = "0.1.0";
+// The version is the build's (the project's version in CMakeLists.txt).
+inline constexpr std::string_view kProductVersion = CHAINLINE_VERSION;
 // The persistent data folder's name below $XDG_DATA_HOME or ~/.local/share.
 inline constexpr std::string_view kDataFolderName = "chainline";
 // The scene the game opens on: the splash, which leads on to "GamePlay".

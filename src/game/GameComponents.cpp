@@ -8,6 +8,7 @@
 #include "game/ads/Sylvex_PrivacyConsent.h"
 #include "game/config/Varn_Initializer.h"
 #include "game/core/Varn_Demo.h"
+#include "game/frontend/BannerSafeArea.h"
 #include "game/frontend/FadeEvents.h"
 #include "game/frontend/FadeSystem.h"
 #include "game/frontend/StoreOpener.h"
@@ -50,6 +51,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Varn::Generic::Varn_PlayerSelection>("Varn_PlayerSelection");
   registry.Register<Varn::Generic::Varn_StoreManager>("Varn_StoreManager");
   registry.Register<Varn::Generic::StoreOpener>("StoreOpener");
+  registry.Register<Varn::Generic::BannerSafeArea>("BannerSafeArea");
   registry.Register<Varn::Generic::Varn_NotificationManager>("Varn_NotificationManager");
   registry.Register<Varn::GamePlay::Varn_GamePlay>("Varn_GamePlay");
   registry.Register<Varn::GamePlay::RaceStandings>("RaceStandings");

@@ -60,11 +60,16 @@ void Presenter::FeedInput() {
   runtime_.screen().SetSize(window_->Width(), window_->Height());
   engine::Input& input = runtime_.input();
   if (options_.feedPointer) {
-    input.SetPointerHeld(state_.pointerHeld);
+    for (const engine::PointerEvent& e : state_.pointerEvents)
+      input.PushPointer(e.position, e.down);
     input.SetPointerPosition(state_.pointer);
   }
+  // A tap of a hold key inside one frame still rides for that frame.
+  if (state_.holdKeyPressed) input.SetHoldKeyHeld(true);
   input.SetHoldKeyHeld(state_.holdKeyHeld);
   if (state_.backPressed) input.PressBack();
+  // Away and back within one frame still pauses the game once (a race waits under its panel).
+  if (state_.wentToBackground) runtime_.application().SetPaused(true);
   runtime_.application().SetPaused(state_.inBackground);
   if (state_.closeRequested) {
     closed_ = true;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <algorithm>
 
 namespace present {
 
@@ -38,6 +39,7 @@ engine::Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& option
     return engine::Fail("OpenGL 3.3 is needed, the driver gives " +
                         std::to_string(epoxy_gl_version() / 10) + "." +
                         std::to_string(epoxy_gl_version() % 10));
+  SDL_SetWindowMinimumSize(w->window_, kMinimumWidth, kMinimumHeight);
   // Vsync where the driver has it; the frame pacer keeps the rate elsewhere.
   SDL_GL_SetSwapInterval(1);
   w->RefreshSize();
@@ -66,15 +68,37 @@ engine::Vec2 Window::ToDrawable(float windowX, float windowY) const {
   return {windowX * sx, static_cast<float>(height_) - windowY * sy};
 }
 
+// The window manager keeps the minimum the window asked for; without one (a bare X server) the
+// window puts itself back.
+void Window::KeepMinimumSize() {
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  if (w < kMinimumWidth || h < kMinimumHeight)
+    SDL_SetWindowSize(window_, std::max(w, kMinimumWidth), std::max(h, kMinimumHeight));
+}
+
 void Window::ToggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   RefreshSize();
 }
 
+// The pointer is held while the mouse button or the primary finger is down; each change is one
+// event, so a press and release within one poll both reach the game.
+void Window::PointerChanged(WindowState& state, engine::Vec2 at, bool held) {
+  state.pointer = at;
+  if (held == state.pointerHeld) return;
+  state.pointerHeld = held;
+  state.pointerEvents.push_back({at, held});
+}
+
 void Window::Poll(WindowState& state) {
   state.backPressed = false;
   state.closeRequested = false;
+  state.holdKeyPressed = false;
+  state.wentToBackground = false;
+  state.pointerEvents.clear();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
@@ -82,11 +106,16 @@ void Window::Poll(WindowState& state) {
         state.closeRequested = true;
         break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RefreshSize();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          KeepMinimumSize();
+          RefreshSize();
+        }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) state.closeRequested = true;
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+            e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          state.wentToBackground |= !state.inBackground;
           state.inBackground = true;
+        }
         if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
             e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
           state.inBackground = false;
@@ -97,6 +126,7 @@ void Window::Poll(WindowState& state) {
         const SDL_Keycode key = e.key.keysym.sym;
         if (key == SDLK_SPACE) space_held_ = down;
         if (key == SDLK_UP) up_held_ = down;
+        if (down && (key == SDLK_SPACE || key == SDLK_UP)) state.holdKeyPressed = true;
         if (down && !e.key.repeat && key == SDLK_ESCAPE) state.backPressed = true;
         if (down && !e.key.repeat && key == SDLK_F11) ToggleFullscreen();
         break;
@@ -106,8 +136,9 @@ void Window::Poll(WindowState& state) {
       case SDL_MOUSEBUTTONUP:
         if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
           mouse_held_ = e.type == SDL_MOUSEBUTTONDOWN;
-          state.pointer =
-              ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+          PointerChanged(state,
+                         ToDrawable(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                         mouse_held_ || finger_ >= 0);
         }
         break;
       case SDL_MOUSEMOTION:
@@ -116,21 +147,22 @@ void Window::Poll(WindowState& state) {
               ToDrawable(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         break;
       case SDL_FINGERDOWN:
-        if (finger_ < 0) finger_ = static_cast<long long>(e.tfinger.fingerId);
-        [[fallthrough]];
       case SDL_FINGERMOTION:
-        if (finger_ == static_cast<long long>(e.tfinger.fingerId))
-          state.pointer = {e.tfinger.x * static_cast<float>(width_),
-                           (1 - e.tfinger.y) * static_cast<float>(height_)};
+      case SDL_FINGERUP: {
+        const auto id = static_cast<long long>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN && finger_ < 0) finger_ = id;
+        if (finger_ != id) break;
+        if (e.type == SDL_FINGERUP) finger_ = -1;
+        PointerChanged(state,
+                       {e.tfinger.x * static_cast<float>(width_),
+                        (1 - e.tfinger.y) * static_cast<float>(height_)},
+                       mouse_held_ || finger_ >= 0);
         break;
-      case SDL_FINGERUP:
-        if (finger_ == static_cast<long long>(e.tfinger.fingerId)) finger_ = -1;
-        break;
+      }
       default:
         break;
     }
   }
-  state.pointerHeld = mouse_held_ || finger_ >= 0;
   state.holdKeyHeld = space_held_ || up_held_;
 }
 

@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/Input.h"
 #include "engine/Math.h"
 #include "engine/Result.h"
 
@@ -19,14 +21,22 @@ struct WindowOptions {
   int height = 720;
 };
 
+// Below this the screens cannot hold their layout; the window refuses to be made smaller.
+constexpr int kMinimumWidth = 800;
+constexpr int kMinimumHeight = 600;
+
 // What happened since the last poll. Held states persist between polls; the rest are this poll's.
 struct WindowState {
   bool pointerHeld = false;
   engine::Vec2 pointer;  // drawable pixels, origin at the lower left
+  // This poll's presses and releases of the pointer, in order, each where it happened.
+  std::vector<engine::PointerEvent> pointerEvents;
   bool holdKeyHeld = false;
+  bool holdKeyPressed = false;  // went down in this poll (it may be up again already)
   bool backPressed = false;
   bool closeRequested = false;
-  bool inBackground = false;  // minimised or without the focus
+  bool inBackground = false;      // minimised or without the focus
+  bool wentToBackground = false;  // in this poll (it may be back already)
 };
 
 class Window {
@@ -50,7 +60,9 @@ class Window {
  private:
   Window() = default;
   void RefreshSize();
+  void KeepMinimumSize();
   engine::Vec2 ToDrawable(float windowX, float windowY) const;
+  void PointerChanged(WindowState& state, engine::Vec2 at, bool held);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext

@@ -66,7 +66,10 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
   const std::string noResources = (folder() / "empty").string();
   fs::create_directories(noResources);
   const std::string badLog = (folder() / "missing" / "chainline.log").string();
+  const std::string badDump = (folder() / "missing" / "ui.jsonl").string();
+  const std::string shot = (folder() / "shot.png").string();
   const std::string blockedData = plainFile + "/data";
+  const std::string isAFile = "\"" + plainFile + "\" is a file, not a folder";
   struct Case {
     std::vector<std::string> args;
     int exit;
@@ -93,13 +96,18 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--backend", "ftp://127.0.0.1/", "--frames", "1"}, 2, "ftp://127.0.0.1/"},
       {{"--ad-fill", "1.5", "--frames", "1"}, 2, "from 0 to 1, got \"1.5\""},
       {{"--ad-delay", "-1", "--frames", "1"}, 2, "--ad-delay"},
-      // A data folder below a plain file stops root too: the save cannot be written.
-      {{"--headless", "--data-dir", blockedData, "--frames", "1"},
-       1,
-       blockedData + "/SavedGame.json"},
-      {{"--headless", "--autoplay", "--races", "2", "--data-dir", blockedData},
-       1,
-       blockedData + "/SavedGame.json"},
+      {{"--ad-reward-order", "sideways", "--frames", "1"}, 2, "--ad-reward-order"},
+      {{"--window-size", "640x480"}, 2, "at least 800x600 (at most 16384x16384), got \"640x480\""},
+      {{"--window-size", "1280"}, 2, "\"1280\""},
+      {{"--window-size", "1280x720x2"}, 2, "\"1280x720x2\""},
+      {{"--headless", "--ui-dump", badDump, "--frames", "1"}, 2, badDump},
+      // Without a display, a screenshot is refused before anything is said of running headless.
+      {{"--screenshot", shot}, 2, "--screenshot needs a display"},
+      {{"--headless", "--screenshot", shot}, 2, "not with --headless"},
+      // A data folder that is, or lies below, a plain file stops root too, in one line.
+      {{"--headless", "--data-dir", plainFile, "--frames", "1"}, 1, isAFile},
+      {{"--headless", "--data-dir", blockedData, "--frames", "1"}, 1, isAFile},
+      {{"--headless", "--autoplay", "--races", "2", "--data-dir", blockedData}, 1, isAFile},
       // A report folder that cannot be made stops the report before any race is run.
       {{"balance", "--seeds", "1", "--out", blockedData}, 1, blockedData},
   };
@@ -110,8 +118,8 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
     Outcome run = Run(c.args);
     EXPECT_EQ(run.exit, c.exit);
     EXPECT_NE(run.err.find(c.word), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     if (c.exit == 2) {
-      EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
       EXPECT_EQ(run.out, "");
     } else {
       // Nothing is reported as saved or played when the progress is on no disk.
@@ -124,7 +132,8 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
 }
 
 // A headless run on the monotonic clock talks to the backend as the windowed game does: the demo
-// data switch the logs on, so the sync's last line shows.
+// data switch the logs on, so the sync's last line is logged. The console shows it with
+// --verbose only; the log file gets it either way.
 TEST_F(CommandLineTest, ARealtimeRunSyncsWithTheBackendItIsPointedAt) {
   backend::ServerOptions options;
   options.database = folder() / "backend.db";
@@ -132,13 +141,67 @@ TEST_F(CommandLineTest, ARealtimeRunSyncsWithTheBackendItIsPointedAt) {
   options.log = [](std::string_view) {};
   backend::Server server(std::move(options));
   ASSERT_TRUE(server.Start());
-  Outcome run = Run({"--headless", "--realtime", "--seconds", "1.5", "--data-dir", Data().string(),
-                     "--backend", server.BaseUrl()});
-  EXPECT_EQ(run.exit, 0) << run.err;
-  EXPECT_NE(run.err.find("Varn: Project ad placements fetched from server for Project ID: 1027 - "
-                         "Platform: Google"),
-            std::string::npos)
-      << run.err;
+  const std::string synced =
+      "[info] Varn: Project ad placements fetched from server for Project ID: 1027 - Platform: "
+      "Google";
+  const fs::path log = folder() / "game.log";
+  for (bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose ? "--verbose" : "quiet");
+    std::vector<std::string> args = {"--headless", "--realtime",    "--seconds", "1.5",
+                                     "--data-dir", Data().string(), "--backend", server.BaseUrl(),
+                                     "--log-file", log.string()};
+    if (verbose) args.push_back("--verbose");
+    Outcome run = Run(args);
+    EXPECT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err.find(synced) != std::string::npos, verbose) << run.err;
+    if (!verbose) {
+      EXPECT_EQ(run.err.find("[info]"), std::string::npos) << run.err;
+    }
+    EXPECT_NE(ReadAll(log).find(synced), std::string::npos);
+  }
+}
+
+// A save that cannot be written stops start-up with its error said once. No file can grow under
+// a file-size limit of 0 (root included); the output goes through a pipe, which the limit spares.
+TEST_F(CommandLineTest, ASaveThatCannotBeWrittenIsReportedOnce) {
+  const fs::path code = folder() / "code";
+  const std::string command =
+      "(sh -c 'trap \"\" XFSZ; ulimit -f 0; exec \"$@\"' sh env -u DISPLAY -u WAYLAND_DISPLAY " +
+      Quoted(CHAINLINE_BINARY) + " --headless --data-dir " + Quoted(Data().string()) +
+      " --frames 1; echo $? >" + Quoted(code.string()) + ") 2>&1 | cat >" + Quoted(Err().string());
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadAll(code), "1\n");
+  const std::string output = ReadAll(Err());
+  const std::string file = (Data() / "SavedGame.json").string();
+  const auto first = output.find(file);
+  ASSERT_NE(first, std::string::npos) << output;
+  EXPECT_EQ(output.find(file, first + 1), std::string::npos) << output;
+  EXPECT_EQ(output.find("save:"), std::string::npos) << output;
+}
+
+// Headless, --window-size is the screen's size; the dump shows the splash's logo for its 3 s of
+// game time before the main menu.
+TEST_F(CommandLineTest, AHeadlessUiDumpShowsTheSplashThenTheMenuAtTheWindowSize) {
+  const fs::path dump = folder() / "ui.jsonl";
+  Outcome run = Run({"--headless", "--data-dir", Data().string(), "--seconds", "5", "--window-size",
+                     "800x600", "--ui-dump", dump.string()});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  std::ifstream in(dump);
+  double logoFrom = -1, menuFrom = -1;
+  int lines = 0;
+  for (std::string text; std::getline(in, text); ++lines) {
+    auto line = nlohmann::json::parse(text);
+    EXPECT_EQ(line["screen"], nlohmann::json::parse("[800,600]"));
+    for (const auto& e : line["elements"]) {
+      const std::string path = e["path"];
+      if (path.ends_with("BrandLogo") && logoFrom < 0) logoFrom = line["t"];
+      if (path.ends_with("PlayButton") && menuFrom < 0) menuFrom = line["t"];
+    }
+  }
+  EXPECT_GT(lines, 2);
+  EXPECT_GE(logoFrom, 0) << "the splash's logo showed";
+  EXPECT_LT(logoFrom, 0.5);
+  EXPECT_GE(menuFrom, 3.0) << "the menu came after the splash's 3 s";
 }
 
 TEST_F(CommandLineTest, VersionNamesTheProduct) {

@@ -2,6 +2,7 @@
 // store; names are stored as given, quotes and all.
 #include <gtest/gtest.h>
 
+#include "TestStore.h"
 #include "backend/Admin.h"
 #include "backend/Schema.h"
 #include "engine/TempFolder.h"
@@ -16,7 +17,8 @@ const std::string kSignature = "ADM-admin-test-signature-000000000000001";
 class AdminTest : public TempFolderTest {
  protected:
   void SetUp() override {
-    auto opened = Database::Open(folder() / "admin.db");
+    CHAINLINE_SKIP_WITHOUT_STORE();
+    auto opened = Database::Open(chainline_test::TestStore::Fresh(folder(), "admin"));
     ASSERT_TRUE(opened) << opened.message();
     db_.emplace(std::move(*opened));
     ASSERT_TRUE(MigrateSchema(*db_));

@@ -1,5 +1,6 @@
-// A backend started in-process on a free loopback port with the demo data, and a plain HTTP
-// client over a socket, so tests can send exactly the bytes they mean (raw targets, broken forms).
+// A backend started in-process on a free loopback port with the demo data, on the run's store
+// (TestStore.h), and a plain HTTP client over a socket, so tests can send exactly the bytes they
+// mean (raw targets, broken forms).
 #pragma once
 
 #include <arpa/inet.h>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "TestStore.h"
 #include "backend/DemoData.h"
 #include "backend/Schema.h"
 #include "backend/Server.h"
@@ -101,7 +103,11 @@ inline const std::string kProjectId = std::to_string(backend::kDemoProjectId);
 
 class BackendTest : public TempFolderTest {
  protected:
-  void SetUp() override { StartServer(); }
+  void SetUp() override {
+    CHAINLINE_SKIP_WITHOUT_STORE();
+    database_ = TestStore::Fresh(folder(), "backend");
+    StartServer();
+  }
 
   // The demo rows are seeded here without their media files (the tests that need files write
   // their own), which keeps the seed fast.
@@ -120,7 +126,7 @@ class BackendTest : public TempFolderTest {
     ASSERT_TRUE(started) << started.message();
   }
 
-  std::filesystem::path database() const { return folder() / "backend.db"; }
+  const std::string& database() const { return database_; }
   std::filesystem::path media() const { return folder() / "media"; }
 
   void SeedWithoutMedia() {
@@ -177,6 +183,7 @@ class BackendTest : public TempFolderTest {
   std::unique_ptr<backend::Server> server_;
 
  private:
+  std::string database_;
   std::mutex logMutex_;
   std::vector<std::string> log_;
 };

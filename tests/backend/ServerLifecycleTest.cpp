@@ -80,7 +80,7 @@ TEST_F(ServerLifecycleTest, ANewerSchemaIsRefusedAndAnUnusablePortIsNamed) {
   ASSERT_FALSE(started);
   EXPECT_NE(started.message().find("schema version 99"), std::string::npos) << started.message();
 
-  options.database = folder() / "other.db";
+  options.database = TestStore::Fresh(folder(), "other");
   backend::Server first(options);
   ASSERT_TRUE(first.Start());
   options.port = first.port();
@@ -98,6 +98,27 @@ TEST_F(ServerLifecycleTest, SchemaIsMigratedOnceAndRecordsItsVersion) {
   ASSERT_TRUE(query);
   ASSERT_TRUE(*(*query)->Step());
   EXPECT_EQ((*query)->Int(0), backend::kSchemaVersion) << "one row per step, each once";
+  EXPECT_EQ((*query)->Int(1), backend::kSchemaVersion);
+}
+
+TEST_F(ServerLifecycleTest, ManyProcessesMigratingANewDatabaseAtOnceRunEachStepOnce) {
+  const std::string fresh = TestStore::Fresh(folder(), "fresh");
+  std::atomic<int> failed = 0;
+  std::vector<std::thread> starters;
+  for (int i = 0; i < 6; ++i) {
+    starters.emplace_back([&] {
+      auto db = backend::Database::Open(fresh);
+      if (!db || !backend::MigrateSchema(*db)) ++failed;
+    });
+  }
+  for (std::thread& starter : starters) starter.join();
+  EXPECT_EQ(failed.load(), 0);
+  auto db = backend::Database::Open(fresh);
+  ASSERT_TRUE(db);
+  auto query = db->Prepare("SELECT COUNT(*), MAX(version) FROM schema_version");
+  ASSERT_TRUE(query);
+  ASSERT_TRUE(*(*query)->Step());
+  EXPECT_EQ((*query)->Int(0), backend::kSchemaVersion);
   EXPECT_EQ((*query)->Int(1), backend::kSchemaVersion);
 }
 

@@ -80,6 +80,37 @@ TEST_F(FilesTest, TempFileLeftByACrashIsNeverRead) {
   EXPECT_EQ(Text(folder() / ".save.json.Ab12Cd"), "{\"torn");
 }
 
+// What a killed download or save leaves behind is recognised by its name and removed; nothing
+// else in the folder is touched.
+TEST_F(FilesTest, LeftoverTempFilesAreRecognisedAndRemoved) {
+  auto temp = files::CreateTempFileFor(folder() / "icon.png");
+  ASSERT_TRUE(temp);
+  const std::vector<std::pair<std::string, bool>> names = {
+      {temp->filename().string(), true},
+      {".save.json.Ab12Cd", true},
+      {".x.000000", true},
+      {"icon.png", false},
+      {".hidden", false},
+      {".icon.png.Ab12C", false},
+      {".icon.png.Ab-2Cd", false},
+      {"icon.png.Ab12Cd", false},
+      {"..Ab12Cd", false},
+  };
+  for (const auto& [name, isTemp] : names) {
+    EXPECT_EQ(files::IsTempFileName(name), isTemp) << name;
+    if (!fs::exists(folder() / name)) Put(folder() / name, "x");
+  }
+  fs::create_directories(folder() / ".dir.Ab12Cd");
+  EXPECT_EQ(files::RemoveLeftoverTempFiles(folder()), 3);
+  std::vector<std::string> kept;
+  for (const auto& [name, isTemp] : names)
+    if (!isTemp) kept.push_back(name);
+  kept.push_back(".dir.Ab12Cd");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(Names(), kept);
+  EXPECT_EQ(files::RemoveLeftoverTempFiles(folder() / "missing"), 0);
+}
+
 TEST_F(FilesTest, WriteIntoMissingFolderFailsNamingThePath) {
   const fs::path file = folder() / "no" / "such" / "save.json";
   Status written = files::WriteAtomically(file, "x");

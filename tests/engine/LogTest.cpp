@@ -21,6 +21,7 @@ class LogTest : public chainline_test::TempFolderTest {
   void TearDown() override {
     EXPECT_TRUE(Log::SetFile({}));
     Log::SetEcho(true);
+    Log::SetEchoLevel(LogLevel::Info);
   }
   static std::string Read(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -71,6 +72,22 @@ TEST_F(LogTest, EchoControlsStderr) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] echoed\n");
 }
 
+// A quiet program echoes warnings and errors only; the file and the listeners still get the rest.
+TEST_F(LogTest, EchoLevelHidesLowerLinesFromStderrOnly) {
+  const fs::path file = folder() / "game.log";
+  ASSERT_TRUE(Log::SetFile(file));
+  LogCapture capture;
+  Log::SetEchoLevel(LogLevel::Warning);
+  ::testing::internal::CaptureStderr();
+  Log::Info("chatty");
+  Log::Warning("careful");
+  Log::Error("broken");
+  Log::Info("chatty");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[warning] careful\n[error] broken\n");
+  EXPECT_EQ(Read(file), "[info] chatty\n[warning] careful\n[error] broken\n[info] chatty\n");
+  EXPECT_EQ(capture.Lines().size(), 4u);
+}
+
 TEST_F(LogTest, StderrCountsRepeatsWhileTheFileAndListenersGetEveryLine) {
   const fs::path file = folder() / "game.log";
   ASSERT_TRUE(Log::SetFile(file));
@@ -83,7 +100,7 @@ TEST_F(LogTest, StderrCountsRepeatsWhileTheFileAndListenersGetEveryLine) {
   Log::Warning("no target");
   Log::Info("end");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "[info] start\n[warning] no target\n[info] (the line above repeated 2 more times)\n"
+            "[info] start\n[warning] no target\n[warning] (the line above repeated 2 more times)\n"
             "[info] other\n[info] (the line above repeated 1 more time)\n"
             "[warning] no target\n[info] end\n");
   EXPECT_EQ(capture.Lines().size(), 8u);

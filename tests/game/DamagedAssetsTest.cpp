@@ -22,7 +22,7 @@ class DamagedAssetsTest : public GameTest {
   fs::path Damage(const std::string& relative, const std::string& find,
                   const std::string& replace) {
     const fs::path assets = ScratchAssets();
-    fs::copy(CHAINLINE_SOURCE_ASSETS, assets,
+    fs::copy(CHAINLINE_BUILD_ASSETS, assets,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     const fs::path file = assets / relative;
     std::string text = engine::files::ReadText(file).value();

@@ -49,7 +49,7 @@ Sample Play(const Target& t) {
       cell.level = level;
       cell.policy = t.policy;
       cell.seed = seed;
-      auto row = PlayBalanceRace(CHAINLINE_SOURCE_ASSETS, scratch.path() / "data", cell);
+      auto row = PlayBalanceRace(CHAINLINE_BUILD_ASSETS, scratch.path() / "data", cell);
       EXPECT_TRUE(row) << (row ? "" : row.message());
       if (!row) continue;
       wins += row->win;

@@ -39,7 +39,7 @@ class GameTest : public ::testing::Test {
     runtime_.reset();
     if (data_.empty()) data_ = FreshFolder("chainline-data");
     runtime_ = std::make_unique<engine::Runtime>(TorvelInteractive::GameRuntimeOptions(
-        assets.empty() ? std::filesystem::path(CHAINLINE_SOURCE_ASSETS) : assets,
+        assets.empty() ? std::filesystem::path(CHAINLINE_BUILD_ASSETS) : assets,
         dataDir.empty() ? data_ : dataDir));
     TorvelInteractive::RegisterGame(*runtime_);
   }

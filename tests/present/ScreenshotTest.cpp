@@ -6,9 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/TempFolder.h"
 #include "engine/Texture.h"
@@ -34,17 +38,28 @@ class ScreenshotTest : public chainline_test::TempFolderTest {
   }
 
   // Runs chainline windowed on the offscreen driver; returns the exit code.
-  int Shoot(const fs::path& png, double at, const std::vector<std::string>& extra) const {
+  int RunWindowed(const std::vector<std::string>& args) const {
     std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen "
         "SDL_AUDIODRIVER=dummy TMPDIR=" +
         Quoted(folder().string()) + " " + Quoted(CHAINLINE_BINARY) + " --data-dir " +
-        Quoted((folder() / "data").string()) + " --screenshot " + Quoted(png.string()) +
-        " --screenshot-at " + std::to_string(at);
-    for (const auto& a : extra) command += " " + Quoted(a);
-    command += " >" + Quoted((folder() / "out").string()) + " 2>&1";
+        Quoted((folder() / "data").string());
+    for (const auto& a : args) command += " " + Quoted(a);
+    command += " >" + Quoted(Output().string()) + " 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int Shoot(const fs::path& png, double at, std::vector<std::string> extra) const {
+    extra.insert(extra.begin(),
+                 {"--screenshot", png.string(), "--screenshot-at", std::to_string(at)});
+    return RunWindowed(extra);
+  }
+  fs::path Output() const { return folder() / "out"; }
+  std::string ReadOutput() const {
+    std::ifstream in(Output());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
   }
 };
 
@@ -74,7 +89,7 @@ double Differing(const engine::Texture& a, const engine::Texture& b) {
 TEST_F(ScreenshotTest, MainMenuAndRaceAreDrawnAndDiffer) {
   const fs::path menuFile = folder() / "menu.png";
   const fs::path raceFile = folder() / "race.png";
-  ASSERT_EQ(Shoot(menuFile, 1.0, {}), 0) << "menu screenshot failed";
+  ASSERT_EQ(Shoot(menuFile, 5.0, {}), 0) << "menu screenshot failed";  // after the splash
   ASSERT_EQ(Shoot(raceFile, 6.0, {"--autoplay"}), 0) << "race screenshot failed";
 
   auto menu = engine::LoadTexture(menuFile);
@@ -89,6 +104,33 @@ TEST_F(ScreenshotTest, MainMenuAndRaceAreDrawnAndDiffer) {
   EXPECT_GT(Colours(**menu), 8u);
   EXPECT_GT(Colours(**race), 40u);
   EXPECT_GT(Differing(**menu, **race), 0.3);
+}
+
+// In the window as headless: the run ends after its frames or its (wall-clock) seconds, opens at
+// --window-size, and starts on the splash, whose logo shows for 3 s before the main menu.
+TEST_F(ScreenshotTest, TheWindowedRunEndsOnTimeAtItsSizeAfterTheSplash) {
+  ASSERT_EQ(RunWindowed({"--frames", "20"}), 0) << ReadOutput();
+  EXPECT_NE(ReadOutput().find("ran 20 frames"), std::string::npos) << ReadOutput();
+
+  const fs::path dump = folder() / "ui.jsonl";
+  ASSERT_EQ(
+      RunWindowed({"--seconds", "4.5", "--window-size", "1024x768", "--ui-dump", dump.string()}), 0)
+      << ReadOutput();
+  EXPECT_NE(ReadOutput().find("s of real time"), std::string::npos) << ReadOutput();
+  std::ifstream in(dump);
+  double logoFrom = -1, menuFrom = -1;
+  for (std::string text; std::getline(in, text);) {
+    auto line = nlohmann::json::parse(text);
+    EXPECT_EQ(line["screen"], nlohmann::json::parse("[1024,768]"));
+    for (const auto& e : line["elements"]) {
+      const std::string path = e["path"];
+      if (path.ends_with("BrandLogo") && logoFrom < 0) logoFrom = line["t"];
+      if (path.ends_with("PlayButton") && menuFrom < 0) menuFrom = line["t"];
+    }
+  }
+  EXPECT_GE(logoFrom, 0) << "the splash's logo showed";
+  EXPECT_LT(logoFrom, 0.5);
+  EXPECT_GE(menuFrom, 3.0) << "the menu came after the splash's 3 s";
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ class UiRendererTexturesTest : public ::testing::Test {
     auto window = present::Window::Open({"textures", kSize, kSize});
     if (!window) GTEST_SKIP() << "no OpenGL 3.3 context: " << window.message();
     window_ = std::move(*window);
-    auto font = present::FontAtlas::Load(CHAINLINE_SOURCE_ASSETS "/Fonts/DejaVuSans.ttf");
+    auto font = present::FontAtlas::Load(CHAINLINE_BUILD_ASSETS "/Fonts/DejaVuSans.ttf");
     ASSERT_TRUE(font) << font.message();
     auto ui = present::UiRenderer::Create(std::move(*font));
     ASSERT_TRUE(ui) << ui.message();

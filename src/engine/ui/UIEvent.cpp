@@ -52,7 +52,7 @@ void ReadPersistentCalls(const Json& j, std::vector<PersistentCall>& calls, Fiel
   // Sized once: the deferred binders below keep references to the elements.
   calls.assign(j.size(), PersistentCall{});
   for (std::size_t i = 0; i < j.size(); ++i) {
-    ctx.PushPath("[" + std::to_string(i) + "]");
+    ctx.PushIndex(i);
     if (!j[i].is_object()) ctx.Fail("expected {\"target\", \"component\", \"action\"}");
     std::string target = ReadText(j[i], "target", ctx);
     PersistentCall& call = calls[i];

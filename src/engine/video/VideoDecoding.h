@@ -1,13 +1,15 @@
-// The decoding service behind the video player. Headless (the default) it only opens the file,
-// reads the container's length and checks for a video stream, so time runs exactly and nothing is
-// decoded; the window layer gives a form that decodes pictures on a thread of its own. FFmpeg
-// stays in the implementation files.
+// The decoding service behind the video player. Headless (the default) it opens the file, reads
+// the container's length and decodes the first picture once, so time runs exactly and nothing
+// more is decoded; the window layer gives a form that decodes pictures on a thread of its own.
+// Either way a file opens only when its first picture decodes. FFmpeg stays in the
+// implementation files.
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "engine/Result.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -30,6 +32,9 @@ class VideoStream {
   virtual bool ShowFrameAt(double seconds, Texture& target) = 0;
   // Playback starts again from the beginning (a loop or a replay).
   virtual void Rewind() = 0;
+  // False for a form that shows no pictures (headless): its pictures count as shown once
+  // playback runs.
+  virtual bool DrawsPictures() const { return true; }
 };
 
 class VideoDecoding {
@@ -41,7 +46,12 @@ class VideoDecoding {
   static std::unique_ptr<VideoDecoding> CreateDefault(Runtime& runtime);
 };
 
-// The headless form: libavformat reads the length; no picture is decoded.
+// Whether the file is a video that plays: its container opens and its first picture decodes. The
+// error names the file and what failed. Decodes on the calling thread (a few milliseconds for a
+// small clip).
+Status CheckVideoFile(const std::filesystem::path& file);
+
+// The headless form: the length and the first picture; nothing is shown.
 std::unique_ptr<VideoDecoding> MakeLengthOnlyVideoDecoding();
 // The windowed form: a decoder thread per stream fills a small queue of RGBA frames ahead of
 // playback; the main thread takes the frame due and never waits.

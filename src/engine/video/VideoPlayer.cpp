@@ -35,6 +35,7 @@ void VideoPlayer::Play() {
   if (reached_end_) {
     time_ = 0;
     stream_->Rewind();
+    FromTheStart();
   }
   StartPlaying();
 }
@@ -49,6 +50,13 @@ void VideoPlayer::Stop() {
   time_ = 0;
   reached_end_ = false;
   if (stream_) stream_->Rewind();
+  FromTheStart();
+}
+
+// A new play: its first picture is announced again once it shows.
+void VideoPlayer::FromTheStart() {
+  first_picture_due_ = true;
+  played_ = picture_shown_ = false;
 }
 
 void VideoPlayer::Release() {
@@ -62,6 +70,7 @@ void VideoPlayer::Close() {
   opened_url_.clear();
   error_.clear();
   prepared_ = announce_prepared_ = reached_end_ = false;
+  first_picture_due_ = played_ = picture_shown_ = false;
   time_ = length_ = 0;
 }
 
@@ -69,6 +78,7 @@ void VideoPlayer::Close() {
 void VideoPlayer::Open() {
   Close();
   opened_url_ = url;
+  FromTheStart();
   if (url.empty()) {
     error_ = "cannot play video: no file given";
     return;
@@ -78,6 +88,7 @@ void VideoPlayer::Open() {
 
 void VideoPlayer::StartPlaying() {
   playing_ = true;
+  played_ = true;
   reached_end_ = false;
   started_in_frame_ = time().FrameCount();
 }
@@ -102,6 +113,14 @@ void VideoPlayer::LateUpdate() {
   }
   if (playing_ && time().FrameCount() != started_in_frame_) Advance(time().UnscaledDeltaTime());
   ShowFrame();
+  AnnounceFirstPicture();
+}
+
+void VideoPlayer::AnnounceFirstPicture() {
+  if (!first_picture_due_ || !prepared_ || !played_) return;
+  if (!picture_shown_ && (!stream_ || stream_->DrawsPictures())) return;
+  first_picture_due_ = false;
+  firstPictureShown.Raise(*this);
 }
 
 void VideoPlayer::FinishOpening() {
@@ -148,7 +167,10 @@ void VideoPlayer::Advance(double seconds) {
 }
 
 void VideoPlayer::ShowFrame() {
-  if (stream_ && prepared_ && stream_->ShowFrameAt(time_, *targetTexture)) ++targetTexture->version;
+  if (stream_ && prepared_ && stream_->ShowFrameAt(time_, *targetTexture)) {
+    ++targetTexture->version;
+    picture_shown_ = true;
+  }
 }
 
 void VideoPlayer::VisitFields(FieldVisitor& v) {

@@ -43,6 +43,10 @@ class VideoPlayer : public Component {
   Event<VideoPlayer&, const std::string&> errorReceived;
   // Playback reached the end; raised once per pass, looping or not.
   Event<VideoPlayer&> loopPointReached;
+  // The first picture of a play from the start is in the target while it plays: once per opened
+  // file and once per Play() that starts a finished video over, never for a loop. A decoding form
+  // that draws no pictures (headless) raises it in the first frame the video plays.
+  Event<VideoPlayer&> firstPictureShown;
 
   // Opens `url`; prepareCompleted or errorReceived follows from the next frame hook (this frame's
   // when it has not run yet). Already prepared for the same url: prepareCompleted is raised again.
@@ -78,6 +82,8 @@ class VideoPlayer : public Component {
   void StartPlaying();
   void Advance(double seconds);
   void ShowFrame();
+  void AnnounceFirstPicture();
+  void FromTheStart();
 
   std::unique_ptr<VideoStream> stream_;
   std::string opened_url_;  // what stream_ plays
@@ -89,6 +95,9 @@ class VideoPlayer : public Component {
   bool play_when_prepared_ = false;
   bool announce_prepared_ = false;  // prepareCompleted is due at the next hook
   bool reached_end_ = false;
+  bool first_picture_due_ = false;      // firstPictureShown is owed to the current play
+  bool played_ = false;                 // the current play has started
+  bool picture_shown_ = false;          // a picture of the current play is in the target
   std::int64_t started_in_frame_ = -1;  // the frame that started playback: its time is not played
 };
 

@@ -36,7 +36,9 @@ struct Transfer {
   std::size_t maxBody = 0;
   std::size_t received = 0;
   bool tooLarge = false;
-  std::string bodyFile;  // a download streams its body here
+  std::vector<std::shared_ptr<ByteBudget>> budgets;
+  std::string budgetUsedUp;  // the name of the budget that stopped the body
+  std::string bodyFile;      // a download streams its body here
   std::FILE* file = nullptr;
   bool writeFailed = false;
   char errorText[CURL_ERROR_SIZE] = {};
@@ -62,6 +64,12 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user) 
     t.tooLarge = true;
     return 0;  // libcurl ends the transfer with a write error
   }
+  for (const auto& budget : t.budgets)
+    if (bytes > budget->remaining) {
+      t.budgetUsedUp = budget->name;
+      return 0;
+    }
+  for (const auto& budget : t.budgets) budget->remaining -= bytes;
   t.received += bytes;
   if (!t.file) {
     t.body.append(data, bytes);
@@ -122,6 +130,7 @@ WebResponse Outcome(Transfer& t, CURLcode code) {
   long status = 0;
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   response.status = status;
+  response.bytesReceived = t.received;
   const bool fileWritten = t.CloseFile() && !t.writeFailed;
   if (!fileWritten) {
     response.result = WebResult::DataProcessingError;
@@ -131,6 +140,13 @@ WebResponse Outcome(Transfer& t, CURLcode code) {
   if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     response.result = WebResult::DataProcessingError;
     response.error = "Reply body larger than " + std::to_string(t.maxBody) + " bytes";
+    return response;
+  }
+  if (!t.budgetUsedUp.empty()) {
+    response.result = WebResult::DataProcessingError;
+    response.budgetUsedUp = t.budgetUsedUp;
+    response.error = "Reply body stopped after " + std::to_string(t.received) + " bytes: the " +
+                     t.budgetUsedUp + " is used up";
     return response;
   }
   if (code != CURLE_OK) {
@@ -175,6 +191,7 @@ void CurlTransport::Start(TransferId id, const WebRequest& request) {
   auto t = std::make_unique<Transfer>();
   t->id = id;
   t->maxBody = request.limits.maxBodyBytes;
+  t->budgets = request.budgets;
   t->easy = curl_easy_init();
   if (!t->easy || !impl_->multi) {
     WebResponse failed;

@@ -35,7 +35,8 @@ void ScriptedTransport::Start(TransferId id, const WebRequest& request) {
   sent_.push_back(request);
   auto found = script_.find(request.url);
   ScriptedReply reply = found != script_.end() ? found->second : ScriptedReply::Refused();
-  pending_.push_back({id, std::move(reply), request.limits, Now(), request.bodyFile});
+  pending_.push_back(
+      {id, std::move(reply), request.limits, Now(), request.bodyFile, request.budgets});
 }
 
 void ScriptedTransport::Cancel(TransferId id) {
@@ -51,9 +52,27 @@ WebResponse ScriptedTransport::Answer(const Pending& p) {
   if (p.reply.body.size() > p.limits.maxBodyBytes) {
     response.result = WebResult::DataProcessingError;
     response.status = p.reply.status;
+    response.bytesReceived = p.limits.maxBodyBytes;
     response.error = "Reply body larger than " + std::to_string(p.limits.maxBodyBytes) + " bytes";
     return response;
   }
+  // As on the wire: what arrives before the tightest budget runs out is spent.
+  const ByteBudget* tightest = nullptr;
+  for (const auto& budget : p.budgets)
+    if (!tightest || budget->remaining < tightest->remaining) tightest = budget.get();
+  const std::size_t allowed = tightest ? tightest->remaining : p.reply.body.size();
+  const std::size_t arrived = std::min(allowed, p.reply.body.size());
+  for (const auto& budget : p.budgets) budget->remaining -= arrived;
+  if (arrived < p.reply.body.size()) {
+    response.result = WebResult::DataProcessingError;
+    response.status = p.reply.status;
+    response.bytesReceived = arrived;
+    response.budgetUsedUp = tightest->name;
+    response.error = "Reply body stopped after " + std::to_string(arrived) + " bytes: the " +
+                     tightest->name + " is used up";
+    return response;
+  }
+  response.bytesReceived = p.reply.body.size();
   response.status = p.reply.status;
   response.text = p.reply.body;
   if (p.reply.status >= 400) {

@@ -63,6 +63,7 @@ class ScriptedTransport final : public WebTransport {
     WebLimits limits;
     double startedAt;
     std::string bodyFile;  // a download's file, or empty
+    std::vector<std::shared_ptr<ByteBudget>> budgets;
   };
   static WebResponse Answer(const Pending& p);
 

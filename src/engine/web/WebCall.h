@@ -27,6 +27,9 @@ class WebCall {
   // Meaningful once Done().
   const WebResponse& Response() const { return state_->response; }
 
+  // Copies of one call are equal.
+  friend bool operator==(const WebCall& a, const WebCall& b) { return a.state_ == b.state_; }
+
   bool await_ready() const { return Done(); }
   void await_suspend(Routine::Handle h) const;
   const WebResponse& await_resume() const { return Response(); }

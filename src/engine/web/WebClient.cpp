@@ -46,7 +46,7 @@ WebCall WebClient::Send(WebRequest request) {
   auto state = std::make_shared<detail::WebCallState>();
   const TransferId id = next_id_++;
   const bool allowed = AllowedScheme(request.url);
-  InFlightCall call{id, state, allowed, {}, {}};
+  InFlightCall call{id, state, allowed, {}, {}, std::move(request.check)};
   if (!allowed) {
     state->response.error = "Unsupported protocol: only http and https addresses are fetched (" +
                             request.url.substr(0, request.url.find(':')) + ")";
@@ -97,6 +97,14 @@ void WebClient::FinishDownload(const InFlightCall& call, WebResponse& response) 
   if (!response.Succeeded()) {
     DropTempFile(call);
     return;
+  }
+  if (call.check) {
+    if (Status usable = call.check(call.tempFile); !usable) {
+      DropTempFile(call);
+      response.result = WebResult::DataProcessingError;
+      response.error = usable.message();
+      return;
+    }
   }
   if (Status committed = files::CommitTempFile(call.tempFile, call.finalFile); !committed) {
     response.result = WebResult::DataProcessingError;

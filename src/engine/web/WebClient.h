@@ -43,6 +43,7 @@ class WebClient : public SingleInstance<WebClient> {
     bool started;           // handed to the transport; otherwise it failed before that
     std::string tempFile;   // a download's body while it arrives
     std::string finalFile;  // where it goes once complete
+    BodyCheck check;        // passed by the body before it goes there
   };
   void Deliver(TransferId id, WebResponse response);
   static void FinishDownload(const InFlightCall& call, WebResponse& response);
@@ -59,7 +60,8 @@ class WebClient : public SingleInstance<WebClient> {
 WebCall Send(WebRequest request);
 WebCall Get(std::string url);
 WebCall Post(std::string url, const WebForm& form);
-// A GET streamed into `file` (replaced only by a complete reply of at most maxBytes).
+// A GET streamed into `file` (replaced only by a complete reply of at most maxBytes that passes
+// the request's check, when it has one).
 WebCall Download(std::string url, std::string file, std::size_t maxBytes);
 
 }  // namespace engine::web

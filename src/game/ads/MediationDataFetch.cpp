@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/EnumNames.h"
+#include "engine/LogText.h"
 #include "engine/web/WebClient.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/config/BackendClient.h"
@@ -49,21 +50,22 @@ engine::Routine MediationDataFetch::Run(float* adTimer) {
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
   if (!reply.Succeeded()) {
-    SharedUtils::ShowError_Sylvex(reply.error);
+    SharedUtils::ShowError_Sylvex(engine::LogSafe(reply.error));
     co_return;
   }
-  // Exact letter case, unlike the project exchanges.
-  if (Contains(reply.text, "Failed") || Contains(reply.text, "Invalid")) {
-    SharedUtils::ShowError_Sylvex(reply.text);
+  // The shape decides first: a key may well hold "Failed", "Invalid" or "No Data".
+  if (Apply(reply.text)) {
+    *adTimer = SylvexSettings::GetAdTimer();
+    SharedUtils::ShowMessage_Sylvex("Mediation data fetched from server !");
     co_return;
   }
-  if (Contains(reply.text, "No Data")) {
+  // Refusal words in exact letter case, unlike the project exchanges.
+  if (Contains(reply.text, "Failed") || Contains(reply.text, "Invalid"))
+    SharedUtils::ShowError_Sylvex(engine::LogSafe(reply.text));
+  else if (Contains(reply.text, "No Data"))
     SharedUtils::ShowError_Sylvex(kNoDataMessage);
-    co_return;
-  }
-  if (!Apply(reply.text)) co_return;
-  *adTimer = SylvexSettings::GetAdTimer();
-  SharedUtils::ShowMessage_Sylvex("Mediation data fetched from server !");
+  else
+    SharedUtils::ShowError_Sylvex("Mediation data not understood: " + engine::LogSafe(reply.text));
 }
 
 }  // namespace TorvelInteractive::Sylvex

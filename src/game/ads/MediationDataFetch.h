@@ -20,7 +20,8 @@ class MediationDataFetch {
   // Fetches and applies; on success `adTimer` (the wrapper's) takes the settings' interval.
   // Run as a child of the wrapper's own routine, which outlives it.
   static engine::Routine Run(float* adTimer);
-  // Applies a successful reply; false (and nothing applied) for a reply of the wrong shape.
+  // Applies a reply of the success shape (two lines, each a {"Data": [...]} list of its rows),
+  // whatever words its values hold; false, and nothing applied, for any other reply.
   static bool Apply(std::string_view reply);
 };
 

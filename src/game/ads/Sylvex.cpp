@@ -1,5 +1,6 @@
 #include "game/ads/Sylvex.h"
 
+#include "engine/LogText.h"
 #include "engine/Runtime.h"
 #include "game/ads/MediationDataFetch.h"
 #include "game/ads/SylvexSettings.h"
@@ -132,6 +133,7 @@ void Sylvex::SubscribeHandlers() {
   sdk.OnBannerLoadFailed.Add<&Sylvex::BannerLoadFailed>(this);
   sdk.OnInterstitialReady.Add<&Sylvex::InterstitialReady>(this);
   sdk.OnInterstitialClosed.Add<&Sylvex::InterstitialClosed>(this);
+  sdk.OnInterstitialShowFailed.Add<&Sylvex::InterstitialShowFailed>(this);
   sdk.OnRewardedVideoAvailabilityChanged.Add<&Sylvex::RewardedAvailabilityChanged>(this);
   sdk.OnRewarded.Add<&Sylvex::Rewarded>(this);
   sdk.OnRewardedVideoClosed.Add<&Sylvex::RewardedClosed>(this);
@@ -145,6 +147,7 @@ void Sylvex::UnsubscribeHandlers() {
   sdk.OnBannerLoadFailed.Remove<&Sylvex::BannerLoadFailed>(this);
   sdk.OnInterstitialReady.Remove<&Sylvex::InterstitialReady>(this);
   sdk.OnInterstitialClosed.Remove<&Sylvex::InterstitialClosed>(this);
+  sdk.OnInterstitialShowFailed.Remove<&Sylvex::InterstitialShowFailed>(this);
   sdk.OnRewardedVideoAvailabilityChanged.Remove<&Sylvex::RewardedAvailabilityChanged>(this);
   sdk.OnRewarded.Remove<&Sylvex::Rewarded>(this);
   sdk.OnRewardedVideoClosed.Remove<&Sylvex::RewardedClosed>(this);
@@ -174,7 +177,8 @@ void Sylvex::RequestBanner() {
   isBannerLoaded = false;
   SharedUtils::ShowMessage_Sylvex("Requesting Banner.");
   const auto size = static_cast<kits::mediation::BannerSize>(SylvexSettings::GetBannerSize());
-  Sdk().LoadBanner(size, SylvexSettings::Instance().BannerPosition);
+  bannerRequested_ = {size, SylvexSettings::Instance().BannerPosition};
+  Sdk().LoadBanner(size, bannerRequested_.position);
 }
 
 bool Sylvex::IsBannerAvailable() {
@@ -192,24 +196,32 @@ void Sylvex::ShowBanner() {
   SharedUtils::ShowMessage_Sylvex("Showing Banner.");
   HideCrosspromoBanner();  // a stand-in from a failed load gives way
   Sdk().DisplayBanner();
+  bannerShown_ = true;
 }
 
 void Sylvex::HideBanner() {
   bannerWanted_ = false;
+  bannerShown_ = false;
   SharedUtils::ShowMessage_Sylvex("Destroying Banner.");
   Sdk().DestroyBanner();
   RequestBanner();
 }
 
+std::optional<kits::mediation::BannerPlacement> Sylvex::ShownBanner() const {
+  if (!bannerShown_) return std::nullopt;
+  return bannerRequested_;
+}
+
 void Sylvex::BannerLoaded() {
   SharedUtils::ShowMessage_Sylvex("Banner Loaded.");
   isBannerLoaded = true;
+  bannerShown_ = false;
   Sdk().HideBanner();
   OnBannerAdLoaded().Raise();
 }
 
 void Sylvex::BannerLoadFailed(const std::string& error) {
-  SharedUtils::ShowMessage_Sylvex("Banner Failed to load: " + error);
+  SharedUtils::ShowMessage_Sylvex("Banner Failed to load: " + engine::LogSafe(error));
   // The house banner stands in, but only where a banner was asked for: the reload that follows
   // a hide must not put one on the race.
   if (bannerWanted_) ShowCrosspromoBanner();
@@ -234,14 +246,29 @@ bool Sylvex::ShowInterstitial() {
     SharedUtils::ShowMessage_Sylvex("Cannot show interstitial before 30 seconds !");
     return false;
   }
+  if (InterstitialOnScreen()) {
+    SharedUtils::ShowMessage_Sylvex("Interstitial not shown: another interstitial is on screen");
+    return false;
+  }
   if (!isInterstitialLoaded) {
     RequestInterstitial();
     return false;
   }
   SharedUtils::ShowMessage_Sylvex("Showing Interstitial.");
   isInterstitialLoaded = false;  // a shown advert is used up
+  interstitialShowing_ = true;
   Sdk().ShowInterstitial();
   return true;
+}
+
+bool Sylvex::InterstitialOnScreen() const {
+  const TorvelAds::TorvelAds* houseAds = _TorvelAds.Get();
+  return interstitialShowing_ || (houseAds && houseAds->HouseInterstitialOnScreen());
+}
+
+void Sylvex::InterstitialShowFailed(const std::string& error) {
+  interstitialShowing_ = false;
+  SharedUtils::ShowMessage_Sylvex("Interstitial not shown: " + error);
 }
 
 void Sylvex::InterstitialReady() {
@@ -250,6 +277,7 @@ void Sylvex::InterstitialReady() {
 }
 
 void Sylvex::InterstitialClosed() {
+  interstitialShowing_ = false;
   ResetAdTimer();
   RequestInterstitial();
 }
@@ -303,8 +331,15 @@ void Sylvex::Rewarded(const std::string&) {
   OnRewardedVideoCompleted().Raise();
 }
 
+// The reward may still come: a network may report it after the close.
 void Sylvex::RewardedClosed() {
-  reward_for_show_.Clear();
+  if (reward_for_show_.HasSubscribers()) StartRoutine(DropUnearnedReward(rewarded_shows_));
+}
+
+// Real time: the reward of a video closed during a pause is not waited for any longer.
+engine::Routine Sylvex::DropUnearnedReward(std::uint64_t show) {
+  co_await engine::WaitRealtime(kRewardAfterCloseSeconds);
+  if (show == rewarded_shows_) reward_for_show_.Clear();  // unless the caller showed another
 }
 
 // Consent

@@ -5,6 +5,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/Component.h"
@@ -12,6 +13,7 @@
 #include "engine/Instance.h"
 #include "engine/Ref.h"
 #include "game/core/Enums.h"
+#include "kits/mediation/MediationSdk.h"
 
 namespace TorvelInteractive::TorvelAds {
 class TorvelAds;
@@ -58,18 +60,25 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   bool IsBannerAvailable();
   void ShowBanner();
   void HideBanner();
+  // The network banner on the screen now, as it was loaded (size and edge); none while no
+  // banner shows. Screens keep their rows out of its strip.
+  std::optional<kits::mediation::BannerPlacement> ShownBanner() const;
 
   void RequestInterstitial();
   bool IsInterstitialAvailable();
   bool ShowInterstitial();
   void ResetAdTimer();
   static bool CanShowAd();
+  // A network interstitial or a house one is on screen: no other may open over it.
+  bool InterstitialOnScreen() const;
 
   bool IsRewardedVideoAvailable() const;
   // Shows a video for whoever listens to OnRewardedVideoCompleted.
   void ShowRewardedVideo();
-  // Shows a video whose reward pays `caller` only, once. A refused show subscribes nothing; a
-  // video closed without its reward drops the subscription. A destroyed caller is never called.
+  // Shows a video whose reward pays `caller` only, once, whether the network reports the reward
+  // before the video's close or after it. A refused show subscribes nothing; a video closed
+  // without its reward drops the subscription once kRewardAfterCloseSeconds of real time have
+  // passed with no reward. A destroyed caller is never called.
   template <auto Method, std::derived_from<engine::Component> T>
   bool ShowRewardedVideo(T* caller) {
     if (!BeginRewardedShow()) return false;
@@ -83,7 +92,11 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   void CancelRewardedVideo(T* caller) {
     reward_for_show_.Remove<Method>(caller);
   }
+  // A caller waits for the reward of its video: the video shows, or closed a moment ago.
   bool RewardPending() const { return reward_for_show_.HasSubscribers(); }
+  // How long a reward may come after its video closed (networks report it up to about a second
+  // later); after that, the video was closed before it was earned.
+  static constexpr double kRewardAfterCloseSeconds = 5;
 
   void ShowConsentDialogue();
   void HideConsentDialogue();
@@ -137,11 +150,13 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   bool BeginRewardedShow();
   engine::Routine MediationStart();
   engine::Routine IntervalTimer(double seconds);
+  engine::Routine DropUnearnedReward(std::uint64_t show);
 
   void BannerLoaded();
   void BannerLoadFailed(const std::string& error);
   void InterstitialReady();
   void InterstitialClosed();
+  void InterstitialShowFailed(const std::string& error);
   void RewardedAvailabilityChanged(bool available);
   void Rewarded(const std::string& placement);
   void RewardedClosed();
@@ -149,6 +164,9 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   bool mediation_starting_ = false;
   bool handlers_subscribed_ = false;
   bool bannerWanted_ = false;  // a screen asked for a banner and has not hidden it since
+  bool bannerShown_ = false;   // displayed, and neither hidden nor reloaded since
+  kits::mediation::BannerPlacement bannerRequested_;  // of the latest load
+  bool interstitialShowing_ = false;                  // the network's, from its show to its close
   std::uint64_t rewarded_shows_ = 0;
   engine::Event<> reward_for_show_;  // the caller of the video showing now
 };

@@ -31,7 +31,7 @@ void Sylvex_Facebook::InitCallback() {
   if (sdk.IsInitialized())
     sdk.ActivateApp();
   else
-    engine::Log::Info(kInitFailed);
+    engine::Log::Warning(kInitFailed);
 }
 
 void Sylvex_Facebook::OnHideUnity(bool gameShown) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/EnumNames.h"
+#include "engine/LogText.h"
 #include "engine/Runtime.h"
 #include "engine/web/WebCall.h"
 #include "game/ads/ConsentDialogue.h"
@@ -36,7 +37,8 @@ engine::Routine Sylvex_PrivacyConsent::DetectRegionViaGoogleService() {
   } else {
     Region = EEARegionStatus::Unknown;
     SharedUtils::ShowMessage_Sylvex(
-        "Region Status : Validate EEA region status via Google service error: " + region.message());
+        "Region Status : Validate EEA region status via Google service error: " +
+        engine::LogSafe(region.message()));
   }
   InitializeConsent();
 }
@@ -47,10 +49,26 @@ void Sylvex_PrivacyConsent::InitializeConsent() {
   const bool haveDialogue = CreateDialogue();
   if (region_known_ && Region == EEARegionStatus::NotInEEA)
     runtime().prefs().SetInt(kConsentKey, kGiven);
-  if (haveDialogue && runtime().prefs().GetInt(kConsentKey) == kNotAnswered)
-    ShowConsent();
-  else
+  if (!haveDialogue || runtime().prefs().GetInt(kConsentKey) != kNotAnswered)
     HideConsent();
+  else if (OnSplash())
+    StartRoutine(ShowPastTheSplash());
+  else
+    ShowConsent();
+}
+
+bool Sylvex_PrivacyConsent::OnSplash() const {
+  return runtime().scenes().ActiveSceneName() == engine::EnumToString(Shared::Scenes::SplashScreen);
+}
+
+// The dialogue slows the game to a near stop: over the splash (whose wait is game time) it would
+// hold the splash, and the menu behind it, until the player answered. It opens on the first
+// screen after the splash instead, once that screen has set its own time scale.
+engine::Routine Sylvex_PrivacyConsent::ShowPastTheSplash() {
+  engine::WaitUntil pastSplash([this] { return !OnSplash(); });
+  co_await pastSplash;
+  co_await engine::NextFrame();
+  ShowConsent();
 }
 
 bool Sylvex_PrivacyConsent::CreateDialogue() {

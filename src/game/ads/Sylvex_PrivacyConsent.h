@@ -40,6 +40,8 @@ class Sylvex_PrivacyConsent final : public engine::Component {
   engine::Routine DetectRegionViaGoogleService();
   void InitializeConsent();
   bool CreateDialogue();
+  bool OnSplash() const;
+  engine::Routine ShowPastTheSplash();
 
   bool region_known_ = false;
   bool shown_ = false;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "engine/Log.h"
+#include "engine/LogText.h"
 #include "engine/Runtime.h"
 
 namespace TorvelInteractive::Shared {
@@ -15,7 +16,8 @@ void Write(engine::LogLevel level, std::string_view prefix, std::string_view mes
   if (!SharedUtils::Values().EnableLogs) return;
   std::string line(prefix);
   line += message;
-  engine::Log::Write(level, line);
+  // Callers quote outside text through engine::LogSafe; this keeps any they miss on one line.
+  engine::Log::Write(level, engine::LogSafeLine(line));
 }
 
 std::string Lower(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/EnumNames.h"
+#include "engine/LogText.h"
 #include "engine/Runtime.h"
 #include "game/config/BackendClient.h"
 #include "game/config/SharedUtils.h"
@@ -23,31 +24,30 @@ std::string ProjectAndPlatform() {
          " - Platform: " + std::string(engine::EnumToString(VarnSettings::GetPlatform()));
 }
 
-// The reply as a project record: a JSON object whose keys have the record's types.
-std::optional<VarnVariables> ReadProjectRecord(std::string_view text) {
-  auto json = engine::ParseJson(text, "project record reply");
-  if (!json) return std::nullopt;
+}  // namespace
+
+engine::Result<VarnVariables> Varn_Initializer::ReadProjectRecord(std::string_view text) {
+  auto json = engine::ParseJson(text, "project record");
+  if (!json) return json.error();
   VarnVariables record;
-  if (!engine::ReadRecord(*json, record)) return std::nullopt;
+  if (engine::Status read = engine::ReadRecord(*json, record); !read) return read.error();
   return record;
 }
 
-// The placement table of the reply, or nothing when any name matches no member.
-std::optional<std::vector<AdPlacements>> ReadPlacements(std::string_view text) {
+engine::Result<std::vector<AdPlacements>> Varn_Initializer::ReadPlacements(std::string_view text) {
   auto rows = JsonHelper::FromJson<AdPlacementsServer>(text);
-  if (!rows) return std::nullopt;
+  if (!rows) return engine::Fail("not a {\"Data\": [...]} list of placements");
   std::vector<AdPlacements> table;
   table.reserve(rows->size());
   for (const AdPlacementsServer& row : *rows) {
     auto name = engine::EnumFromString<PlacementNames>(row.Placement);
+    if (!name) return engine::Fail("no placement is named \"" + row.Placement + "\"");
     auto type = engine::EnumFromString<PlacementTypes>(row.PlacementType);
-    if (!name || !type) return std::nullopt;
+    if (!type) return engine::Fail("no placement type is named \"" + row.PlacementType + "\"");
     table.emplace_back(row.Use != 0, *name, *type);
   }
   return table;
 }
-
-}  // namespace
 
 engine::Event<>& Varn_Initializer::OnMediationStartDue() {
   return MediationStartEvent::Instance().due;
@@ -100,7 +100,7 @@ engine::Routine Varn_Initializer::FetchProjectRecord() {
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
   if (!reply.Succeeded()) {
-    SharedUtils::ShowError_Varn(reply.error);
+    SharedUtils::ShowError_Varn(engine::LogSafe(reply.error));
     co_return;
   }
   if (SharedUtils::HasError_Varn(reply.text, false)) {
@@ -108,8 +108,13 @@ engine::Routine Varn_Initializer::FetchProjectRecord() {
                                 ProjectAndPlatform());
     co_return;
   }
-  std::optional<VarnVariables> record = ReadProjectRecord(reply.text);
-  if (!record) co_return;  // not a project record: a failed fetch, nothing overridden
+  engine::Result<VarnVariables> record = ReadProjectRecord(reply.text);
+  if (!record) {
+    // A failed fetch, nothing overridden; the line says which field the server got wrong.
+    SharedUtils::ShowError_Varn("Project record from the server not understood for Project ID: " +
+                                ProjectAndPlatform() + ": " + engine::LogSafe(record.message()));
+    co_return;
+  }
   VarnSettings::OverrideProjectSettings(
       record->TestAds, record->ShowAds, record->ShowCrossPromo, record->EnableLog,
       static_cast<Shared::CampaignType>(record->CampaignType),
@@ -132,7 +137,7 @@ engine::Routine Varn_Initializer::FetchPlacements() {
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
   if (!reply.Succeeded()) {
-    SharedUtils::ShowError_Varn(reply.error);
+    SharedUtils::ShowError_Varn(engine::LogSafe(reply.error));
     co_return;
   }
   // "failed" is not a refusal here: placement names such as LevelFailed hold it.
@@ -141,8 +146,15 @@ engine::Routine Varn_Initializer::FetchPlacements() {
                                 ProjectAndPlatform());
     co_return;
   }
-  std::optional<std::vector<AdPlacements>> table = ReadPlacements(reply.text);
-  if (!table) co_return;  // the whole reply is discarded
+  engine::Result<std::vector<AdPlacements>> table = ReadPlacements(reply.text);
+  if (!table) {
+    // The whole reply is discarded: the packaged table stays.
+    SharedUtils::ShowError_Varn(
+        "Project ad placements from the server not understood for Project "
+        "ID: " +
+        ProjectAndPlatform() + ": " + engine::LogSafe(table.message()));
+    co_return;
+  }
   VarnSettings::OverridePlacements(std::move(*table));
   SharedUtils::ShowMessage_Varn("Project ad placements fetched from server for Project ID: " +
                                 ProjectAndPlatform());

@@ -5,11 +5,14 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Fields.h"
+#include "engine/Result.h"
 #include "engine/web/WebForm.h"
+#include "game/config/VarnSettings.h"
 
 namespace TorvelInteractive::Varn::Settings {
 
@@ -63,6 +66,12 @@ class Varn_Initializer final : public engine::Component {
   // The two exchanges' forms, fields in the order the backend reads them.
   static engine::web::WebForm ProjectRecordForm(std::string_view version);
   static engine::web::WebForm PlacementsForm();
+
+  // The two replies read by their shape. The project record: a JSON object whose keys have the
+  // record's types (absent keys keep their defaults). The placements: a {"Data": [...]} list
+  // whose every name is a member's. The error names the field or the value that is wrong.
+  static engine::Result<VarnVariables> ReadProjectRecord(std::string_view text);
+  static engine::Result<std::vector<AdPlacements>> ReadPlacements(std::string_view text);
 
  protected:
   void Start() override;

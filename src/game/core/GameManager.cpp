@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "game/config/SharedUtils.h"
 #include "game/core/RegisteredComponents.h"
+#include "game/persistence/Saturating.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 
@@ -29,7 +30,8 @@ void GameManager::OnInstanceCreated() {
 void GameManager::InitializeGame() {
   if (!SaveData::Instance()) {
     SaveData::CreateInstance();
-    // A failed first save is logged and kept as the save system's last outcome.
+    // A failed first save is logged, told to the player and kept as the save system's last
+    // outcome.
     (void)Varn_SaveSystem::LoadProgress();
   }
   if (OnGameInitialized.HasSubscribers()) OnGameInitialized.Raise();
@@ -48,7 +50,7 @@ void GameManager::StartCounterComplete() {
 }
 
 void GameManager::UpdateScore(int ScoreValue) {
-  Score += ScoreValue;
+  Score = SaturatingAdd(Score, ScoreValue);
   if (auto* gc = GC.Get())
     gc->UpdateScore();
   else

@@ -12,7 +12,11 @@
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_GameSettings.h"
 #include "game/frontend/Varn_InterfaceController.h"
+#include "game/frontend/Varn_PlayerSelection.h"
 #include "game/frontend/Varn_SFXController.h"
+#include "game/frontend/Varn_StoreManager.h"
+#include "game/houseads/TorvelAds.h"
+#include "game/persistence/Saturating.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/LevelAISpawner.h"
@@ -106,10 +110,29 @@ void Varn_MainMenu::OnEnable() {
   GameManager& game = GameManager::Instance();
   game.OnGameInitialized.Add<&Varn_MainMenu::InitializeController>(this);
   game.InitializeGame();
+  if (game.FirstLaunch) RecallChosenRider();
   EnsureLevelInstance();
   RequestAdverts();
+  TorvelAds::TorvelAds::OnAdReady().Add<&Varn_MainMenu::HouseAdReady>(this);
   if (auto* audio = Audio()) audio->PlayMusicLoop(SoundType::MenusMusic);
   ShowLevelProgress();
+}
+
+void Varn_MainMenu::OnDisable() {
+  TorvelAds::TorvelAds::OnAdReady().Remove<&Varn_MainMenu::HouseAdReady>(this);
+  // A question left open must not wait behind the next screen for the menu's return.
+  Show(ExitScreen, false);
+  Show(ResetScreen, false);
+}
+
+// The first showing of a launch comes while mediation still starts, so the router drops its
+// house adverts: the icon and the house video then come as soon as they are ready, as on the
+// later showings.
+void Varn_MainMenu::HouseAdReady(Shared::AdTypes type) {
+  const TorvelAds::TorvelAds* houseAds = TorvelAds::TorvelAds::Instance();
+  if (!houseAds || houseAds->IsShowing(type)) return;
+  if (type == Shared::AdTypes::ICON) AdsManager::ShowCrosspromoIcon();
+  if (type == Shared::AdTypes::VIDEO) AdsManager::ShowCrosspromoVideo();
 }
 
 void Varn_MainMenu::InitializeController() {
@@ -125,6 +148,14 @@ void Varn_MainMenu::InitializeController() {
     Show(MainMenuUI.MoreGames, false);
   }
   if (VarnSettings::GetProjectStage() == Shared::Stage::PRODUCTION) Show(MainMenuUI.Reset, false);
+}
+
+// The first menu of a run brings back the rider chosen on the run before.
+void Varn_MainMenu::RecallChosenRider() {
+  auto* ui = Varn_InterfaceController::Instance();
+  auto* panel = ui ? ui->PlayerSelection.Get() : nullptr;
+  if (auto* selection = panel ? panel->GetComponent<Varn_PlayerSelection>() : nullptr)
+    selection->RecallChosenRider();
 }
 
 // A track a race was run on is replaced at once: the race's delayed removal of it may still be
@@ -165,13 +196,12 @@ void Varn_MainMenu::ShowLevelProgress() {
   }
   Show(SubLevelPanel, true);
   SetText(CurrentLevel, std::to_string(save->Level));
-  SetText(NextLevel, std::to_string(save->Level + 1));
+  SetText(NextLevel, std::to_string(Generic::NextLevel(save->Level)));
 }
 
 // ---- panels ----
 
-void Varn_MainMenu::Update() {
-  if (!runtime().input().BackPressedThisFrame()) return;
+bool Varn_MainMenu::OnBack() {
   auto open = [](const engine::Ref<engine::GameObject>& panel) {
     return panel && panel->ActiveSelf();
   };
@@ -189,6 +219,7 @@ void Varn_MainMenu::Update() {
   } else {
     OpenExitScreen();
   }
+  return true;
 }
 
 void Varn_MainMenu::SwitchTo(engine::GameObject* panel) {
@@ -308,21 +339,22 @@ void Varn_MainMenu::PrivacyDialogue() {
     SharedUtils::ShowWarning_Varn("Sylvex Instance Not Available !");
 }
 
-// A fresh save, and everything the old progress left outside it: the chosen rider, the track
-// built for the old level, the mixer and the progress labels.
+// A fresh save, and everything the old progress left outside it: the bought store items, the
+// chosen rider, the track built for the old level, the mixer and the progress labels. A reset
+// the disk refused leaves it all as it was (the player is told).
 void Varn_MainMenu::ResetGame() {
-  Varn_SaveSystem::DeleteProgress();
-  SaveData::CreateInstance();
-  (void)Varn_SaveSystem::LoadProgress();
+  Show(ResetScreen, false);
+  if (!Varn_SaveSystem::ResetProgress()) return;
+  if (auto* store = Varn_StoreManager::Instance()) store->ForgetOwnedItems();
   GameManager& game = GameManager::Instance();
   game.CurrentPlayer = 0;
+  runtime().prefs().DeleteKey(Varn_PlayerSelection::kChosenRiderKey);
   if (auto* level = game.LevelInst.Get()) runtime().objects().Destroy(level);
   game.LevelInst.Reset();
   game.LevelPrefabRef.Reset();
   EnsureLevelInstance();
   if (auto* audio = Audio()) audio->LoadDefaultVolumes();
   ShowLevelProgress();
-  Show(ResetScreen, false);
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -9,7 +9,9 @@
 #include "engine/Component.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
+#include "engine/ui/BackReceiver.h"
 #include "engine/ui/Text.h"
+#include "game/core/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -26,7 +28,7 @@ struct MainMenu_UI {
   void VisitFields(engine::FieldVisitor& v);
 };
 
-class Varn_MainMenu final : public engine::Component {
+class Varn_MainMenu final : public engine::Component, public engine::BackReceiver {
  public:
   static constexpr const char* kShareLine = " Get this game now , It is awesome !";
 
@@ -62,16 +64,20 @@ class Varn_MainMenu final : public engine::Component {
 
   void VisitFields(engine::FieldVisitor& v) override;
   void VisitActions(engine::ActionVisitor& a) override;
+  // "Back" closes the open secondary screen, or asks whether to quit.
+  bool OnBack() override;
 
  protected:
   void OnEnable() override;
-  // "Back" closes the open secondary screen, or asks whether to quit.
-  void Update() override;
+  // Closes the questions too: one left open must not wait behind the next screen.
+  void OnDisable() override;
 
  private:
   void InitializeController();
+  void RecallChosenRider();
   void EnsureLevelInstance();
   void RequestAdverts();
+  void HouseAdReady(Shared::AdTypes type);
   void ShowLevelProgress();
   void SwitchTo(engine::GameObject* panel);
   void OpenAddress(const std::string& address);

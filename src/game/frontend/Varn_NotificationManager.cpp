@@ -84,7 +84,7 @@ void Varn_NotificationManager::CreateAndScheduleNotification(double interval) {
     if (done)
       SharedUtils::ShowMessage_Varn("Request to schedule notification finished successfully.");
     else
-      SharedUtils::ShowMessage_Varn("Request to schedule notification failed with error. Error: " +
+      SharedUtils::ShowWarning_Varn("Request to schedule notification failed with error. Error: " +
                                     done.message());
   });
 }

@@ -63,6 +63,7 @@ void Varn_PlayerSelection::PlayerAttributes::VisitFields(engine::FieldVisitor& v
   v.Field("PlayerName", PlayerName);
   v.Field("PlayerObject", PlayerObject);
   v.Field("PlayerInfo", PlayerInfo);
+  v.Field("Description", Description);
   v.Field("Speed", Speed);
   v.Field("Handling", Handling);
   v.Field("Breaking", Breaking);
@@ -132,7 +133,7 @@ void Varn_PlayerSelection::Start() {
   SetButtonState();
   ShowChosenMark();
   PlaceBorder();
-  SwitchVals = true;
+  StartBarAnimation();
   ShowRewardedVideoButton();
 }
 
@@ -196,14 +197,15 @@ void Varn_PlayerSelection::GetPlayerInfo() {
   }
   PlaceBorder();
   const bool unlocked = IsPlayerUnlocked();
+  // The box always speaks of the rider on the stage: how to unlock it, or what it is like.
+  SetText(PlayerInfoText,
+          unlocked && !shown.Description.empty() ? shown.Description : shown.PlayerInfo);
   // The choice is offered for every rider that can be chosen and is not the chosen one yet.
   Show(ChoosePlayer, unlocked && currentPlayer != GameManager::Instance().CurrentPlayer);
   if (!VarnSettings::GetLockPlayers() || unlocked) {
     SetSelectionButtonsState();
     return;
   }
-  if (EnablePlayerInfo) Show(PlayerInfoObject, true);
-  SetText(PlayerInfoText, shown.PlayerInfo);
   if (shown.PurchaseType == ItemPurchaseTypes::VirtualItem) {
     if (auto* buy = PurchaseButton_Virtual.Get()) {
       buy->onClick.AddPersistentCall(
@@ -288,6 +290,7 @@ void Varn_PlayerSelection::SelectPrevious() {
   if (currentPlayer <= 0) return;
   --currentPlayer;
   GetPlayerInfo();
+  StartBarAnimation();
 }
 
 void Varn_PlayerSelection::SelectNext() {
@@ -295,6 +298,7 @@ void Varn_PlayerSelection::SelectNext() {
   if (currentPlayer + 1 >= static_cast<int>(Players.size())) return;
   ++currentPlayer;
   GetPlayerInfo();
+  StartBarAnimation();
 }
 
 void Varn_PlayerSelection::ChangePlayer(int playerid) {
@@ -305,15 +309,29 @@ void Varn_PlayerSelection::ChangePlayer(int playerid) {
   currentPlayer = playerid;
   GetPlayerInfo();
   if (IsUnlocked(playerid)) SelectPlayer();
-  SwitchVals = true;
+  StartBarAnimation();
 }
 
 void Varn_PlayerSelection::SelectPlayer() {
   ButtonPressed();
   if (!IsUnlocked(currentPlayer)) return;
   GameManager::Instance().CurrentPlayer = currentPlayer;
+  runtime().prefs().SetInt(kChosenRiderKey, currentPlayer);
   Show(ChoosePlayer, false);
   ShowChosenMark();
+}
+
+void Varn_PlayerSelection::RecallChosenRider() {
+  const auto& prefs = runtime().prefs();
+  if (!prefs.HasKey(kChosenRiderKey)) return;
+  const int rider = prefs.GetInt(kChosenRiderKey);
+  if (!IsUnlocked(rider)) {
+    engine::Log::Warning("Rider selection: the rider chosen before (" + std::to_string(rider) +
+                         ") cannot be ridden now; keeping rider " +
+                         std::to_string(GameManager::Instance().CurrentPlayer));
+    return;
+  }
+  GameManager::Instance().CurrentPlayer = rider;
 }
 
 void Varn_PlayerSelection::BackButton() {
@@ -348,7 +366,7 @@ void Varn_PlayerSelection::PurchasePlayer(ItemPurchaseTypes purchaseType) {
 
 void Varn_PlayerSelection::DecreaseCoins(int amount) {
   SaveData& save = Save();
-  save.Coins = AddCoins(save.Coins, -amount);
+  save.Coins = SpendCoins(save.Coins, amount);
   UpdateCoinsText();
   (void)Varn_SaveSystem::SaveProgress();
 }
@@ -379,6 +397,12 @@ Varn_PlayerSelection::Ratings Varn_PlayerSelection::RatingsOf(const PlayerAttrib
               Rating(ride->SpeedMult, FullHandlingRating),
               Rating(SlowestBrakeRating - ride->BrakeFactor, SlowestBrakeRating)};
   return {p.Speed, p.Handling, p.Breaking};
+}
+
+// A new animation from its start, towards the rider on the stage now.
+void Varn_PlayerSelection::StartBarAnimation() {
+  SwitchVals = true;
+  t = 0;
 }
 
 void Varn_PlayerSelection::Update() {

@@ -23,14 +23,18 @@ class Varn_PlayerSelection final : public engine::Component {
   using Object = Ref<engine::GameObject>;
 
   static constexpr int kRewardedCoins = 50;
+  // The key-value store's record of the chosen rider's index, kept from one run to the next
+  // beside the store's items (the save file stays as it is).
+  static constexpr std::string_view kChosenRiderKey = "ChosenRider";
   // The rider's index completes the action name of its selection button.
   static constexpr std::string_view kChangePlayerAction = "ChangePlayer";
 
   struct PlayerAttributes {
     std::string PlayerName;
-    Object PlayerObject;  // the rider's model on the selection stage
-    std::string PlayerInfo;
-    float Speed = 0;  // ratings 0..100
+    Object PlayerObject;      // the rider's model on the selection stage
+    std::string PlayerInfo;   // shown while the rider is locked: how to unlock it
+    std::string Description;  // shown once it can be ridden: what it is like
+    float Speed = 0;          // ratings 0..100
     float Handling = 0;
     float Breaking = 0;
     Shared::ItemPurchaseTypes PurchaseType = Shared::ItemPurchaseTypes::None;
@@ -81,6 +85,9 @@ class Varn_PlayerSelection final : public engine::Component {
   void WatchVideo();
   void BackButton();
 
+  // Chooses the rider chosen on an earlier run, when it can still be ridden.
+  void RecallChosenRider();
+
   void InitializeController();
   void InitializePlayers();
   void GetPlayerInfo();
@@ -115,6 +122,7 @@ class Varn_PlayerSelection final : public engine::Component {
   void PlaceBorder();
   void ShowChosenMark();
   void ShowRewardedVideoButton();
+  void StartBarAnimation();
 
   bool collected_ = false;
 };

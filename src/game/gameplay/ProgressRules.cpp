@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
+
+#include "game/persistence/Saturating.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
+
+using Generic::NextLevel;
 
 namespace {
 
 // A level of no sub-levels would never advance; one race is the least a level takes.
 int Total(int totalSubLevels) {
   return std::max(totalSubLevels, 1);
-}
-
-int Held(std::int64_t value) {
-  using Limits = std::numeric_limits<int>;
-  return static_cast<int>(std::clamp<std::int64_t>(value, Limits::min(), Limits::max()));
 }
 
 }  // namespace
@@ -26,7 +24,7 @@ bool LevelCompleted(int wonSublevels, int totalSubLevels) {
 
 LevelProgress NormaliseProgress(LevelProgress saved, int totalSubLevels) {
   LevelProgress progress{std::max(saved.level, 1), std::max(saved.sublevel, 0)};
-  if (LevelCompleted(progress.sublevel, totalSubLevels)) progress = {progress.level + 1, 0};
+  if (LevelCompleted(progress.sublevel, totalSubLevels)) progress = {NextLevel(progress.level), 0};
   return progress;
 }
 
@@ -35,7 +33,7 @@ WinAdvance AdvanceOnWin(LevelProgress before, int totalSubLevels) {
   WinAdvance win;
   win.wonSublevels = std::clamp(before.sublevel, 0, total - 1) + 1;
   win.levelCompleted = LevelCompleted(win.wonSublevels, total);
-  win.after = win.levelCompleted ? LevelProgress{before.level + 1, 0}
+  win.after = win.levelCompleted ? LevelProgress{NextLevel(before.level), 0}
                                  : LevelProgress{before.level, win.wonSublevels};
   return win;
 }
@@ -44,7 +42,7 @@ int RewardAmount(bool win, Shared::RewardMultipliers condition, int startLevel, 
                  int baseAmount) {
   if (!win) return baseAmount;
   const int multiplier = condition == Shared::RewardMultipliers::Score ? score : startLevel;
-  return Held(std::int64_t{multiplier} * baseAmount);
+  return Generic::SaturatingMultiply(multiplier, baseAmount);
 }
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -15,6 +15,7 @@
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/frontend/Varn_SFXController.h"
 #include "game/gameplay/ProgressRules.h"
+#include "game/persistence/Saturating.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/LevelAISpawner.h"
@@ -459,7 +460,7 @@ void Varn_GamePlay::CommitWinProgress(bool tutorial) {
 
 void Varn_GamePlay::UpdateSubLevelUI() {
   SetText(SubCurrentLevel, std::to_string(Save().Level));
-  SetText(SubNextLevel, std::to_string(Save().Level + 1));
+  SetText(SubNextLevel, std::to_string(Generic::NextLevel(Save().Level)));
   if (TotalSubLevels > 0)
     SetFill(SubLevelProgress,
             static_cast<float>(currentSublevel) / static_cast<float>(TotalSubLevels));
@@ -541,11 +542,16 @@ void Varn_GamePlay::ButtonPressedSFX() {
 
 void Varn_GamePlay::Update() {
   RetireHoldHint();
-  if (!runtime().input().BackPressedThisFrame()) return;
-  if (PauseDialogue && PauseDialogue->ActiveSelf())
+}
+
+bool Varn_GamePlay::OnBack() {
+  if (PauseDialogue && PauseDialogue->ActiveSelf()) {
     ResumeGame();
-  else if (!GameEnded)
-    PauseGame();
+    return true;
+  }
+  if (GameEnded) return false;
+  PauseGame();
+  return true;
 }
 
 void Varn_GamePlay::PauseGame() {

@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ui/BackReceiver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -32,7 +33,7 @@ struct RewardData {
   }
 };
 
-class Varn_GamePlay : public Generic::RaceController {
+class Varn_GamePlay : public Generic::RaceController, public engine::BackReceiver {
  public:
   template <class T>
   using Ref = engine::Ref<T>;
@@ -112,12 +113,14 @@ class Varn_GamePlay : public Generic::RaceController {
 
   void VisitFields(engine::FieldVisitor& v) override;
   void VisitActions(engine::ActionVisitor& a) override;
+  // "Back" pauses a running race and resumes a paused one.
+  bool OnBack() override;
 
  protected:
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
-  // "Back" pauses a running race and resumes a paused one; the hold hint goes once learnt.
+  // The hold hint goes once learnt.
   void Update() override;
 
  private:

@@ -61,6 +61,20 @@ void TorvelAdView::ReportDisplayed() const {
     sylvex->CrossPromoAdDisplayed(reported_as_, appName);
 }
 
+void TorvelAdView::ReportDisplayedAtFirstPicture(engine::VideoPlayer& player) {
+  if (!player.firstPictureShown.Contains<&TorvelAdView::FirstPictureShown>(this))
+    player.firstPictureShown.Add<&TorvelAdView::FirstPictureShown>(this);
+}
+
+void TorvelAdView::CancelDisplayReport(engine::VideoPlayer& player) {
+  player.firstPictureShown.Remove<&TorvelAdView::FirstPictureShown>(this);
+}
+
+void TorvelAdView::FirstPictureShown(engine::VideoPlayer& player) {
+  CancelDisplayReport(player);
+  ReportDisplayed();
+}
+
 void TorvelAdView::SetAppRating(const engine::Ref<engine::Image>& fill,
                                 const engine::Ref<engine::Text>& value) {
   if (auto* f = fill.Get()) f->SetFillAmount(TorvelUtils::GetAppRatingFill());

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
 #include "game/core/Enums.h"
 
 namespace TorvelInteractive::TorvelAds {
@@ -36,6 +37,10 @@ class TorvelAdView : public engine::Component {
   explicit TorvelAdView(Shared::AdTypes reportedAs) : reported_as_(reportedAs) {}
 
   void ReportDisplayed() const;
+  // A video view counts as displayed once the first picture of the video it was built with
+  // shows, so a file that never plays is never reported; once per build.
+  void ReportDisplayedAtFirstPicture(engine::VideoPlayer& player);
+  void CancelDisplayReport(engine::VideoPlayer& player);
   // Binds the button to OpenURL once, however often the view is rebuilt.
   void BindDownload(const engine::Ref<engine::Button>& button) {
     BindOnce<&TorvelAdView::OpenURL>(button, this);
@@ -54,6 +59,8 @@ class TorvelAdView : public engine::Component {
   static void Show(engine::GameObject* object, bool on);
 
  private:
+  void FirstPictureShown(engine::VideoPlayer& player);
+
   Shared::AdTypes reported_as_;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/EnumNames.h"
+#include "engine/LogText.h"
 #include "engine/Runtime.h"
 #include "engine/web/WebClient.h"
 #include "game/ads/SylvexSettings.h"
@@ -23,12 +24,12 @@ namespace {
 
 constexpr std::string_view kNoPromoMessage = "No Promo Message Synced";
 constexpr std::size_t kMaxTextsPerProject = 16;
-constexpr std::size_t kQuotedReplyChars = 300;
 
 // The system's static events, one set per runtime like the system.
 struct HouseAdEvents : engine::SingleInstance<HouseAdEvents> {
   engine::Event<> adsInitialized;
   engine::Event<> videoAdReady;
+  engine::Event<AdTypes> adReady;
 };
 
 struct ProjectList {
@@ -64,8 +65,9 @@ std::optional<ProjectList> ReadProjectList(std::string_view reply) {
   return ProjectList{std::move(*idRecords), std::move(*textRecords)};
 }
 
+// A reply is the server's text: escaped and cut before it reaches the log.
 std::string Quoted(std::string_view reply) {
-  return std::string(reply.substr(0, kQuotedReplyChars));
+  return engine::LogSafe(reply);
 }
 
 template <class T>
@@ -99,9 +101,18 @@ engine::Event<>& TorvelAds::OnAdsInitialized() {
 engine::Event<>& TorvelAds::OnVideoAdReady() {
   return HouseAdEvents::Instance().videoAdReady;
 }
+engine::Event<AdTypes>& TorvelAds::OnAdReady() {
+  return HouseAdEvents::Instance().adReady;
+}
 
 void TorvelAds::Awake() {
-  if (ClaimInstance() == engine::InstanceClaim::Refused) runtime().objects().Destroy(this);
+  if (ClaimInstance() == engine::InstanceClaim::Refused) {
+    runtime().objects().Destroy(this);
+    return;
+  }
+  random_.Seed(static_cast<std::uint64_t>(runtime().random().Range(0, 1 << 30)));
+  StartDownloadBudget();
+  RemoveLeftoverTempFiles();
 }
 
 void TorvelAds::OnDestroy() {
@@ -138,7 +149,7 @@ engine::Routine TorvelAds::FetchProjectsMeta() {
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
   if (!reply.Succeeded()) {
-    SharedUtils::ShowError_Sylvex(reply.error);
+    SharedUtils::ShowError_Sylvex(Quoted(reply.error));
     co_return;
   }
   if (reply.text.find(kNoPromoMessage) != std::string::npos) co_return;
@@ -172,13 +183,13 @@ engine::Routine TorvelAds::ConfigureBaseAds(std::vector<int> projectIds,
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
   if (!reply.Succeeded()) {
-    SharedUtils::ShowError_Sylvex(reply.error);
+    SharedUtils::ShowError_Sylvex(Quoted(reply.error));
     co_return;
   }
   auto records = JsonHelper::FromJson<CrossPromoURL>(reply.text);
   if (!records) {
     SharedUtils::ShowError_Sylvex(SharedUtils::HasError_Sylvex(reply.text)
-                                      ? reply.text
+                                      ? Quoted(reply.text)
                                       : "House ads: media list not understood: " +
                                             Quoted(reply.text));
     co_return;
@@ -261,11 +272,11 @@ std::vector<std::string> TorvelAds::GetPromoMessages(int project,
   return texts;
 }
 
-std::string TorvelAds::GetPromoText(int adIndex) const {
+std::string TorvelAds::GetPromoText(int adIndex) {
   if (adIndex < 0 || adIndex >= static_cast<int>(adData.size())) return {};
   const std::vector<std::string>& texts = adData[static_cast<std::size_t>(adIndex)].promoMessage;
   if (texts.empty()) return {};
-  const int pick = runtime().random().Range(0, static_cast<int>(texts.size()));
+  const int pick = random_.Range(0, static_cast<int>(texts.size()));
   return texts[static_cast<std::size_t>(pick)];
 }
 

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +17,12 @@
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Instance.h"
+#include "engine/Random.h"
 #include "engine/Ref.h"
+#include "engine/Result.h"
 #include "engine/Routine.h"
+#include "engine/web/WebCall.h"
+#include "engine/web/WebRequest.h"
 #include "game/core/Enums.h"
 #include "game/houseads/AdData.h"
 
@@ -52,10 +58,10 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   static constexpr std::size_t kMaxProjects = 64;
   static constexpr std::size_t kMaxRecords = 2048;
   static constexpr std::size_t kMaxLinksPerKind = 16;
-  static constexpr std::size_t kMaxMediaBytes = 32 * 1024 * 1024;
+  static constexpr std::size_t kMaxMediaBytes = 32 * 1024 * 1024;  // one video
+  static constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
+  static constexpr int kMaxPictureSide = 4096;  // pixels; larger ones are refused, not decoded
   static constexpr double kFreshHours = 168;
-  // A format whose download failed asks for its next advert after this many real seconds.
-  static constexpr double kRetrySeconds = 30;
   static constexpr std::string_view kMediaPath = "/torvelads/ads/";
   static constexpr std::string_view kFetchProjects = "/torvelads/scripts/fetchcpproject.php";
   static constexpr std::string_view kFetchMedia = "/torvelads/scripts/fetchcpadurl.php";
@@ -65,6 +71,8 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   static engine::Event<>& OnAdsInitialized();
   // Raised when the video format becomes ready.
   static engine::Event<>& OnVideoAdReady();
+  // Raised whenever a format becomes ready, after OnVideoAdReady for the video format.
+  static engine::Event<AdTypes>& OnAdReady();
 
   // ---- catalogue ----
   std::vector<int> projects;   // ids of the last project list, in reply order
@@ -113,16 +121,24 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   static std::vector<std::string> GetPromoMessages(int project,
                                                    const std::vector<PromoText>& promoText);
   // One of the entry's texts at random; empty when it has none or the index is not an entry.
-  std::string GetPromoText(int adIndex) const;
+  std::string GetPromoText(int adIndex);
+  // The views' random source, seeded from the runtime's when the system is made.
+  engine::RandomGenerator& random() { return random_; }
 
   // ---- download cache operations ----
   // The cache accepts only "<project id>/<plain file name>" for the entry's own project.
   static bool IsUsableLink(int project, std::string_view link);
+  // Whether a picture file's header names a size the views may decode (kMaxPictureSide), read
+  // without decoding it; the error names the file.
+  static engine::Status CheckPictureSize(const std::filesystem::path& file,
+                                         const std::string& name = {});
   // The persistent data folder joined with the link.
   std::filesystem::path LocalPath(std::string_view link) const;
   std::string DownloadAddress(std::string_view link) const;
   // Fetches one file of the format's request `request` (0: its latest); a request that has
-  // been replaced since counts nothing.
+  // been replaced since counts nothing. A file already on its way is not fetched twice: the
+  // second request waits for the first transfer. A file that failed waits longer before each
+  // new try, and after the settings' tries no more in this launch.
   engine::Routine AdDownloadHandler(std::string downloadURL, std::string saveURL, AdTypes adType,
                                     int totalFiles, std::uint64_t request = 0);
   void AdRequestCompleted(AdTypes adType, int TotalFiles);
@@ -132,6 +148,15 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   static bool IsCachedFileFresh(const std::filesystem::path& path);
   // Deletes the numeric folders of the data folder whose project is not in `projects`.
   void CleanExtraAds();
+  // The bytes of every file in the media folders, temporary ones included.
+  std::size_t CacheBytes() const;
+  // What downloads may still write: the cache's cap less its size, and the free space less the
+  // reserve kept for the save; 0 when either is reached.
+  std::size_t RoomForMedia() const;
+  // What the downloads of this launch may still receive.
+  std::size_t BudgetLeft() const { return launch_budget_->remaining; }
+  // After the settings' tries a file is not fetched again in this launch.
+  bool GivenUp(const std::string& localPath) const;
 
   // ---- rotation operations ----
   void ShuffleAdCounters();
@@ -167,12 +192,27 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   bool ShowNativeVideoAd();
   // Removes the views of a format and frees its textures; readiness is kept.
   void DestroyAd(AdTypes adType);
+  // A view of the format is on screen.
+  bool IsShowing(AdTypes adType) const;
+  // A still or video interstitial of ours is on screen.
+  bool HouseInterstitialOnScreen() const;
+  // A cached video that would not play: removed, and a ready format showing it asks again.
+  void DiscardBrokenVideo(const std::string& file);
 
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  // What one request of a format fetches: its entry and files, the counters already advanced.
+  struct RequestPlan {
+    int project = 0;
+    PreparedAd prepared;
+    std::vector<std::string> links;  // in the order of the request's files
+    bool complete = false;           // the entry has every file the format shows
+  };
+  std::optional<RequestPlan> PlanRequest(AdTypes adType);
+
   // What the rotation keeps for one format.
   struct FormatSlots {
     std::vector<int>* list = nullptr;
@@ -185,9 +225,22 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   static int FormatIndex(AdTypes adType);  // 0..6, or -1
   void RequestEnabledFormats();
   void CountFile(AdTypes adType, int totalFiles, std::uint64_t request);
-  void DownloadFailed(AdTypes adType, std::uint64_t request);
+  // `retry`: the format asks again later (with the next entry); not once the budget is spent.
+  void DownloadFailed(AdTypes adType, std::uint64_t request, bool retry = true);
   engine::Routine RetryLater(AdTypes adType, std::uint64_t request);
   bool IsCurrentRequest(AdTypes adType, std::uint64_t request) const;
+  // The transfer of a file: the one on its way, or a new one; an invalid call when none may
+  // start (`why` says why).
+  engine::web::WebCall FetchFile(const std::string& address, const std::string& localPath,
+                                 int project, bool picture, std::string& why);
+  // Called by every waiter once the transfer is done; true for the first, which keeps score.
+  bool EndFetch(const std::string& localPath, const engine::web::WebCall& call);
+  void RecordFailure(const std::string& localPath, const engine::web::WebResponse& response);
+  double RetryWait(const std::string& localPath) const;
+  void NoteBudgetUsedUp();
+  static std::string RoomName();
+  void StartDownloadBudget();
+  void RemoveLeftoverTempFiles();
 
   // Clears the shared flag when the exchange's routine ends, however it ends.
   struct ExchangeEnd {
@@ -201,6 +254,20 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   std::array<std::uint64_t, 7> request_ids_{};  // the latest request per format
   std::array<bool, 7> request_failed_{};
   std::uint64_t next_request_id_ = 1;
+
+  // A file's failed fetches in this launch and the real time before which it is not tried again.
+  struct FileTries {
+    int failures = 0;
+    double retryAt = 0;
+  };
+  std::map<std::string, engine::web::WebCall> fetches_;  // on their way, by local path
+  std::map<std::string, FileTries> tries_;               // by local path
+  std::shared_ptr<engine::web::ByteBudget> launch_budget_ =
+      std::make_shared<engine::web::ByteBudget>();
+  std::shared_ptr<engine::web::ByteBudget> room_ = std::make_shared<engine::web::ByteBudget>();
+  bool budget_logged_ = false;
+  bool room_logged_ = false;
+  engine::RandomGenerator random_;
 };
 
 }  // namespace TorvelInteractive::TorvelAds

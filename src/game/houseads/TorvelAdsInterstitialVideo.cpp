@@ -49,6 +49,7 @@ void TorvelAdsInterstitialVideo::CreateAd(std::string name, std::string promo, s
     p->url = std::move(videoURL);
     p->prepareCompleted.Add<&Self::OnVideoLoaded>(this);
     p->errorReceived.Add<&Self::OnVideoError>(this);
+    ReportDisplayedAtFirstPicture(*p);
     p->Prepare();
   }
   SetText(Components.Name, appName);
@@ -59,7 +60,6 @@ void TorvelAdsInterstitialVideo::CreateAd(std::string name, std::string promo, s
   BindDownload(Components.DownloadBtn);
   BindOnce<&Self::CloseInterstitial>(Components.CloseBtn, this);
   RestartTimer();  // the close countdown runs from now, prepared or not
-  ReportDisplayed();
 }
 
 void TorvelAdsInterstitialVideo::OnVideoLoaded(engine::VideoPlayer& source) {
@@ -87,7 +87,9 @@ void TorvelAdsInterstitialVideo::OnVideoError(engine::VideoPlayer& source,
                                               const std::string& message) {
   source.prepareCompleted.Remove<&Self::OnVideoLoaded>(this);
   source.errorReceived.Remove<&Self::OnVideoError>(this);
+  CancelDisplayReport(source);
   Shared::SharedUtils::ShowWarning_Sylvex("Interstitial video not played: " + message);
+  if (auto* ads = _torvelAds.Get()) ads->DiscardBrokenVideo(source.url);
   Show(LoaderPanel.Get(), false);
   if (auto* label = VideoTimer.Get()) Show(&label->gameObject(), false);
   ShowPicture(_torvelAds ? _torvelAds->interstitialAdImage : nullptr);

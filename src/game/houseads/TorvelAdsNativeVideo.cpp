@@ -42,16 +42,16 @@ void TorvelAdsNativeVideo::BuildAd(std::string name, std::string promo, std::str
       p->prepareCompleted.Add<&Self::OnVideoLoaded>(this);
     if (!p->errorReceived.Contains<&Self::OnVideoError>(this))
       p->errorReceived.Add<&Self::OnVideoError>(this);
+    ReportDisplayedAtFirstPicture(*p);
     p->Prepare();
   }
   SetAppRating();
   BindDownload(Components.DownloadBtn);
-  ReportDisplayed();
-  // Analytics counts it as a native advert; the log tells the two formats apart.
-  Shared::SharedUtils::ShowMessage_Sylvex("Native video advert displayed: " + appName);
 }
 
 void TorvelAdsNativeVideo::OnVideoLoaded(engine::VideoPlayer& source) {
+  // Analytics counts it as a native advert; the log tells the two formats apart.
+  Shared::SharedUtils::ShowMessage_Sylvex("Native video advert displayed: " + appName);
   Show(LoaderPanel.Get(), false);
   source.Play();
   source.loopPointReached.Add<&Self::OnVideoEnded>(this);
@@ -68,8 +68,10 @@ void TorvelAdsNativeVideo::OnVideoEnded(engine::VideoPlayer& source) {
 void TorvelAdsNativeVideo::OnVideoError(engine::VideoPlayer& source, const std::string& message) {
   source.prepareCompleted.Remove<&Self::OnVideoLoaded>(this);
   source.errorReceived.Remove<&Self::OnVideoError>(this);
+  CancelDisplayReport(source);
   Shared::SharedUtils::ShowWarning_Sylvex("Native video not played: " + message);
   Show(LoaderPanel.Get(), false);
+  if (auto* ads = _torvelAds.Get()) ads->DiscardBrokenVideo(source.url);
 }
 
 void TorvelAdsNativeVideo::SetAppRating() {

@@ -1,5 +1,7 @@
 // The rotation: per format a shuffled list of entries, a position in it and the files the
 // latest request prepared.
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,15 +130,14 @@ void TorvelAds::SetNextAdCounter(AdTypes adType) {
   *slots.current = 0;
 }
 
-void TorvelAds::AdRequestHandler(AdTypes adType) {
+std::optional<TorvelAds::RequestPlan> TorvelAds::PlanRequest(AdTypes adType) {
   FormatSlots slots = Slots(adType);
-  if (!slots.list || slots.list->empty()) return;
+  if (!slots.list || slots.list->empty()) return std::nullopt;
   SetNextAdCounter(adType);
   const int entryIndex = (*slots.list)[static_cast<std::size_t>(*slots.current)];
-  if (entryIndex < 0 || entryIndex >= static_cast<int>(adData.size())) return;
+  if (entryIndex < 0 || entryIndex >= static_cast<int>(adData.size())) return std::nullopt;
   AdData& entry = adData[static_cast<std::size_t>(entryIndex)];
 
-  std::vector<const std::string*> links;
   const std::string* picture = nullptr;
   const std::string* video = nullptr;
   switch (adType) {
@@ -168,47 +169,67 @@ void TorvelAds::AdRequestHandler(AdTypes adType) {
                           adType == AdTypes::NATIVEVIDEO;
   const bool needsIcon = adType != AdTypes::VIDEO;
 
-  PreparedAd prepared;
-  prepared.entry = entryIndex;
+  RequestPlan plan;
+  plan.project = entry.project;
+  plan.prepared.entry = entryIndex;
   if (video) {
-    links.push_back(video);
-    prepared.videoFile = LocalPath(*video).string();
+    plan.links.push_back(*video);
+    plan.prepared.videoFile = LocalPath(*video).string();
   }
   if (picture) {
-    links.push_back(picture);
-    prepared.pictureFile = LocalPath(*picture).string();
+    plan.links.push_back(*picture);
+    plan.prepared.pictureFile = LocalPath(*picture).string();
   }
   if (needsIcon && !entry.iconFileLink.empty()) {
-    links.push_back(&entry.iconFileLink);
-    prepared.iconFile = LocalPath(entry.iconFileLink).string();
+    plan.links.push_back(entry.iconFileLink);
+    plan.prepared.iconFile = LocalPath(entry.iconFileLink).string();
   }
+  plan.complete = (!needsPicture || picture) && (!needsVideo || video) &&
+                  (!needsIcon || !entry.iconFileLink.empty());
+  return plan;
+}
+
+// Entries whose files this launch has given up on are passed over, so a format goes on with
+// the others; when every entry waits on such a file, the format rests until the next launch.
+void TorvelAds::AdRequestHandler(AdTypes adType) {
+  FormatSlots slots = Slots(adType);
+  if (!slots.list || slots.list->empty()) return;
+  std::optional<RequestPlan> plan;
+  // Twice the list: a reshuffle on the way still leaves every entry tried once.
+  for (std::size_t tried = 0; tried < 2 * slots.list->size(); ++tried) {
+    plan = PlanRequest(adType);
+    if (!plan) return;
+    const bool givenUp = std::any_of(plan->links.begin(), plan->links.end(),
+                                     [&](auto& link) { return GivenUp(LocalPath(link).string()); });
+    if (!givenUp) break;
+    plan.reset();
+  }
+  if (!plan) return;
 
   const std::size_t format = static_cast<std::size_t>(FormatIndex(adType));
   const std::uint64_t request = next_request_id_++;
   request_ids_[format] = request;
   request_failed_[format] = false;
-  prepared_[format] = prepared;
+  prepared_[format] = plan->prepared;
   *slots.filesCounter = 0;
 
-  const bool complete = (!needsPicture || picture) && (!needsVideo || video) &&
-                        (!needsIcon || !entry.iconFileLink.empty());
-  if (!complete) {
+  if (!plan->complete) {
     DownloadFailed(adType, request);
     return;
   }
-  const int total = static_cast<int>(links.size());
-  for (const std::string* link : links) {
+  const int total = static_cast<int>(plan->links.size());
+  for (const std::string& link : plan->links) {
     // Checked again here: whatever reaches the rotation, only the entry's own folder is touched.
-    if (!IsUsableLink(entry.project, *link)) {
+    if (!IsUsableLink(plan->project, link)) {
       DownloadFailed(adType, request);
       continue;
     }
-    const std::filesystem::path local = LocalPath(*link);
+    const std::filesystem::path local = LocalPath(link);
     if (IsCachedFileFresh(local))
       CountFile(adType, total, request);
     else
       StartRoutine(
-          AdDownloadHandler(DownloadAddress(*link), local.string(), adType, total, request));
+          AdDownloadHandler(DownloadAddress(link), local.string(), adType, total, request));
   }
 }
 

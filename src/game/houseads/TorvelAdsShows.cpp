@@ -31,6 +31,8 @@ using Texture = std::shared_ptr<engine::Texture>;
 namespace {
 
 constexpr std::string_view kIntervalRunning = "Cannot show interstitial before 30 seconds !";
+constexpr std::string_view kInterstitialShowing =
+    "House interstitial not shown: another interstitial is on screen";
 
 bool OnDisk(const std::string& file) {
   return !file.empty() && TorvelAds::FileExists(file);
@@ -41,6 +43,11 @@ bool OnDisk(const std::string& file) {
 // finding it fresh for a week.
 Texture Decode(const std::string& file) {
   if (!OnDisk(file)) return nullptr;
+  if (engine::Status size = TorvelAds::CheckPictureSize(file); !size) {
+    SharedUtils::ShowWarning_Sylvex("House ad picture not shown: " + size.message());
+    engine::files::Remove(file);
+    return nullptr;
+  }
   engine::Result<Texture> picture = engine::LoadTexture(file);
   if (!picture.ok()) {
     SharedUtils::ShowWarning_Sylvex("House ad picture not shown: " + picture.message());
@@ -71,6 +78,19 @@ View* TakeOrCreate(engine::Runtime& runtime, engine::Ref<View>& kept, const std:
   }
   kept = view;
   return view;
+}
+
+template <class View>
+bool LiveView(const engine::Ref<View>& kept) {
+  const View* view = kept.Get();
+  return view && !view->Destroyed() && view->gameObject().ActiveInHierarchy();
+}
+
+// One interstitial at a time, the network's or ours.
+bool InterstitialOnScreen(const TorvelAds& ads) {
+  if (const Sylvex::Sylvex* wrapper = Sylvex::Sylvex::Instance())
+    return wrapper->InterstitialOnScreen();
+  return ads.HouseInterstitialOnScreen();
 }
 
 template <class View>
@@ -125,6 +145,10 @@ void ShowVideo(TorvelAds& ads, const engine::Vec2* position) {
                                              : "Video Ad either not enabled or not ready!");
     return;
   }
+  // A clip on screen plays to its end; the view then goes on with the next one by itself.
+  if (const TorvelAdsVideo* shown = ads.videoView.Get();
+      shown && !shown->Destroyed() && shown->ClipPlaying())
+    return;
   const PreparedAd& prepared = ads.Prepared(AdTypes::VIDEO);
   const AdData* entry = ads.PreparedEntry(AdTypes::VIDEO);
   if (!ads.isVideoAdReady || !entry || !OnDisk(prepared.videoFile)) {
@@ -190,6 +214,10 @@ bool TorvelAds::ShowInterstitialAd() {
     SharedUtils::ShowMessage_Sylvex(kIntervalRunning);
     return false;
   }
+  if (InterstitialOnScreen(*this)) {
+    SharedUtils::ShowMessage_Sylvex(kInterstitialShowing);
+    return false;
+  }
   if (!SylvexSettings::EnableInterstitialAd() || !isInterstitialAdReady) {
     SharedUtils::ShowWarning_Sylvex("Interstitial Ad either not enabled or not ready!");
     return false;
@@ -223,6 +251,10 @@ bool TorvelAds::ShowNativeAdWithPosition(float PosX, float PosY) {
 bool TorvelAds::ShowInterstitialVideoAd() {
   if (!Sylvex::Sylvex::CanShowAd()) {
     SharedUtils::ShowMessage_Sylvex(kIntervalRunning);
+    return false;
+  }
+  if (InterstitialOnScreen(*this)) {
+    SharedUtils::ShowMessage_Sylvex(kInterstitialShowing);
     return false;
   }
   if (!SylvexSettings::EnableIntersitialVideoAd() || !isInterstitialVideoAdReady) {
@@ -272,6 +304,46 @@ bool TorvelAds::ShowNativeVideoAd() {
                  entry->downloadLink);
   RequestNativeVideoAd();
   return true;
+}
+
+bool TorvelAds::IsShowing(AdTypes adType) const {
+  switch (adType) {
+    case AdTypes::ICON:
+      return LiveView(iconAdView);
+    case AdTypes::BANNER:
+      return LiveView(bannerAdView);
+    case AdTypes::INTERSTITIAL:
+      return LiveView(interstitialAdView);
+    case AdTypes::INTERSTITIALVIDEO:
+      return LiveView(interstitialVideoAdView);
+    case AdTypes::VIDEO:
+      return LiveView(videoView);
+    case AdTypes::NATIVE:
+      return LiveView(nativeAdView);
+    case AdTypes::NATIVEVIDEO:
+      return LiveView(nativeVideoAdView);
+    case AdTypes::REWARDED:
+      break;
+  }
+  return false;
+}
+
+bool TorvelAds::HouseInterstitialOnScreen() const {
+  return LiveView(interstitialAdView) || LiveView(interstitialVideoAdView);
+}
+
+// The cached copy goes, so the next request fetches (and checks) it again; a ready format whose
+// advert was this file asks for another.
+void TorvelAds::DiscardBrokenVideo(const std::string& file) {
+  if (file.empty()) return;
+  engine::files::Remove(file);
+  SharedUtils::ShowWarning_Sylvex(
+      "House ads: " +
+      std::filesystem::relative(file, runtime().application().PersistentDataPath())
+          .generic_string() +
+      " does not play; removed from the cache");
+  for (AdTypes type : {AdTypes::VIDEO, AdTypes::INTERSTITIALVIDEO, AdTypes::NATIVEVIDEO})
+    if (Prepared(type).videoFile == file && IsReady(type)) RequestFormat(type);
 }
 
 // ---- removal ----

@@ -18,11 +18,17 @@ void TorvelAdsVideo::Awake() {
 }
 
 void TorvelAdsVideo::OnEnable() {
-  if (auto* p = player.Get()) p->loopPointReached.Add<&TorvelAdsVideo::OnVideoComplete>(this);
+  if (auto* p = player.Get()) {
+    p->loopPointReached.Add<&TorvelAdsVideo::OnVideoComplete>(this);
+    p->errorReceived.Add<&TorvelAdsVideo::OnVideoError>(this);
+  }
 }
 
 void TorvelAdsVideo::OnDisable() {
-  if (auto* p = player.Get()) p->loopPointReached.Remove<&TorvelAdsVideo::OnVideoComplete>(this);
+  if (auto* p = player.Get()) {
+    p->loopPointReached.Remove<&TorvelAdsVideo::OnVideoComplete>(this);
+    p->errorReceived.Remove<&TorvelAdsVideo::OnVideoError>(this);
+  }
 }
 
 void TorvelAdsVideo::CreateAd(std::string videoUrl, std::string name, std::string appurl,
@@ -46,15 +52,28 @@ void TorvelAdsVideo::BuildAd(std::string videoUrl, std::string name, std::string
   appURL = std::move(appurl);
   appName = std::move(name);
   SetText(AppName, appName);
+  BindDownload(gameObject().GetComponentInChildren<engine::Button>(true));
   if (auto* p = player.Get()) {
     p->url = std::move(videoUrl);
+    clip_playing_ = true;
+    ReportDisplayedAtFirstPicture(*p);
     p->Play();
   }
-  BindDownload(gameObject().GetComponentInChildren<engine::Button>(true));
-  ReportDisplayed();
 }
 
 void TorvelAdsVideo::OnVideoComplete(engine::VideoPlayer&) {
+  clip_playing_ = false;
+  GoOn();
+}
+
+void TorvelAdsVideo::OnVideoError(engine::VideoPlayer& source, const std::string&) {
+  clip_playing_ = false;
+  CancelDisplayReport(source);
+  if (TorvelAds* ads = _torvelAds.Get()) ads->DiscardBrokenVideo(source.url);
+  GoOn();
+}
+
+void TorvelAdsVideo::GoOn() {
   TorvelAds* ads = _torvelAds.Get();
   if (!ads) return;
   if (withPosition)

@@ -30,6 +30,10 @@ class TorvelAdsVideo final : public TorvelAdView {
   void BuildAd(std::string videoUrl, std::string name, std::string appurl);
   // The next video, in this view, as soon as it is ready.
   void OnVideoComplete(engine::VideoPlayer& source);
+  // A cached file that does not play goes, and the view waits for the next video.
+  void OnVideoError(engine::VideoPlayer& source, const std::string& message);
+  // Built with a clip that has not ended yet: a new show leaves it playing.
+  bool ClipPlaying() const { return clip_playing_; }
 
   void VisitFields(engine::FieldVisitor& v) override;
 
@@ -37,6 +41,11 @@ class TorvelAdsVideo final : public TorvelAdView {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  void GoOn();
+
+  bool clip_playing_ = false;
 };
 
 }  // namespace TorvelInteractive::TorvelAds

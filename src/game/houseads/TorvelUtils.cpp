@@ -4,6 +4,7 @@
 
 #include "engine/Random.h"
 #include "engine/Runtime.h"
+#include "game/houseads/TorvelAds.h"
 
 namespace TorvelInteractive::TorvelAds {
 
@@ -15,18 +16,28 @@ std::vector<int> TorvelUtils::SwapTargets(int length, int seed) {
   return targets;
 }
 
+engine::RandomGenerator& TorvelUtils::AdRandom() {
+  if (TorvelAds* ads = TorvelAds::Instance()) return ads->random();
+  return engine::Runtime::Current().random();
+}
+
 float TorvelUtils::GetAppRatingFill() {
-  return engine::Runtime::Current().random().Range(0.85f, 0.95f);
+  return AdRandom().Range(0.85f, 0.95f);
 }
 
 std::string TorvelUtils::GetAppRatingValue() {
-  return RatingText(engine::Runtime::Current().random().Range(1000, 100000));
+  return RatingText(AdRandom().Range(1000, 100000));
 }
 
 // Whole tenths of a thousand, so no binary fraction can tip 4100 down to 4.0 or 29999 up to 30.0.
 std::string TorvelUtils::RatingText(int n) {
   const int tenths = n / 100;
-  return "(" + std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "K)";
+  std::string text = "(";  // appended: g++ 12 misreads "(" + std::string as an overflow at -O2
+  text += std::to_string(tenths / 10);
+  text += '.';
+  text += std::to_string(tenths % 10);
+  text += "K)";
+  return text;
 }
 
 }  // namespace TorvelInteractive::TorvelAds

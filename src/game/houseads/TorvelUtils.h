@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Random.h"
+
 namespace TorvelInteractive::TorvelAds {
 
 class TorvelUtils {
@@ -22,7 +24,11 @@ class TorvelUtils {
     swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(j)]);
   }
 
-  // Star fill between 0.85 and 0.95, from the runtime's general random source.
+  // The source the views draw their texts and ratings from: the house-ad system's own, so however
+  // many adverts a run builds (downloads decide that) the race's draws stay the same; the
+  // runtime's before the system exists.
+  static engine::RandomGenerator& AdRandom();
+  // Star fill between 0.85 and 0.95.
   static float GetAppRatingFill();
   // "(12.3K)": a number of ratings drawn from 1000 up to 99999.
   static std::string GetAppRatingValue();

@@ -1,15 +1,15 @@
 #include "game/persistence/CoinBalance.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
+#include "game/persistence/Saturating.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
 int AddCoins(int balance, int amount) {
-  using Limits = std::numeric_limits<int>;
-  return static_cast<int>(
-      std::clamp<std::int64_t>(std::int64_t{balance} + amount, Limits::min(), Limits::max()));
+  return SaturatingAdd(balance, amount);
+}
+
+int SpendCoins(int balance, int price) {
+  return SaturatingSubtract(balance, price);
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -1,5 +1,7 @@
 #include "game/persistence/SaveData.h"
 
+#include <string_view>
+
 namespace TorvelInteractive::Varn::Generic {
 
 SaveData::SaveData(int level, int sublevel, int coins, bool playtutorial,
@@ -17,6 +19,22 @@ SaveData SaveData::SaveObjectCreator() const {
   const SaveData& live = *Instance();
   return SaveData(live.Level, live.SubLevel, live.Coins, live.PlayTutorial, live.PlayersData,
                   live.TorvelAdsCounter, live.TorvelAdsConditionalCounter);
+}
+
+std::vector<std::string> SaveData::BringIntoRange() {
+  std::vector<std::string> changed;
+  auto atLeast = [&changed](std::string_view name, int& value, int least) {
+    if (value >= least) return;
+    changed.push_back(std::string(name) + " " + std::to_string(value) + " became " +
+                      std::to_string(least));
+    value = least;
+  };
+  atLeast("Level", Level, 1);
+  atLeast("SubLevel", SubLevel, 0);
+  atLeast("Coins", Coins, 0);
+  atLeast("TorvelAdsCounter", TorvelAdsCounter, 0);
+  atLeast("TorvelAdsConditionalCounter", TorvelAdsConditionalCounter, 0);
+  return changed;
 }
 
 void SaveData::VisitFields(engine::FieldVisitor& v) {

@@ -44,6 +44,11 @@ class SaveData : public engine::OptionalInstance<SaveData> {
   // A digest copy of Instance() (not of this object).
   SaveData SaveObjectCreator() const;
 
+  // A valid digest vouches only for who wrote the values, not that the game can play them:
+  // each progress value below its least (level 1, no sub-levels, coins or counts below 0) is
+  // raised to it. One line per value changed, naming the field and both values.
+  std::vector<std::string> BringIntoRange();
+
   void VisitFields(engine::FieldVisitor& v);
   friend bool operator==(const SaveData&, const SaveData&) = default;
 };

@@ -15,6 +15,9 @@ class Varn_SaveSystem {
   static constexpr std::string_view kCorruptSuffix = ".corrupt";
   static constexpr std::string_view kTamperWarning =
       "Save file modification detected, Resetting your progress !";
+  // The player's alerts: a save that failed (once per run of failures), a reset that did not.
+  static constexpr std::string_view kNotSavedTitle = "Progress Not Saved";
+  static constexpr std::string_view kNotResetTitle = "Progress Not Reset";
 
   static std::string GetSavePath();
   // Indented JSON of the digest copy, never of the live record.
@@ -22,12 +25,21 @@ class Varn_SaveSystem {
   // SHA-256 of the UTF-8 bytes, 64 lowercase hexadecimal characters.
   static std::string HashGenerator(std::string_view saveContent);
   // Stores the digest in the live record and replaces the file atomically. A failure names the
-  // file and the system error; it is logged here, once, and kept as LastSaveStatus().
+  // file and the system error; it is logged here, once, and kept as LastSaveStatus(). The first
+  // failure after a success (or the first of all) also tells the player in an alert.
   static engine::Status SaveProgress();
   // Loads the file over SaveData::Instance(), which must exist; resets on a digest mismatch.
-  // Fails when the save it makes of a fresh or reset record could not be written.
+  // Volumes that are no float become the default and progress values out of range are brought
+  // into range, in the record (the file follows with the next save). Fails when the save it
+  // makes of a fresh or reset record could not be written.
   static engine::Status LoadProgress();
-  static void DeleteProgress();
+  // Fails, naming the file, when a file is still there afterwards.
+  static engine::Status DeleteProgress();
+  // The menu's reset: a fresh default record replaces the live one and the file. Fails (the
+  // player told, the old record kept) only when the old file could be neither removed nor
+  // replaced, so the old progress still stands; defaults that could not be written after the
+  // old file was removed are a failed save (LastSaveStatus), and the reset stands.
+  static engine::Status ResetProgress();
   // The outcome of the last SaveProgress of this runtime (success before the first), for
   // those that rely on a save made elsewhere.
   static const engine::Status& LastSaveStatus();

@@ -97,7 +97,7 @@ void LevelSpawner::GenerateLevelPrefab() {
     return;
   }
   const engine::TemplateRef* chosen = nullptr;
-  if (save.Level - 1 > count - 1) {
+  if (save.Level > count) {
     // Past the last level every race takes a random one; the saved number keeps counting up.
     chosen = &GameLevels[runtime().random().Range(0, count)];
   } else {

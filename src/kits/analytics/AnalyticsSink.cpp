@@ -5,7 +5,6 @@
 #include <random>
 
 #include "engine/Runtime.h"
-#include "kits/analytics/JsonLines.h"
 
 namespace kits::analytics {
 
@@ -29,7 +28,7 @@ std::unique_ptr<AnalyticsSink> AnalyticsSink::CreateDefault(engine::Runtime& run
 }
 
 LocalAnalyticsSink::LocalAnalyticsSink(engine::Runtime& runtime, std::filesystem::path file)
-    : runtime_(runtime), file_(std::move(file)), session_(NewSessionId()) {}
+    : runtime_(runtime), file_(std::move(file), "GameAnalytics"), session_(NewSessionId()) {}
 
 void LocalAnalyticsSink::Send(const AnalyticsEvent& event) {
   AnalyticsEvent stamped = event;
@@ -47,7 +46,7 @@ void LocalAnalyticsSink::Send(const AnalyticsEvent& event) {
   }
   line["time"] = stamped.time;
   line["session"] = session_;
-  AppendJsonLine(file_, line.dump(), "GameAnalytics");
+  file_.Append(line.dump());
   events_.push_back(std::move(stamped));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Services.h"
+#include "kits/analytics/JsonLines.h"
 
 namespace kits::analytics {
 
@@ -38,13 +39,13 @@ class LocalAnalyticsSink final : public AnalyticsSink {
   void Send(const AnalyticsEvent& event) override;
 
   const std::vector<AnalyticsEvent>& Events() const { return events_; }
-  const std::filesystem::path& File() const { return file_; }
+  const std::filesystem::path& File() const { return file_.File(); }
   // Sixteen hex digits, new for every launch (every sink made).
   const std::string& SessionId() const { return session_; }
 
  private:
   engine::Runtime& runtime_;
-  std::filesystem::path file_;
+  JsonLinesFile file_;
   std::string session_;
   std::vector<AnalyticsEvent> events_;
 };

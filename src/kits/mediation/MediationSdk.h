@@ -14,13 +14,35 @@
 #include "engine/Event.h"
 #include "engine/Services.h"
 
+namespace engine {
+class Screen;
+}
+
 namespace kits::mediation {
 
 // The network's standard banner sizes, numbered as the mediation settings store them.
 enum class BannerSize { Large = 1, Rectangle = 2, Banner = 3, Smart = 4 };
+// When a network reports the reward of a watched rewarded video: before the video's close event
+// or after it. Real networks do either.
+enum class RewardOrder { BeforeClose, AfterClose };
+
 // Banner positions as the settings number them.
 inline constexpr int kBannerTop = 1;
 inline constexpr int kBannerBottom = 2;
+
+// A banner as it was asked for: its size, and the edge it sits along.
+struct BannerPlacement {
+  BannerSize size = BannerSize::Smart;
+  int position = kBannerBottom;
+
+  // Only position 1 is the top edge; every other number puts the banner at the bottom.
+  bool AtTop() const { return position == kBannerTop; }
+};
+
+// The height in pixels of the band a banner of `size` takes along its edge of `screen`: the
+// network's height in density-independent points (160 to the inch) at the screen's density. A
+// smart banner is 50 points high, or 90 on a screen over 720 points high.
+float BannerHeightPixels(BannerSize size, const engine::Screen& screen);
 
 class MediationSdk : public engine::Service<MediationSdk> {
  public:
@@ -46,8 +68,9 @@ class MediationSdk : public engine::Service<MediationSdk> {
   // Rewarded videos load by themselves once the SDK is initialised; availability changes are
   // raised as OnRewardedVideoAvailabilityChanged.
   virtual bool IsRewardedVideoAvailable() const = 0;
-  // Shows a loaded rewarded video; false when none is loaded or one is showing. The reward comes
-  // later, as OnRewarded, then OnRewardedVideoClosed.
+  // Shows a loaded rewarded video; false when none is loaded or one is showing. A watched video
+  // ends in OnRewarded and OnRewardedVideoClosed, in the network's order (RewardOrder); one
+  // closed before its end only in OnRewardedVideoClosed.
   virtual bool ShowRewardedVideo() = 0;
 
   virtual void OnApplicationPause(bool paused) = 0;

@@ -110,8 +110,9 @@ void ScriptedMediationSdk::SetRewardedVideoAvailable(bool available) {
 void ScriptedMediationSdk::GrantReward() {
   if (!showing_) return;
   showing_ = false;
+  if (reward_order_ == RewardOrder::AfterClose) OnRewardedVideoClosed.Raise();
   OnRewarded.Raise(kDefaultRewardedPlacement);
-  OnRewardedVideoClosed.Raise();
+  if (reward_order_ == RewardOrder::BeforeClose) OnRewardedVideoClosed.Raise();
 }
 
 void ScriptedMediationSdk::CloseRewardedVideo() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kits/mediation/MediationSdk.h"
@@ -40,13 +41,17 @@ class ScriptedMediationSdk final : public MediationSdk {
   void SetRewardedVideoAvailable(bool available);
   bool RewardedVideoShowing() const { return showing_; }
   std::int64_t RewardedVideosShown() const { return shown_; }
-  // The player watched to the end: OnRewarded, then the video closes.
+  // The player watched to the end: OnRewarded and the close, in the order set (before by
+  // default).
   void GrantReward();
+  void SetRewardOrder(RewardOrder order) { reward_order_ = order; }
   // The player closed the video before its end: it closes without a reward.
   void CloseRewardedVideo();
 
  private:
-  void Call(std::string text) { calls_.push_back(std::move(text)); }
+  // A view, not a string by value: g++ 12 at -O2 misreads a literal moved into the list as an
+  // out-of-bounds copy.
+  void Call(std::string_view text) { calls_.emplace_back(text); }
 
   std::vector<std::string> calls_;
   bool banner_loading_ = false;
@@ -56,6 +61,7 @@ class ScriptedMediationSdk final : public MediationSdk {
   bool rewarded_available_ = false;
   bool showing_ = false;
   std::int64_t shown_ = 0;
+  RewardOrder reward_order_ = RewardOrder::BeforeClose;
 };
 
 }  // namespace kits::mediation

@@ -6,7 +6,6 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
-#include "kits/analytics/JsonLines.h"
 #include "kits/mediation/TestAdvertCard.h"
 
 namespace kits::mediation {
@@ -103,9 +102,9 @@ void SimulatedMediationSdk::ValidateIntegration() {
                          "\" is not a test key; only test adverts are shown");
 }
 
-void SimulatedMediationSdk::LoadBanner(BannerSize, int position) {
+void SimulatedMediationSdk::LoadBanner(BannerSize size, int position) {
   Attach();
-  banner_position_ = position;
+  banner_placement_ = {size, position};
   Schedule(Kind::Banner);
 }
 
@@ -117,7 +116,7 @@ void SimulatedMediationSdk::DisplayBanner() {
   if (banner_) {
     banner_->SetActive(true);  // shown again after a hide
   } else {
-    banner_ = TestAdvertCard::MakeBanner(*runtime_, banner_position_);
+    banner_ = TestAdvertCard::MakeBanner(*runtime_, banner_placement_);
   }
 }
 
@@ -181,6 +180,7 @@ void SimulatedMediationSdk::Show(Kind kind) {
 
 // Outcomes are taken out first: a handler may ask for the next load at once.
 void SimulatedMediationSdk::Tick() {
+  if (banner_ && banner_->ActiveSelf()) TestAdvertCard::FitBanner(*banner_, banner_placement_.size);
   if (paused_ || pending_.empty()) return;
   const double now = Now();
   std::vector<Pending> due;
@@ -248,10 +248,12 @@ void SimulatedMediationSdk::CloseAdvert() {
   if (card_) runtime_->objects().Destroy(card_.Get());
   card_.Reset();
   if (kind == Kind::Rewarded) {
-    Record(kind, "reward");
-    Record(kind, "close");
+    const bool rewardFirst = settings_.rewardOrder == RewardOrder::BeforeClose;
+    Record(kind, rewardFirst ? "reward" : "close");
+    Record(kind, rewardFirst ? "close" : "reward");
+    if (!rewardFirst) OnRewardedVideoClosed.Raise();
     OnRewarded.Raise(kDefaultRewardedPlacement);
-    OnRewardedVideoClosed.Raise();
+    if (rewardFirst) OnRewardedVideoClosed.Raise();
     Schedule(Kind::Rewarded);
   } else {
     Record(kind, "close");
@@ -274,8 +276,8 @@ void SimulatedMediationSdk::Record(Kind kind, const char* event, const std::stri
     if (!error.empty()) line["error"] = error;
   }
   line["time"] = Now();
-  analytics::AppendJsonLine(runtime_->application().PersistentDataPath() / kLogFile, line.dump(),
-                            kOwner);
+  if (!log_) log_.emplace(runtime_->application().PersistentDataPath() / kLogFile, kOwner);
+  log_->Append(line.dump());
 }
 
 }  // namespace kits::mediation

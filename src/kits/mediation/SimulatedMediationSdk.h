@@ -3,7 +3,8 @@
 // same fills and the game's random draws are untouched). A shown interstitial or rewarded video
 // is a full-screen test advert that runs 3 s of real time: windowed, a "Test advert" card whose
 // close button then appears (closing a rewarded one grants its reward); headless, it closes by
-// itself (a rewarded one granting its reward). Every load, show, close and reward is appended to
+// itself (a rewarded one granting its reward). The reward is reported before or after the close,
+// as the settings' order says. Every load, show, close and reward is appended to
 // "adverts.jsonl" in the data folder. It sends nothing over the network.
 //
 // Everything it raises happens in the frame's late step, timed by the runtime's real time.
@@ -20,6 +21,7 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
+#include "kits/analytics/JsonLines.h"
 #include "kits/mediation/MediationSdk.h"
 
 namespace kits::mediation {
@@ -29,6 +31,7 @@ struct TestNetworkSettings {
   double loadDelaySeconds = 1;  // real time from a load request to its outcome
   std::uint64_t seed = 0;
   bool windowed = false;  // show the card and wait for its close button
+  RewardOrder rewardOrder = RewardOrder::BeforeClose;
 };
 
 class SimulatedMediationSdk final : public MediationSdk {
@@ -82,6 +85,7 @@ class SimulatedMediationSdk final : public MediationSdk {
   TestNetworkSettings settings_;
   std::mt19937_64 random_;
   engine::Runtime* runtime_ = nullptr;
+  std::optional<analytics::JsonLinesFile> log_;  // adverts.jsonl, opened with the first line
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // the frame hook checks it
   std::vector<Pending> pending_;
   std::string app_key_;
@@ -91,7 +95,7 @@ class SimulatedMediationSdk final : public MediationSdk {
   bool paused_ = false;
   bool banner_loaded_ = false;
   bool banner_visible_ = false;
-  int banner_position_ = kBannerBottom;
+  BannerPlacement banner_placement_;
   bool interstitial_ready_ = false;
   bool rewarded_available_ = false;
   std::optional<Kind> showing_;

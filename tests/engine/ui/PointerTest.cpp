@@ -174,6 +174,56 @@ TEST_F(PointerTest, AClickIsAPressAndAReleaseOverTheSameButton) {
   EXPECT_EQ(plays_, 4);
 }
 
+// The window hands over every press and release of a frame in order, each where it happened.
+TEST_F(PointerTest, EveryPressAndReleaseOfAFrameCountsInOrder) {
+  Input& input = rt().input();
+  for (int i = 0; i < 2; ++i) {
+    input.PushPointer(kPlay, true);
+    input.PushPointer(kPlay, false);
+  }
+  rt().Frame();
+  EXPECT_EQ(plays_, 2) << "two clicks in one frame are two clicks";
+
+  // Pressed on Play, released beside it, all in one frame: no click, wherever it ends.
+  input.PushPointer(kPlay, true);
+  input.PushPointer(kBeside, false);
+  input.PushPointer(kPlay, false);  // no press before it: ignored
+  EXPECT_EQ(input.PointerEvents().size(), 2u);
+  rt().Frame();
+  EXPECT_EQ(plays_, 2);
+  EXPECT_TRUE(input.PointerEvents().empty()) << "the queue lasts one frame";
+
+  // A click that opens the dialogue, then a click on its Ok, in the same frame.
+  connections_.push_back(Get<Button>("Canvas/Menu/Play").onClick.Add([this] {
+    At("Canvas/Dialogue").SetActive(true);
+  }));
+  input.PushPointer(kPlay, true);
+  input.PushPointer(kPlay, false);
+  input.PushPointer(kPlay, true);
+  input.PushPointer(kPlay, false);
+  rt().Frame();
+  EXPECT_EQ(plays_, 3);
+  EXPECT_EQ(oks_, 1) << "the second click met the dialogue the first one opened";
+}
+
+// Riding reads the pointer as held for a frame in which it was pressed, however short the press.
+TEST_F(PointerTest, APressShorterThanAFrameCountsAsHeldForThatFrame) {
+  Input& input = rt().input();
+  input.PushPointer(kBeside, true);
+  input.PushPointer(kBeside, false);
+  EXPECT_FALSE(input.PointerHeld());
+  EXPECT_TRUE(input.PointerHeldThisFrame());
+  EXPECT_TRUE(input.PointerOrHoldKeyHeld());
+  rt().Frame();
+  EXPECT_FALSE(input.PointerOrHoldKeyHeld()) << "only for that frame";
+
+  input.SetHoldKeyHeld(true);
+  input.SetHoldKeyHeld(false);
+  EXPECT_TRUE(input.PointerOrHoldKeyHeld()) << "a tap of the hold key likewise";
+  rt().Frame();
+  EXPECT_FALSE(input.PointerOrHoldKeyHeld());
+}
+
 TEST_F(PointerTest, OverlaysStopThePointerWhileTheyShow) {
   At("Canvas/Dialogue").SetActive(true);
   TapScreen(rt(), kPlay);

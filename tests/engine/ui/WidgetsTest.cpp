@@ -283,5 +283,25 @@ TEST_F(WidgetsTest, RectanglesFollowAnchorsPivotAndParents) {
   EXPECT_EQ(button.RectOnCanvas(size), (Rect{550, 250, 100, 100}));
 }
 
+// Expand keeps the whole reference rectangle on every screen shape; a blend does not.
+TEST_F(WidgetsTest, AnExpandingCanvasHoldsItsReferenceOnEveryScreenShape) {
+  auto& canvas = rt().objects().CreateObject("Canvas").AddComponent<Canvas>();
+  canvas.referenceResolution = {1920, 1080};
+  canvas.screenMatchMode = ScreenMatchMode::Expand;
+  struct Case {
+    Vec2 screen, canvas;
+  };
+  for (Case c : {Case{{1280, 720}, {1920, 1080}}, Case{{800, 600}, {1920, 1440}},
+                 Case{{1080, 1920}, {1920, 3413.3333f}}, Case{{2560, 800}, {3456, 1080}}}) {
+    SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
+    const Vec2 size = canvas.SizeOn(c.screen);
+    EXPECT_NEAR(size.x, c.canvas.x, 0.01f);
+    EXPECT_NEAR(size.y, c.canvas.y, 0.01f);
+  }
+  canvas.screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  canvas.matchWidthOrHeight = 0.5f;
+  EXPECT_LT(canvas.SizeOn({800, 600}).x, 1920) << "a blend narrows a 4:3 screen's canvas";
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,6 +1,7 @@
 // Small test clips, each made with the ffmpeg command on first use and kept for the test suite: a
 // red second followed by a blue one (H.264 in MP4, VP8 in WebM), a one-second clip, a sound
-// without pictures and a text file posing as a video.
+// without pictures, a clip cut off after its header (as an interrupted download leaves it) and a
+// text file posing as a video.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -34,6 +36,20 @@ class VideoClips {
   }
   std::filesystem::path SoundOnly() {
     return Made("sound.mp4", "-f lavfi -i sine=duration=0.5 -c:a aac");
+  }
+  // Its container opens and names a two-second video, but no picture is left to decode.
+  std::filesystem::path CutAfterItsHeader() {
+    const std::filesystem::path whole =
+        Made("header-first.mp4",
+             "-f lavfi -i color=c=red:s=64x48:r=10:d=2 -pix_fmt yuv420p -c:v libx264 -preset "
+             "ultrafast -movflags +faststart");
+    const std::filesystem::path cut = folder_.path() / "cut.mp4";
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t pictures = bytes.find("mdat");
+    EXPECT_NE(pictures, std::string::npos);
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, pictures + 4 + 16);
+    return cut;
   }
   std::filesystem::path NotAVideo() {
     const std::filesystem::path file = folder_.path() / "notes.mp4";

@@ -102,6 +102,7 @@ TEST_F(VideoDecodingTest, FilesThatAreNoVideoFailNamingTheFile) {
       {clips().Missing(), "no such file"},
       {clips().NotAVideo(), ""},
       {clips().SoundOnly(), "no video stream"},
+      {clips().CutAfterItsHeader(), "no picture decodes"},
   };
   for (const Case& c : cases) {
     for (auto make : {&MakeLengthOnlyVideoDecoding, &MakeFrameVideoDecoding}) {
@@ -112,7 +113,13 @@ TEST_F(VideoDecodingTest, FilesThatAreNoVideoFailNamingTheFile) {
       Texture target;
       EXPECT_FALSE(stream->ShowFrameAt(0, target));
     }
+    // What a download has to pass before it joins the cache.
+    const Status checked = CheckVideoFile(c.file);
+    ASSERT_FALSE(checked) << c.file;
+    EXPECT_NE(checked.message().find(c.file.string()), std::string::npos) << checked.message();
   }
+  for (const auto& file : {clips().RedBlueMp4(), clips().RedBlueWebm(), clips().OneSecond()})
+    EXPECT_TRUE(CheckVideoFile(file)) << file;
 }
 
 }  // namespace

@@ -26,14 +26,19 @@ struct Notifications {
   explicit Notifications(VideoPlayer& player) {
     prepared_ = player.prepareCompleted.Add([this](VideoPlayer&) { ++prepared; });
     ended_ = player.loopPointReached.Add([this](VideoPlayer&) { ++ended; });
+    pictured_ = player.firstPictureShown.Add([this](VideoPlayer& p) {
+      ++firstPictures;
+      firstPictureAt.push_back(p.Time());
+    });
     failed_ = player.errorReceived.Add(
         [this](VideoPlayer&, const std::string& message) { errors.push_back(message); });
   }
-  int prepared = 0, ended = 0;
+  int prepared = 0, ended = 0, firstPictures = 0;
+  std::vector<double> firstPictureAt;  // the player's time at each
   std::vector<std::string> errors;
 
  private:
-  Connection prepared_, ended_, failed_;
+  Connection prepared_, ended_, failed_, pictured_;
 };
 
 class VideoPlayerTest : public chainline_test::RuntimeTest {
@@ -113,8 +118,12 @@ TEST_F(VideoPlayerTest, TimeRunsExactlyWithRealTimeEvenWhenTheGameIsPaused) {
 TEST_F(VideoPlayerTest, TheEndIsNotifiedOnceAndAReplayStartsOver) {
   Notifications* seen = nullptr;
   VideoPlayer& player = Prepared(seen);
+  rt().RunFrames(2);
+  EXPECT_EQ(seen->firstPictures, 0) << "prepared, not yet playing";
   player.Play();
-  rt().RunFrames(20);  // 5 s of a 2 s video
+  rt().Frame();
+  EXPECT_EQ(seen->firstPictures, 1) << "headless: the first frame that plays";
+  rt().RunFrames(19);  // 5 s of a 2 s video
   EXPECT_EQ(seen->ended, 1);
   EXPECT_FALSE(player.IsPlaying());
   EXPECT_EQ(player.Time(), player.Length());  // stays on its last picture
@@ -125,6 +134,7 @@ TEST_F(VideoPlayerTest, TheEndIsNotifiedOnceAndAReplayStartsOver) {
   EXPECT_EQ(player.Time(), kFrame);
   rt().RunFrames(20);
   EXPECT_EQ(seen->ended, 2);
+  EXPECT_EQ(seen->firstPictures, 2) << "a replay from the start is a new play";
 }
 
 TEST_F(VideoPlayerTest, ALoopingVideoNotifiesEachPassAndPlaysOn) {
@@ -136,6 +146,7 @@ TEST_F(VideoPlayerTest, ALoopingVideoNotifiesEachPassAndPlaysOn) {
   const int frames = 17;  // 4.25 s: two whole passes of about 2 s
   rt().RunFrames(frames);
   EXPECT_EQ(seen->ended, 2);
+  EXPECT_EQ(seen->firstPictures, 1) << "a loop is the same play";
   EXPECT_TRUE(player.IsPlaying());
   EXPECT_NEAR(player.Time(), frames * kFrame - 2 * length, 1e-9);
 }
@@ -161,11 +172,12 @@ TEST_F(VideoPlayerTest, PlayingAtOncePreparesFirstAndANewUrlOpensTheNewFile) {
   rt().RunFrames(4);
   EXPECT_EQ(player.Time(), 4 * kFrame);
   EXPECT_TRUE(seen.errors.empty());
+  EXPECT_EQ(seen.firstPictures, 2) << "one for each file";
 }
 
 TEST_F(VideoPlayerTest, AFileThatIsNoVideoRaisesTheErrorOnceNamingIt) {
   const std::filesystem::path files[] = {clips().Missing(), clips().NotAVideo(),
-                                         clips().SoundOnly(), ""};
+                                         clips().SoundOnly(), clips().CutAfterItsHeader(), ""};
   for (const auto& file : files) {
     SCOPED_TRACE(file);
     VideoPlayer& player = PlayerFor(file);
@@ -180,6 +192,7 @@ TEST_F(VideoPlayerTest, AFileThatIsNoVideoRaisesTheErrorOnceNamingIt) {
     EXPECT_FALSE(player.IsPrepared());
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(seen.ended, 0);
+    EXPECT_EQ(seen.firstPictures, 0);
   }
 }
 
@@ -214,6 +227,7 @@ TEST_F(VideoPlayerTest, TheTemplatesRawImageShowsTheTargetUntilReleased) {
 TEST_F(VideoPlayerTest, WindowedTheTargetReceivesThePictureDueAtThePlayersTime) {
   rt().services().Provide<VideoDecoding>(MakeFrameVideoDecoding());
   VideoPlayer& player = PlayerFor(clips().RedBlueMp4());
+  Notifications seen(player);
   // Frames of the manual clock do not wait for the decoder thread; the test does, between them.
   auto frameUntil = [&](auto done) {
     for (int i = 0; i < 2000 && !done(); ++i) {
@@ -232,9 +246,12 @@ TEST_F(VideoPlayerTest, WindowedTheTargetReceivesThePictureDueAtThePlayersTime) 
   ASSERT_TRUE(frameUntil([&] { return player.targetTexture->version > 0; }));
   EXPECT_EQ(colour(), 0);
   EXPECT_EQ(player.targetTexture->width, 64);
+  EXPECT_EQ(seen.firstPictures, 0) << "shown, but not playing";
 
   player.Play();
-  rt().RunFrames(6);  // 1.5 s: the blue second
+  rt().Frame();
+  EXPECT_EQ(seen.firstPictures, 1);
+  rt().RunFrames(5);  // 1.5 s: the blue second
   player.Pause();
   const auto version = player.targetTexture->version;
   ASSERT_TRUE(frameUntil([&] { return colour() == 1; }));

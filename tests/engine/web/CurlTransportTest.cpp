@@ -74,6 +74,12 @@ class CurlTransportTest : public chainline_test::RuntimeTest {
                                  return true;
                                });
     });
+    s.Get("/endless", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [this](std::size_t, httplib::DataSink& sink) {
+        const std::string chunk(16 * 1024, 'e');
+        return !server_.Released() && sink.write(chunk.data(), chunk.size());
+      });
+    });
     s.Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(4096, 'b'), "text/plain");
     });
@@ -210,6 +216,56 @@ TEST_F(CurlTransportTest, DownloadsReplaceTheirFileOnlyWhenComplete) {
     EXPECT_EQ(*content, c.content);
     EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"media.bin"}));
   }
+}
+
+// Transfers that share a budget stop together at its end: an endless body takes what is left
+// and no more, and what a failed transfer received is spent too.
+TEST_F(CurlTransportTest, ASharedBudgetStopsAnEndlessBodyAtItsEnd) {
+  const std::filesystem::path folder = this->folder() / "budget";
+  std::filesystem::create_directories(folder);
+  auto budget = std::make_shared<ByteBudget>(ByteBudget{50'000, "test budget"});
+  WebRequest small = WebRequest::Download(Url("/big"), (folder / "small").string(), 1 << 20);
+  small.budgets = {budget};
+  const WebResponse first = Fetch(small);
+  EXPECT_EQ(first.result, WebResult::Success);
+  EXPECT_EQ(first.bytesReceived, 4096u);
+  EXPECT_EQ(budget->remaining, 50'000u - 4096u);
+
+  WebRequest endless =
+      WebRequest::Download(Url("/endless"), (folder / "endless").string(), 1 << 24);
+  endless.budgets = {budget};
+  const WebResponse cut = Fetch(endless);
+  EXPECT_EQ(cut.result, WebResult::DataProcessingError);
+  EXPECT_NE(cut.error.find("the test budget is used up"), std::string::npos) << cut.error;
+  EXPECT_EQ(cut.budgetUsedUp, "test budget");
+  EXPECT_EQ(first.bytesReceived + cut.bytesReceived + budget->remaining, 50'000u);
+  EXPECT_LT(budget->remaining, 16u * 1024u) << "stopped at the first chunk that did not fit";
+  EXPECT_FALSE(std::filesystem::exists(folder / "endless"));
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"small"}));
+}
+
+TEST_F(CurlTransportTest, ADownloadsCheckSeesTheWholeBodyAndARefusalKeepsTheOldFile) {
+  const std::filesystem::path folder = this->folder() / "checked";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / "media.bin";
+  ASSERT_TRUE(files::WriteAtomically(file, "old"));
+  std::size_t seen = 0;
+  WebRequest download = WebRequest::Download(Url("/big"), file.string(), 1 << 20);
+  download.check = [&](const std::filesystem::path& body) -> Status {
+    seen = std::filesystem::file_size(body);
+    EXPECT_NE(body, file) << "checked before it replaces the file";
+    return Fail("not what was asked for");
+  };
+  const WebResponse refused = Fetch(download);
+  EXPECT_EQ(seen, 4096u);
+  EXPECT_EQ(refused.result, WebResult::DataProcessingError);
+  EXPECT_EQ(refused.error, "not what was asked for");
+  EXPECT_EQ(files::ReadText(file).value(), "old");
+  EXPECT_EQ(FolderNames(folder), (std::vector<std::string>{"media.bin"}));
+
+  download.check = [](const std::filesystem::path&) { return Ok(); };
+  EXPECT_EQ(Fetch(download).result, WebResult::Success);
+  EXPECT_EQ(files::ReadText(file).value(), std::string(4096, 'b'));
 }
 
 }  // namespace

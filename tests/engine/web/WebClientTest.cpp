@@ -187,5 +187,28 @@ TEST_F(WebClientTest, DroppedCallsAndStoppedRoutinesCancelTheirTransfers) {
   EXPECT_EQ(WebClient::Instance().InFlight(), 0u);
 }
 
+// The scripted transport spends budgets as the wire does, so the cache's tests see real limits.
+TEST_F(WebClientTest, ScriptedRepliesSpendTheTightestBudget) {
+  auto plan = std::make_shared<ByteBudget>(ByteBudget{1000, "data plan"});
+  auto disk = std::make_shared<ByteBudget>(ByteBudget{700, "room on the disk"});
+  script().Script("http://media.test/a", ScriptedReply::Text(std::string(600, 'a')));
+  script().Script("http://media.test/b", ScriptedReply::Text(std::string(600, 'b')));
+  std::vector<WebResponse> got;
+  for (const char* url : {"http://media.test/a", "http://media.test/b"}) {
+    WebRequest request = WebRequest::Get(url);
+    request.budgets = {plan, disk};
+    WebCall call = Send(request);
+    rt().RunFrames(1);
+    ASSERT_TRUE(call.Done());
+    got.push_back(call.Response());
+  }
+  EXPECT_EQ(got[0].result, WebResult::Success);
+  EXPECT_EQ(got[1].result, WebResult::DataProcessingError);
+  EXPECT_EQ(got[1].bytesReceived, 100u);
+  EXPECT_NE(got[1].error.find("the room on the disk is used up"), std::string::npos);
+  EXPECT_EQ(plan->remaining, 300u);
+  EXPECT_EQ(disk->remaining, 0u);
+}
+
 }  // namespace
 }  // namespace engine::web

@@ -126,7 +126,7 @@ TEST_F(AdsAnalyticsTest, FacebookStartsOnceAndItsScreensGiveBackTheTimeScaleThey
 TEST_F(AdsAnalyticsTest, AFailedFacebookStartIsLoggedAndReportsNoActivation) {
   FacebookSdk::Instance().SetInitializationFails(true);
   wrapper().StartAnalytics();
-  EXPECT_TRUE(log.Contains(Sylvex_Facebook::kInitFailed));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, Sylvex_Facebook::kInitFailed));
   for (const auto& e : Sent()) EXPECT_NE(e.status, "ActivateApp");
 
   FacebookSdk::Instance().SetInitializationFails(false);

@@ -234,9 +234,13 @@ TEST_F(MediationKeySyncTest, RefusalsAndMisshapenRepliesApplyNothing) {
       {ScriptedReply::Text("Request Failed"), "Pallant: Request Failed"},
       {ScriptedReply::Text("No Data"),
        "Pallant: " + std::string(MediationDataFetch::kNoDataMessage)},
-      {ScriptedReply::Text(keys), ""},
-      {ScriptedReply::Text("{\"Data\":[]}\n[]"), ""},
-      {ScriptedReply::Text("nonsense\n" + keys), ""},
+      {ScriptedReply::Text(keys), "Pallant: Mediation data not understood: {\"Data\""},
+      {ScriptedReply::Text("{\"Data\":[]}\n[]"), "Pallant: Mediation data not understood: "},
+      {ScriptedReply::Text("nonsense\n" + keys),
+       "Pallant: Mediation data not understood: nonsense\\n{"},
+      {ScriptedReply::Text(R"({"Data":[]})"
+                           "\nInvalid request\n"),
+       "Pallant: {\"Data\":[]}\\nInvalid request\\n"},
       {ScriptedReply::Text("boom", 503), "Pallant: HTTP/1.1 503"},
       {ScriptedReply::Refused(), "Pallant: Couldn't connect to server"},
   };
@@ -256,6 +260,28 @@ TEST_F(MediationKeySyncTest, RefusalsAndMisshapenRepliesApplyNothing) {
       EXPECT_TRUE(log.Contains(c.logged));
     }
     EXPECT_TRUE(wrapper->IsInitialized) << "it always hands over, with the packaged key";
+  }
+}
+
+// A reply is judged by its shape before its words: keys are the backend's texts, and one that
+// holds a refusal word is still a key.
+TEST_F(MediationKeySyncTest, AReplyOfTheRightShapeIsAppliedWhateverWordsItsKeysHold) {
+  for (const std::string key : {"Failed-7Xq", "xInvalidx", "No Data 2"}) {
+    SCOPED_TRACE(key);
+    script().Script("http://backend.test/sylvex/fetchServerAdIds.php",
+                    ScriptedReply::Text(R"({"Data":[]})"
+                                        "\n"
+                                        R"({"Data":[{"Platform":"Google","Network":"ISKey",)"
+                                        R"("AdKey":")" +
+                                        key + R"("}]})"));
+    Sylvex* wrapper = Sylvex::Instance();
+    wrapper->IsInitialized = false;
+    log.Clear();
+    wrapper->StartMediation();
+    rt().RunFrames(3);
+    EXPECT_EQ(S().MEDKEY_Google, key);
+    EXPECT_TRUE(log.Contains("Pallant: Mediation data fetched from server !"));
+    EXPECT_FALSE(log.Contains(MediationDataFetch::kNoDataMessage));
   }
 }
 

@@ -114,6 +114,27 @@ TEST_F(PrivacyConsentTest, AFailedRegionCheckNeverRecordsConsent) {
   }
 }
 
+// A region check that fails at once settles before the splash is over: the dialogue that asks
+// then must not hold the splash (its wait is game time) behind it. The menu comes on time, the
+// dialogue over it.
+TEST_F(PrivacyConsentTest, AnEarlyQuestionLetsTheSplashReachTheMenuOnTime) {
+  rt().scenes().LoadScene("SplashScreen");
+  rt().Frame();
+  ASSERT_EQ(rt().scenes().ActiveSceneName(), "SplashScreen");
+  StartConsent(ScriptedReply::Refused());
+  EXPECT_FALSE(DialogueShown()) << "not over the splash";
+  const double wait = 3 + 1.5;  // the splash's wait and its fade
+  EXPECT_TRUE(rt().RunUntil([&] { return rt().scenes().ActiveSceneName() == "GamePlay"; },
+                            static_cast<int>(wait * 60)));
+  rt().RunFrames(2);
+  EXPECT_TRUE(rt().objects().Find("Canvas/MainMenu")->ActiveInHierarchy());
+  ASSERT_TRUE(DialogueShown());
+  EXPECT_DOUBLE_EQ(rt().time().TimeScale(), Sylvex_PrivacyConsent::kDialogueTimeScale);
+  Press("AcceptButton");
+  EXPECT_EQ(Stored(), 1);
+  EXPECT_DOUBLE_EQ(rt().time().TimeScale(), 1.0);
+}
+
 // A region answer arriving while the race is paused (or the store is open) hides no dialogue
 // that was never shown, and so gives the game no time scale of its own.
 TEST_F(PrivacyConsentTest, AHiddenDialogueLeavesTheGamesTimeScaleAlone) {

@@ -200,7 +200,8 @@ TEST_F(SylvexTest, ARewardedVideoPaysOnlyTheCallerWhoseShowItWasAndOnlyOnce) {
   EXPECT_FALSE(wrapper().RewardPending());
 
   ASSERT_TRUE(wrapper().ShowRewardedVideo<&Payee::Pay>(&riders));
-  sdk().CloseRewardedVideo();  // closed before its end
+  sdk().CloseRewardedVideo();  // closed before its end: no reward comes
+  rt().RunRealSeconds(Sylvex::kRewardAfterCloseSeconds + 0.1);
   EXPECT_FALSE(wrapper().RewardPending());
   sdk().SetRewardedVideoAvailable(true);
   sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);  // a stray reward
@@ -212,6 +213,36 @@ TEST_F(SylvexTest, ARewardedVideoPaysOnlyTheCallerWhoseShowItWasAndOnlyOnce) {
   rt().Frame();
   sdk().GrantReward();  // the screen is gone: nobody is paid, nothing is called
   EXPECT_EQ(race.paid, 1);
+}
+
+// Networks report a watched video's reward before its close or after it: either way it pays
+// once; a video closed before its end pays nothing, even when the next video's reward comes.
+TEST_F(SylvexTest, ARewardPaysOnceInEitherOrderAndNeverForAVideoClosedBeforeItsEnd) {
+  using kits::mediation::RewardOrder;
+  Initialise();
+  for (RewardOrder order : {RewardOrder::BeforeClose, RewardOrder::AfterClose}) {
+    SCOPED_TRACE(order == RewardOrder::BeforeClose ? "before" : "after");
+    sdk().SetRewardOrder(order);
+    Payee& payee = MakePayee("Payee");
+    sdk().SetRewardedVideoAvailable(true);
+    ASSERT_TRUE(wrapper().ShowRewardedVideo<&Payee::Pay>(&payee));
+    sdk().GrantReward();
+    sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);  // a repeated report
+    rt().RunRealSeconds(Sylvex::kRewardAfterCloseSeconds + 1);
+    EXPECT_EQ(payee.paid, 1);
+    EXPECT_FALSE(wrapper().RewardPending());
+
+    sdk().SetRewardedVideoAvailable(true);
+    ASSERT_TRUE(wrapper().ShowRewardedVideo<&Payee::Pay>(&payee));
+    sdk().CloseRewardedVideo();
+    EXPECT_TRUE(wrapper().RewardPending()) << "a reward may still follow its close";
+    rt().RunRealSeconds(Sylvex::kRewardAfterCloseSeconds + 0.1);
+    EXPECT_FALSE(wrapper().RewardPending());
+    sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);
+    EXPECT_EQ(payee.paid, 1) << "an unearned video pays nothing";
+    rt().objects().Destroy(&payee.gameObject());
+    rt().Frame();
+  }
 }
 
 // The race panel's reward handler, subscribed while the panel is closed (so its disable hook

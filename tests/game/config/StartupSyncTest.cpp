@@ -2,6 +2,7 @@
 // the exchanges' forms, what each reply does to the settings, refusals, discards and retries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -130,18 +131,25 @@ TEST_F(StartupSyncTest, OfflineTheProbeIsRetriedOnceAMinuteAndTheRecordFetchedOn
 TEST_F(StartupSyncTest, ARefusedOrUnreadableProjectRecordChangesNothingAndStopsTheSequence) {
   struct Case {
     std::string reply;
-    bool refused;  // else unreadable
+    bool refused;         // else unreadable
+    std::string problem;  // what the unreadable one's line names
   };
-  const std::vector<Case> cases = {{"Request failed", true},
-                                   {"Sorry!", true},
-                                   {"INVALID signature", true},
-                                   {"Signature Mismatch", true},
-                                   {R"({"Note":"LevelFailed"})", true},
-                                   {"<html>oops</html>", false},
-                                   {"[1,2]", false},
-                                   {R"({"ShowAds":"yes"})", false},
-                                   {"", false}};
-  for (const auto& [reply, refused] : cases) {
+  const std::vector<Case> cases = {
+      {"Request failed", true, ""},
+      {"Sorry!", true, ""},
+      {"INVALID signature", true, ""},
+      {"Signature Mismatch", true, ""},
+      {R"({"Note":"LevelFailed"})", true, ""},
+      {"<html>oops</html>", false, "project record: not valid JSON"},
+      {"[1,2]", false, "expected a JSON object"},
+      {R"({"ShowAds":"yes"})", false, "ShowAds: expected true or false"},
+      {R"({"TestAds":true,"ShowAds":0})", false, "ShowAds: expected true or false"},
+      {R"({"CampaignType":1.5})", false, "CampaignType: expected a whole number"},
+      {"", false, "project record: not valid JSON"}};
+  const std::string unreadable =
+      "Varn: Project record from the server not understood for Project ID: 1027 - Platform: "
+      "Google: ";
+  for (const auto& [reply, refused, problem] : cases) {
     SCOPED_TRACE(reply);
     Restart();
     ScriptOnline(reply);
@@ -156,6 +164,15 @@ TEST_F(StartupSyncTest, ARefusedOrUnreadableProjectRecordChangesNothingAndStopsT
     EXPECT_EQ(log.Contains("Varn: Project record not synced to server for Project ID: 1027 - "
                            "Platform: Google"),
               refused);
+    // An unreadable record is a failed fetch that says, once, which field was wrong.
+    const auto& lines = log.Lines();
+    const auto said = std::count_if(lines.begin(), lines.end(), [&](const auto& line) {
+      return line.second.starts_with(unreadable);
+    });
+    EXPECT_EQ(said, refused ? 0 : 1);
+    if (!refused) {
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, unreadable + problem));
+    }
     log.Clear();
   }
 }
@@ -173,6 +190,7 @@ TEST_F(StartupSyncTest, APlacementReplyIsTakenWholeOrNotAtAll) {
        R"({"Placement":"mainmenu","PlacementType":"Network","Use":1}]})",
        false, false},
       {R"({"Data":[{"Placement":"MainMenu","PlacementType":"Banner","Use":1}]})", false, false},
+      {"{\"Data\":[{\"Placement\":\"Main\r\n\u0000Menu\"}]}", false, false},
       {R"({"Data":{}})", false, false},
       {R"({"Rows":[]})", false, false},
       {R"({"Data":[{"Placement":"MainMenu","PlacementType":"Network","Use":"1"}]})", false, false},
@@ -195,6 +213,9 @@ TEST_F(StartupSyncTest, APlacementReplyIsTakenWholeOrNotAtAll) {
                            "1027 - Platform: Google"),
               c.refused);
     EXPECT_EQ(log.Contains("Varn: Project ad placements fetched from server"), c.taken);
+    EXPECT_EQ(log.Contains("Varn: Project ad placements from the server not understood"),
+              !c.taken && !c.refused)
+        << "a discarded table is said";
     log.Clear();
   }
   // The empty list empties the table: no placement is defined any more.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,41 @@ TEST_F(CoinStoreTest, BoughtItemsAreWornAndKeptOutsideTheSaveFile) {
   EXPECT_FALSE(Store().IsOwned(red));
   EXPECT_FALSE(rt().prefs().HasKey("StoreItem." + Entry(helmet).Identifier));
   EXPECT_EQ(TextOf(Item(red) + "/Price"), std::to_string(Entry(red).Price));
+}
+
+// What the store sells shows on every rider of the race: no rider's own paint or helmet is so
+// near an item's colour that buying it changes nothing to the eye.
+TEST_F(CoinStoreTest, EveryItemVisiblyChangesEveryRidersBikeOrHelmet) {
+  Open({});
+  SaveData::Instance()->Coins = 5000;
+  const char* riders[] = {"PlayerRider_Ace", "PlayerRider_Blaze", "PlayerRider_Comet"};
+  auto partsOf = [&](const std::string& rider, Varn::Generic::StoreItemLook look) {
+    std::vector<engine::MeshRenderer*> parts;
+    for (const char* part : look == Varn::Generic::StoreItemLook::Paint
+                                ? std::vector<const char*>{"Bike/Frame", "Bike/Tank"}
+                                : std::vector<const char*>{"Character/Helmet"}) {
+      auto* object = rt().objects().Find(rider + "/" + part);
+      EXPECT_NE(object, nullptr) << rider << "/" << part;
+      if (object) parts.push_back(object->GetComponent<engine::MeshRenderer>());
+    }
+    return parts;
+  };
+  auto apart = [](engine::Color a, engine::Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  };
+  for (std::size_t item = 0; item < Store().VirtualItems.size(); ++item) {
+    SCOPED_TRACE(Entry(item).Name);
+    for (const char* rider : riders)
+      for (auto* part : partsOf(rider, Entry(item).Look))
+        EXPECT_GE(apart(part->color, Entry(item).Colour), 0.25f) << rider << " looks the same";
+    Press(kStoreButton);
+    Press(Item(item));
+    ASSERT_TRUE(Answer("Purchase"));
+    Press(kClose);
+    for (const char* rider : riders)
+      for (auto* part : partsOf(rider, Entry(item).Look))
+        EXPECT_EQ(part->color, Entry(item).Colour) << rider;
+  }
 }
 
 TEST_F(CoinStoreTest, OneStoreLivesAcrossSceneReloadsAndTheMenuStillReachesIt) {

@@ -12,6 +12,7 @@
 #include "game/ads/Sylvex.h"
 #include "game/frontend/FrontEndTest.h"
 #include "game/frontend/Varn_MainMenu.h"
+#include "game/frontend/Varn_StoreManager.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
 #include "kits/native/NativeDialogs.h"
@@ -318,8 +319,9 @@ TEST_F(MainMenuTest, UnsetSocialAddressesHideTheirButtons) {
   EXPECT_FALSE(Shown("Canvas/MainMenu/SocialMediaPanel"));
 }
 
-// The reset asks first; confirmed, it resets the save and what lives beside it: the chosen
-// rider, the track (built again for the tutorial), the mixer and the progress labels.
+// The reset asks first; confirmed, it resets the save and what lives beside it: the bought store
+// items, the chosen rider, the track (built again for the tutorial), the mixer and the progress
+// labels.
 TEST_F(MainMenuTest, ResetAsksFirstThenResetsEverything) {
   OpenGamePlay();
   SaveData& save = *SaveData::Instance();
@@ -332,6 +334,9 @@ TEST_F(MainMenuTest, ResetAsksFirstThenResetsEverything) {
   ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
   Sound().LoadDefaultVolumes();
   GameManager::Instance().CurrentPlayer = 1;
+  auto& store = *Generic::Varn_StoreManager::Instance();
+  rt().prefs().SetInt("StoreItem." + store.VirtualItems[0].Identifier, store.kWorn);
+  ASSERT_TRUE(store.IsOwned(0));
   RaceAndReturn();
   auto* oldTrack = GameManager::Instance().LevelInst.Get();
   ASSERT_TRUE(Shown("Canvas/MainMenu/SubLevelPanel"));
@@ -355,6 +360,8 @@ TEST_F(MainMenuTest, ResetAsksFirstThenResetsEverything) {
   EXPECT_EQ(file["MusicVolume"], 1);
   EXPECT_TRUE(file["PlayersData"].empty());
   EXPECT_EQ(GameManager::Instance().CurrentPlayer, 0);
+  EXPECT_FALSE(store.IsOwned(0));
+  EXPECT_FALSE(rt().prefs().HasKey("StoreItem." + store.VirtualItems[0].Identifier));
   EXPECT_EQ(Mixer("MusicVolume"), 1);
   EXPECT_FALSE(Shown("Canvas/MainMenu/SubLevelPanel"));
   rt().Frame();
@@ -362,6 +369,42 @@ TEST_F(MainMenuTest, ResetAsksFirstThenResetsEverything) {
   EXPECT_NE(GameManager::Instance().LevelInst.Get(), oldTrack);
   ASSERT_TRUE(GameManager::Instance().LevelPrefabRef);
   EXPECT_EQ(GameManager::Instance().LevelPrefabRef->Name(), "Tutorial(Clone)");
+}
+
+// A reset the disk cannot carry out (the old file can be neither removed nor replaced) changes
+// nothing, and the player hears so instead of finding the old progress back at the next launch.
+TEST_F(MainMenuTest, AResetTheDiskRefusesLeavesEverythingAsItWas) {
+  OpenGamePlay();
+  SaveData& save = *SaveData::Instance();
+  save.Level = 4;
+  save.Coins = 900;
+  save.PlayTutorial = false;
+  ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
+  GameManager::Instance().CurrentPlayer = 1;
+  auto& store = *Generic::Varn_StoreManager::Instance();
+  rt().prefs().SetInt("StoreItem." + store.VirtualItems[0].Identifier, store.kWorn);
+  RaceAndReturn();
+  const std::string path = Varn_SaveSystem::GetSavePath();
+  std::filesystem::remove(path);
+  std::filesystem::create_directories(std::filesystem::path(path) / "inside");
+
+  Press(kReset);
+  Press(kResetYes);
+  EXPECT_FALSE(Shown("Canvas/MainMenu/ResetScreen"));
+  EXPECT_EQ(SaveData::Instance()->Coins, 900);
+  EXPECT_EQ(SaveData::Instance()->Level, 4);
+  EXPECT_EQ(GameManager::Instance().CurrentPlayer, 1);
+  EXPECT_TRUE(store.IsWorn(0));
+  EXPECT_EQ(rt().objects()
+                .Find("Canvas/MainMenu/SubLevelPanel/CurrentLevel")
+                ->GetComponent<engine::Text>()
+                ->text,
+            "4");
+  auto& dialogs =
+      dynamic_cast<kits::native::ScriptedDialogs&>(kits::native::NativeDialogs::Instance());
+  ASSERT_FALSE(dialogs.History().empty());
+  EXPECT_EQ(dialogs.History().back().alert.title, Varn_SaveSystem::kNotResetTitle);
+  std::filesystem::remove_all(path);
 }
 
 // The share carries the product's name and the menu's line, with the store page only when that is

@@ -117,6 +117,7 @@ TEST_F(NotificationManagerTest, AFailedSchedulingIsLoggedAndASecondManagerStands
   engine::LogCapture log;
   Start({"a", "b", "c"});
   EXPECT_TRUE(log.Contains(
+      engine::LogLevel::Warning,
       "Varn: Request to schedule notification failed with error. Error: no slot left"));
   Start({"a"});
   rt().Frame();

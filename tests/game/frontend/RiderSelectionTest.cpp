@@ -118,6 +118,7 @@ TEST_F(RiderSelectionTest, RidersAreChosenExactlyWhenTheirUnlockRuleHolds) {
                  Case{1, 0, true, false}}) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", rider " + std::to_string(c.rider));
     MakeRuntime();
+    rt().prefs().DeleteKey(Varn_PlayerSelection::kChosenRiderKey);  // a player of its own
     GameManager::Instance().CurrentPlayer = c.rider == 0 ? 1 : 0;
     const int before = GameManager::Instance().CurrentPlayer;
     OpenPanel({c.level, 0, {true, false, false}});
@@ -193,6 +194,18 @@ TEST_F(RiderSelectionTest, TheRewardedVideoPaysOncePerVideoThePanelStarted) {
   EXPECT_EQ(SaveData::Instance()->Coins, 0) << "an abandoned video pays nothing";
 }
 
+// Many networks report the reward after the video's close event: the panel is paid all the same.
+TEST_F(RiderSelectionTest, AVideoWhoseRewardComesAfterItsClosePaysOnce) {
+  Sdk().SetRewardOrder(kits::mediation::RewardOrder::AfterClose);
+  Sdk().SetRewardedVideoAvailable(true);
+  OpenPanel({1, 100, {true, false, false}});
+  Press(kVideo);
+  Sdk().GrantReward();
+  rt().RunRealSeconds(1);
+  EXPECT_EQ(SavedCoins(), 150);
+  EXPECT_FALSE(Sylvex::Sylvex::Instance()->RewardPending());
+}
+
 TEST_F(RiderSelectionTest, TheInterstitialIsAskedOnTheFirstOfEveryAdCounterOpenings) {
   using Varn::Settings::AdPlacements;
   struct Case {
@@ -244,6 +257,85 @@ TEST_F(RiderSelectionTest, TheRatingBarsReadTheRidersOwnNumbers) {
   EXPECT_NEAR(fill("Handling"), comet.SpeedMult / Panel().FullHandlingRating, 0.01);
   EXPECT_NEAR(fill("Braking"), 1 - comet.BrakeFactor / Panel().SlowestBrakeRating, 0.01);
   EXPECT_FLOAT_EQ(Panel().Players[2].Speed, 100 * comet.MaxBikeSpeed / Panel().FullSpeedRating);
+}
+
+// Whichever way a rider comes on the stage (arrows or its button), the bars move to its ratings
+// and the box says how to unlock it or, once it can be ridden, what it is like.
+TEST_F(RiderSelectionTest, TheBarsAndTheTextAlwaysDescribeTheRiderOnTheStage) {
+  OpenPanel({1, 500, {true, false, false}});
+  auto fill = [&](const char* bar) {
+    return Component<engine::Image>(std::string(kPanel) + "/Ratings/" + bar + "/Fill").FillAmount();
+  };
+  auto expectDescribes = [&](int rider, const std::string& text) {
+    SCOPED_TRACE(Panel().Players[rider].PlayerName);
+    rt().RunRealSeconds(2);
+    EXPECT_EQ(TextOf("Canvas/PlayerSelection/PlayerName"), Panel().Players[rider].PlayerName);
+    EXPECT_NEAR(fill("Speed"), Panel().Players[rider].Speed / 100, 0.01);
+    EXPECT_NEAR(fill("Handling"), Panel().Players[rider].Handling / 100, 0.01);
+    EXPECT_NEAR(fill("Braking"), Panel().Players[rider].Breaking / 100, 0.01);
+    EXPECT_EQ(TextOf("Canvas/PlayerSelection/PlayerInfo/Text"), text);
+  };
+  const auto& riders = Panel().Players;
+  ASSERT_EQ(riders.size(), 3u);
+  for (const auto& rider : riders) EXPECT_FALSE(rider.Description.empty()) << rider.PlayerName;
+  ASSERT_NE(riders[1].Speed, riders[2].Speed) << "ratings that tell the riders apart";
+  expectDescribes(0, riders[0].Description);
+  Press(kNext);
+  expectDescribes(1, riders[1].PlayerInfo);
+  Press(kNext);
+  expectDescribes(2, "Buy Comet for 500 coins.");
+  Press(kPrevious);
+  Press(kPrevious);
+  expectDescribes(0, riders[0].Description);
+  Press(RiderButton(2));
+  expectDescribes(2, "Buy Comet for 500 coins.");
+  Press(kBuy);
+  ASSERT_EQ(LastAlert().title, "Player Unlocked");
+  expectDescribes(2, riders[2].Description);
+  Press(kPrevious);
+  expectDescribes(1, riders[1].PlayerInfo);
+}
+
+// The choice lives in the key-value store beside the store's items: the next run rides the rider
+// chosen last, a rider that cannot be ridden is never brought back, and a reset forgets it.
+TEST_F(RiderSelectionTest, TheChosenRiderIsRiddenAgainNextRunUntilAReset) {
+  OpenPanel({1, 0, {true, false, true}});
+  Press(RiderButton(2));
+  ASSERT_EQ(GameManager::Instance().CurrentPlayer, 2);
+  EXPECT_EQ(rt().prefs().GetInt(Varn_PlayerSelection::kChosenRiderKey), 2);
+  std::vector<std::string> keys;
+  const engine::Json file = SaveFile();
+  for (const auto& [key, value] : file.items()) keys.push_back(key);
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"MusicVolume", "SFXVolume", "Level", "SubLevel", "Coins",
+                                      "PlayTutorial", "PlayersData", "TorvelAdsCounter",
+                                      "TorvelAdsConditionalCounter", "hashOfSaveData"}))
+      << "the save file keeps its format";
+
+  MakeRuntime();
+  Open({1, 0, {true, false, true}});
+  EXPECT_EQ(GameManager::Instance().CurrentPlayer, 2) << "the next run";
+  SwitchTo("Canvas/MainMenu/PlayButton", "Canvas/GamePlay");
+  EXPECT_TRUE(Shown("PlayerRider_Comet"));
+  EXPECT_FALSE(Shown("PlayerRider_Ace"));
+
+  // A store file that names a rider this save has not unlocked changes nothing.
+  MakeRuntime();
+  engine::LogCapture log;
+  Open({1, 0, {true, false, false}});
+  EXPECT_EQ(GameManager::Instance().CurrentPlayer, 0);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "cannot be ridden now"));
+
+  MakeRuntime();
+  Open({1, 0, {true, false, true}});
+  ASSERT_EQ(GameManager::Instance().CurrentPlayer, 2);
+  Press("Canvas/MainMenu/ResetButton");
+  Press("Canvas/MainMenu/ResetScreen/Window/YesButton");
+  EXPECT_EQ(GameManager::Instance().CurrentPlayer, 0);
+  EXPECT_FALSE(rt().prefs().HasKey(Varn_PlayerSelection::kChosenRiderKey));
+  MakeRuntime();
+  Open({1, 0, {true, false, true}});
+  EXPECT_EQ(GameManager::Instance().CurrentPlayer, 0) << "forgotten by the reset";
 }
 
 TEST_F(RiderSelectionTest, TheTrackBehindIsHiddenWhileThePanelIsOpen) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Actions.h"
+#include "engine/FileSizeLimit.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/audio/AudioSource.h"
@@ -23,6 +24,7 @@
 #include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/PathFollower.h"
 #include "kits/mediation/ScriptedMediationSdk.h"
+#include "kits/native/NativeDialogs.h"
 
 namespace {
 
@@ -380,4 +382,35 @@ TEST_F(RaceFlowTest, TheBikeEngineRevsWithTheRaceAndStopsAtTheResult) {
   RideToResult();
   rt().Frame();
   EXPECT_TRUE(engine.mute);
+}
+
+// A result the disk refuses is shown as any other, and the player hears that the progress is not
+// saved, once for all the race's saves; the game keeps it and the next save that gets through
+// stores it, nothing lost.
+TEST_F(RaceFlowTest, AResultTheDiskRefusesIsShownAndThePlayerToldOnce) {
+  auto& dialogs =
+      dynamic_cast<kits::native::ScriptedDialogs&>(kits::native::NativeDialogs::Instance());
+  Open({2, 0, 100});
+  Press(kPlay);
+  ASSERT_TRUE(RunToStart());
+  auto full = std::make_unique<chainline_test::FileSizeLimit>();
+  const bool win = RideToResult();
+  ASSERT_TRUE(RunToDialogue(true));
+  rt().RunRealSeconds(1);
+  full.reset();
+  EXPECT_TRUE(Shown(win ? kWinDialogue : kLossDialogue));
+  EXPECT_EQ(Saved(), (Progress{2, 0, 100}));  // the disk still holds the last good save
+  ASSERT_EQ(dialogs.History().size(), 1u);
+  EXPECT_EQ(dialogs.History()[0].alert.title, Varn_SaveSystem::kNotSavedTitle);
+  const SaveData& save = *SaveData::Instance();
+  const Progress refused{save.Level, save.SubLevel, save.Coins};
+  EXPECT_GT(refused.coins, 100);
+
+  Press(win ? kNext : kRetry);
+  ASSERT_TRUE(RunToStart());
+  RideToResult();
+  ASSERT_TRUE(RunToDialogue(true));
+  EXPECT_GT(Saved().coins, refused.coins);
+  EXPECT_EQ(Saved(), (Progress{save.Level, save.SubLevel, save.Coins}));
+  EXPECT_EQ(dialogs.History().size(), 1u);
 }

@@ -39,10 +39,11 @@ class AutoplayViewTest : public ::testing::Test {
   fs::path media() const { return folder_ / "media"; }
 
   // What one autoplay run in a fresh data folder showed: the house adverts its analytics file
-  // records, in order, and whether its log names a native video (analytics counts those as
-  // native adverts).
+  // records, in order, and whether its log (informational lines included) names a native video
+  // (analytics counts those as native adverts).
   struct Seen {
     std::vector<std::string> shown;
+    std::string races;  // the lines autoplay printed
     bool nativeVideo = false;
     bool Has(const std::string& line) const {
       return std::find(shown.begin(), shown.end(), line) != shown.end();
@@ -55,8 +56,9 @@ class AutoplayViewTest : public ::testing::Test {
     const fs::path out = folder_ / (run + ".out");
     const std::string command =
         "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER '" + std::string(CHAINLINE_BINARY) +
-        "' --headless --autoplay --races " + std::to_string(races) + " --ad-fill 0.5 --backend " +
-        server_->BaseUrl() + " --data-dir '" + data.string() + "' >'" + out.string() + "' 2>&1";
+        "' --headless --autoplay --verbose --races " + std::to_string(races) +
+        " --ad-fill 0.5 --backend " + server_->BaseUrl() + " --data-dir '" + data.string() +
+        "' >'" + out.string() + "' 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
     Seen seen;
@@ -69,6 +71,9 @@ class AutoplayViewTest : public ::testing::Test {
         seen.shown.push_back(event.value("status", "") + " " + network);
     }
     engine::Result<std::string> log = engine::files::ReadText(out);
+    std::istringstream printed(log ? *log : std::string());
+    for (std::string line; std::getline(printed, line);)
+      if (line.starts_with("race ")) seen.races += line + "\n";
     seen.nativeVideo = log && log->find("Native video advert displayed: ") != std::string::npos;
     return seen;
   }
@@ -81,14 +86,20 @@ class AutoplayViewTest : public ::testing::Test {
 // Autoplay lingers on the menu (icon, house video, the house banner for an unfilled network
 // banner) and on the pause panel (native video); the level-complete placement shows the video
 // interstitial.
+// Downloads run beside the frames, so when an advert is ready may differ from run to run; what
+// the runs show, and the races themselves, do not.
 TEST_F(AutoplayViewTest, TheMenuPausePanelAndResultsShowTheVideoFormatsIconAndBanner) {
   const Seen first = Autoplay("first", 3);
-  for (const char* line : {"Show torveladicon", "Show torveladvideo", "Show torveladbanner",
-                           "Show torveladinterstitialvideo", "Show torveladnative"})
-    EXPECT_TRUE(first.Has(line)) << line;
-  EXPECT_TRUE(first.nativeVideo);
-  EXPECT_FALSE(first.Has("Show torveladinterstitial")) << "the video interstitial was ready";
-  EXPECT_EQ(Autoplay("second", 3).shown, first.shown) << "the same replies give the same adverts";
+  const Seen second = Autoplay("second", 3);
+  for (const Seen* seen : {&first, &second}) {
+    for (const char* line : {"Show torveladicon", "Show torveladvideo", "Show torveladbanner",
+                             "Show torveladinterstitialvideo", "Show torveladnative"})
+      EXPECT_TRUE(seen->Has(line)) << line;
+    EXPECT_TRUE(seen->nativeVideo);
+    EXPECT_FALSE(seen->Has("Show torveladinterstitial")) << "the video interstitial was ready";
+  }
+  EXPECT_FALSE(first.races.empty());
+  EXPECT_EQ(second.races, first.races) << "the same replies give the same races";
 }
 
 // A backend whose interstitial videos are gone: the still interstitial and the still native

@@ -93,6 +93,9 @@ TEST_F(BackendViewTest, EveryFormatShowsWithTheServedMediaAndIsReported) {
   wrapper().ShowCrosspromoIcon();
   wrapper().ShowCrosspromoBanner();
   EXPECT_TRUE(wrapper().ShowCrosspromoInterstitial());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo()) << "one interstitial at a time";
+  ads().DestroyAd(AdTypes::INTERSTITIAL);
+  rt().Frame();
   EXPECT_TRUE(wrapper().ShowCrosspromoInterstitialVideo());
   wrapper().ShowCrosspromoVideo();
   EXPECT_TRUE(wrapper().ShowCrosspromoNativeAd());
@@ -102,6 +105,7 @@ TEST_F(BackendViewTest, EveryFormatShowsWithTheServedMediaAndIsReported) {
       rt().objects().FindObjectOfType<TorvelInteractive::TorvelAds::TorvelAdsInterstitialVideo>();
   ASSERT_NE(video, nullptr);
   ASSERT_TRUE(RunUntil([&] { return video->player->IsPlaying(); }));
+  rt().Frame();  // the videos are reported once their first pictures show
   EXPECT_GT(video->videoMaxTimer, 0) << "the demo video's own length";
   const auto* icon = rt().objects().FindObjectOfType<TorvelInteractive::TorvelAds::TorvelAdsIcon>();
   ASSERT_NE(icon, nullptr);

@@ -12,8 +12,11 @@
 #include "game/houseads/HouseAdViewFixture.h"
 #include "game/houseads/TorvelAdsBanner.h"
 #include "game/houseads/TorvelAdsIcon.h"
+#include "game/houseads/TorvelAdsInterstitial.h"
+#include "game/houseads/TorvelAdsInterstitialVideo.h"
 #include "game/houseads/TorvelAdsNative.h"
 #include "game/houseads/TorvelAdsNativeVideo.h"
+#include "game/houseads/TorvelAdsVideo.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 
@@ -25,6 +28,7 @@ using TorvelAds::TorvelAdsBanner;
 using TorvelAds::TorvelAdsIcon;
 using TorvelAds::TorvelAdsNative;
 using TorvelAds::TorvelAdsNativeVideo;
+using TorvelAds::TorvelAdsVideo;
 using Varn::AdsManager;
 
 class HouseAdPlacesTest : public chainline_test::HouseAdViewTest {
@@ -106,6 +110,77 @@ TEST_F(HouseAdPlacesTest, TheMenuShowsTheIconAndThePausePanelANativeAdvert) {
   rt().Frame();
   EXPECT_EQ(nativeViews(), 0u) << "leaving the race takes the native advert down";
   EXPECT_EQ(Views<TorvelAdsIcon>(), 1u) << "the menu shows the icon again";
+}
+
+// The launch's first menu comes up while mediation is still starting, so the router drops its
+// house adverts; they come as soon as the house-ad system has them ready, without a second visit
+// and without the interstitial the first showing never asks for.
+TEST_F(HouseAdPlacesTest, TheFirstMenuOfALaunchShowsTheHouseAdvertsOnceTheyAreReady) {
+  Varn::Settings::VarnSettings::Instance().FadeTransition = false;
+  Varn::Generic::GameManager::Instance().InitializeGame();
+  Varn::Generic::SaveData::Instance()->PlayTutorial = false;
+  ASSERT_TRUE(Varn::Generic::Varn_SaveSystem::SaveProgress());
+  Varn::GamePlay::Autoplay autoplay(rt(), Varn::GamePlay::AutoplayPolicy::Hold);
+  ASSERT_TRUE(autoplay.Prepare());
+  ASSERT_TRUE(Find("Canvas/MainMenu")->ActiveInHierarchy());
+  ASSERT_FALSE(wrapper().IsInitialized);
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 0u);
+  EXPECT_EQ(Views<TorvelAdsVideo>(), 0u);
+
+  StartAdverts();
+  ads().RequestIconAd();  // the cached files are fresh: ready at once
+  ads().RequestVideoAd();
+  rt().Frame();
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 1u) << "the icon on the first menu";
+  EXPECT_EQ(Views<TorvelAdsVideo>(), 1u) << "the house video on the first menu";
+  EXPECT_EQ(Count(Displayed("VIDEO", "Moss Drift")) + Count(Displayed("VIDEO", "Flint Run")), 1);
+  EXPECT_EQ(Count("Show Advertisement Called"), 0) << "no interstitial on the first showing";
+
+  // Readiness later on changes nothing on screen: the views rotate by themselves.
+  ads().RequestIconAd();
+  ads().RequestVideoAd();
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 1u);
+  EXPECT_EQ(Views<TorvelAdsVideo>(), 1u);
+  EXPECT_EQ(Count("Show Crosspromo Video Called"), 1);
+
+  ASSERT_TRUE(Press("Canvas/MainMenu/PlayButton"));
+  ASSERT_TRUE(autoplay.Step([&] { return !Find("Canvas/MainMenu")->ActiveInHierarchy(); }, 10));
+  rt().Frame();
+  ads().RequestIconAd();
+  EXPECT_EQ(Views<TorvelAdsIcon>(), 0u) << "not over the race";
+}
+
+// Two placements close together (a result, then the menu) used to open a second interstitial
+// over the first: while one is on screen, the network's or ours, no other opens.
+TEST_F(HouseAdPlacesTest, OneInterstitialIsOnScreenAtATime) {
+  using TorvelInteractive::TorvelAds::TorvelAdsInterstitial;
+  using TorvelInteractive::TorvelAds::TorvelAdsInterstitialVideo;
+  StartAdverts();
+  ads().RequestInterstitialAd();
+  ads().RequestInterstitialVideoAd();
+  wrapper().canShowAd = true;
+  ASSERT_TRUE(wrapper().ShowCrosspromoInterstitialVideo());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
+  wrapper().RequestInterstitial();
+  ASSERT_TRUE(sdk().FinishInterstitialLoad(true));
+  EXPECT_FALSE(wrapper().ShowInterstitial()) << "nor the network's over ours";
+  EXPECT_EQ(CallsOf("ShowInterstitial()"), 0);
+  EXPECT_EQ(Views<TorvelAdsInterstitialVideo>(), 1u);
+  EXPECT_EQ(Views<TorvelAdsInterstitial>(), 0u);
+  EXPECT_TRUE(log.Contains("House interstitial not shown: another interstitial is on screen"));
+
+  rt().RunRealSeconds(6);
+  ASSERT_TRUE(Press("InterstitialVideoAd(Clone)/CloseBtn"));
+  rt().Frame();
+  wrapper().canShowAd = true;  // past the interval
+  ASSERT_TRUE(wrapper().ShowInterstitial());
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial()) << "not over the network's";
+  EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
+  ASSERT_TRUE(sdk().CloseInterstitial());
+  wrapper().canShowAd = true;
+  EXPECT_TRUE(wrapper().ShowCrosspromoInterstitial()) << "once it has closed";
+  EXPECT_EQ(Views<TorvelAdsInterstitial>(), 1u);
 }
 
 }  // namespace

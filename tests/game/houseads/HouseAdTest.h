@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "game/config/VarnSettings.h"
 #include "game/core/JsonHelper.h"
 #include "game/houseads/TorvelAds.h"
+#include "game/houseads/TorvelAdsSettings.h"
 
 namespace chainline_test {
 
@@ -166,6 +168,12 @@ class HouseAdTest : public GameTest {
 
   bool RunFramesUntil(const std::function<bool()>& done, int maxFrames = 600) {
     return rt().RunUntil(done, maxFrames);
+  }
+  // How many log lines contain `text`.
+  int Logged(std::string_view text) const {
+    return static_cast<int>(std::count_if(
+        log.Lines().begin(), log.Lines().end(),
+        [&](const auto& line) { return line.second.find(text) != std::string::npos; }));
   }
   const std::vector<engine::web::WebRequest>& Sent() const { return transport_->Sent(); }
   std::size_t SentTo(const std::string& url) const { return transport_->SentTo(url); }

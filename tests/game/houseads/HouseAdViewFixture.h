@@ -47,16 +47,19 @@ class ClipDecoding final : public engine::VideoDecoding {
     State Poll() override { return state_; }
     const std::string& Error() const override { return error_; }
     double Length() const override { return length_; }
+    // One picture per play: the first call after opening or a rewind shows it.
     bool ShowFrameAt(double, engine::Texture& target) override {
-      if (target.width > 0) return false;
+      if (shown_) return false;
+      shown_ = true;
       target.width = target.height = 1;
       target.rgba = {9, 9, 9, 255};
       return true;
     }
-    void Rewind() override {}
+    void Rewind() override { shown_ = false; }
 
    private:
     State state_ = State::Failed;
+    bool shown_ = false;
     double length_ = 0;
     std::string error_;
   };

@@ -2,6 +2,7 @@
 // interstitial's real-time close countdown, the reused banner and native views with one click per
 // press, pictures replaced only by good ones, and the links a view may open.
 #include <gtest/gtest.h>
+#include <stb_image_write.h>
 
 #include <string>
 
@@ -165,6 +166,21 @@ TEST_F(StillViewTest, OldPicturesStayUntilTheNewOnesAreCheckedAndDecoded) {
   EXPECT_FALSE(TorvelAds::FileExists(ads().LocalPath(bad)))
       << "a cached picture that does not decode is fetched again, not kept as fresh";
   EXPECT_NE(ads().currentNative, position) << "the format moved on to a new request";
+}
+
+// A cached picture whose header claims a huge size (one written before downloads were checked,
+// or changed since) is neither decoded nor kept.
+TEST_F(StillViewTest, ACachedPictureLargerThanTheLimitIsRemovedUndecoded) {
+  Catalogue({{"Moss Drift"}});
+  const std::string icon = ads().adData[0].iconFileLink;
+  const int side = TorvelAds::kMaxPictureSide + 1;
+  const std::vector<std::uint8_t> row(static_cast<std::size_t>(side) * 3, 90);
+  ASSERT_NE(stbi_write_png(ads().LocalPath(icon).c_str(), side, 1, 3, row.data(), side * 3), 0);
+  ads().RequestIconAd();
+  ads().ShowIconAd();
+  EXPECT_EQ(Find("IconAd(Clone)"), nullptr);
+  EXPECT_FALSE(TorvelAds::FileExists(ads().LocalPath(icon)));
+  EXPECT_TRUE(log.Contains("pixels, larger than 4096 on a side"));
 }
 
 TEST_F(StillViewTest, AFormatWithoutItsTemplateIsNotShownAndStaysReady) {

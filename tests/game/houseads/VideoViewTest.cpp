@@ -33,7 +33,7 @@ class VideoViewTest : public HouseAdViewTest {
     return o && o->ActiveInHierarchy();
   }
   std::string Label() {
-    return Find(std::string(kView) + "/Countdown/VideoTimer")->GetComponent<engine::Text>()->text;
+    return Find(std::string(kView) + "/Countdown")->GetComponent<engine::Text>()->text;
   }
   float Ring() {
     return Find(std::string(kView) + "/Countdown/CloseFill")
@@ -87,14 +87,15 @@ TEST_F(VideoViewTest, AtTheEndTheStillPictureReplacesTheVideoAndAReplayRestoresI
   RunSeconds(3.3);
   EXPECT_EQ(Surface("Frame/AdImage"), ads().interstitialAdImage.get());
   EXPECT_EQ(Surface("AdBG"), ads().interstitialAdImage.get());
-  EXPECT_FALSE(Shown(std::string(kView) + "/Countdown/VideoTimer"));
+  EXPECT_FALSE(Shown(std::string(kView) + "/Countdown/CloseFill"))
+      << "the seconds go with their disc and ring: no empty circle on the end card";
   EXPECT_TRUE(Shown(std::string(kView) + "/Frame/ReplayButton"));
   EXPECT_FALSE(Shown(CloseButton())) << "the video's end does not shorten the five seconds";
 
   ASSERT_TRUE(Press(std::string(kView) + "/Frame/ReplayButton"));
   EXPECT_EQ(Surface("Frame/AdImage"), surface);
   EXPECT_EQ(Surface("AdBG"), surface);
-  EXPECT_TRUE(Shown(std::string(kView) + "/Countdown/VideoTimer"));
+  EXPECT_TRUE(Shown(std::string(kView) + "/Countdown/CloseFill"));
   EXPECT_FALSE(Shown(std::string(kView) + "/Frame/ReplayButton"));
   RunSeconds(0.9);
   EXPECT_EQ(Label(), "2") << "counting the replay down";
@@ -107,12 +108,20 @@ TEST_F(VideoViewTest, AtTheEndTheStillPictureReplacesTheVideoAndAReplayRestoresI
   EXPECT_TRUE(Shown(CloseButton()));
 }
 
+// A cached video that does not play is not counted as shown, leaves the cache and is asked for
+// again, instead of failing at every launch for a week.
 TEST_F(VideoViewTest, AVideoThatCannotPlayShowsTheStillPictureAndTheCloseButtonAtOnce) {
   Catalogue({{"Moss Drift"}});
-  Rewrite(ads().adData[0].interstitialVideoLink[0], "not a video");
+  const std::string link = ads().adData[0].interstitialVideoLink[0];
+  Rewrite(link, "not a video");
   ShowInterstitialVideo();
+  EXPECT_TRUE(ads().isInterstitialVideoAdReady) << "the next one, the same file, prepared";
   rt().Frame();
   rt().Frame();
+  EXPECT_FALSE(std::filesystem::exists(ads().LocalPath(link)));
+  EXPECT_FALSE(ads().isInterstitialVideoAdReady) << "asked again";
+  EXPECT_EQ(web().SentTo(ads().DownloadAddress(link)), 1u);
+  EXPECT_EQ(Count("TorvelAds [INTERSTITIALVIDEO] : Displayed"), 0);
   EXPECT_TRUE(Shown(CloseButton()));
   EXPECT_FALSE(Shown(std::string(kView) + "/Frame/LoaderPanel"));
   EXPECT_EQ(Surface("Frame/AdImage"), ads().interstitialAdImage.get());
@@ -150,6 +159,8 @@ TEST_F(VideoViewTest, AWaitingVideoIsShownOnceWhenReadyAndAnotherSceneCancelsThe
   EXPECT_EQ(Find("VideoAd(Clone)"), nullptr);
   ads().RequestVideoAd();  // its files are fresh: ready at once
   ASSERT_NE(Find("VideoAd(Clone)"), nullptr);
+  EXPECT_EQ(Count(Displayed("VIDEO", "Moss Drift")), 0) << "not before its first picture";
+  rt().Frame();
   EXPECT_EQ(Count(Displayed("VIDEO", "Moss Drift")), 1) << "one waiting show";
 
   ads().DestroyAd(AdTypes::VIDEO);
@@ -213,6 +224,42 @@ TEST_F(VideoViewTest, TheNativeVideoReportsAsNativeAndChainsToTheNextVideo) {
   rt().Frame();
   EXPECT_EQ(Find("NativeVideoAd(Clone)"), nullptr);
   EXPECT_EQ(ads().nativeIcon, nullptr);
+}
+
+// A menu that asks again while a clip plays does not cut it short: the house video shows each
+// game for its whole clip, one display per clip played.
+TEST_F(VideoViewTest, TheHouseVideoKeepsEachClipToItsEndAndReportsOncePerClip) {
+  videoSeconds = 10;
+  Catalogue({{"Moss Drift"}, {"Flint Run"}});
+  ads().RequestVideoAd();
+  ads().ShowVideoAd();
+  auto* view = rt().objects().FindObjectOfType<TorvelAdsVideo>();
+  ASSERT_NE(view, nullptr);
+  const std::string first = view->AppName->text;
+  RunSeconds(3);
+  ads().ShowVideoAd();  // the menu shown again
+  ads().ShowVideoWithPosition(10, 10);
+  RunSeconds(3);
+  EXPECT_EQ(view->AppName->text, first) << "the clip plays on";
+  EXPECT_EQ(Count("TorvelAds [VIDEO] : Displayed"), 1);
+  RunSeconds(29);  // 35 s: clips start at 0, 10, 20 and 30 s
+  EXPECT_EQ(Count("TorvelAds [VIDEO] : Displayed"), 4);
+  EXPECT_EQ(rt().objects().FindObjectsOfType<TorvelAdsVideo>().size(), 1u);
+}
+
+TEST_F(VideoViewTest, AHouseVideoThatDoesNotPlayLeavesTheCacheAndTheNextGameFollows) {
+  Catalogue({{"Moss Drift"}, {"Flint Run"}});
+  ads().RequestVideoAd();
+  const std::string broken = ads().Prepared(AdTypes::VIDEO).videoFile;
+  const std::string brokenGame = ads().PreparedEntry(AdTypes::VIDEO)->name;
+  const std::string otherGame = brokenGame == "Moss Drift" ? "Flint Run" : "Moss Drift";
+  ASSERT_TRUE(engine::files::WriteAtomically(broken, "random bytes"));
+  ads().ShowVideoAd();
+  RunSeconds(0.5);
+  EXPECT_FALSE(std::filesystem::exists(broken));
+  EXPECT_EQ(Count(Displayed("VIDEO", brokenGame)), 0);
+  EXPECT_EQ(Count(Displayed("VIDEO", otherGame)), 1) << "the view went on with the next video";
+  EXPECT_TRUE(log.Contains("does not play; removed from the cache"));
 }
 
 }  // namespace

@@ -1,20 +1,24 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/FileSizeLimit.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "game/GameTest.h"
 #include "game/config/SharedUtils.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
+#include "kits/native/NativeDialogs.h"
 
 namespace {
 
+using chainline_test::FileSizeLimit;
 using chainline_test::GameTest;
 using engine::Json;
 using TorvelInteractive::Shared::SharedUtils;
@@ -50,6 +54,20 @@ class SaveSystemTest : public GameTest {
     SaveData::CreateInstance();
     EXPECT_TRUE(Varn_SaveSystem::LoadProgress());
     return *SaveData::Instance();
+  }
+  kits::native::ScriptedDialogs& Dialogs() {
+    return dynamic_cast<kits::native::ScriptedDialogs&>(kits::native::NativeDialogs::Instance());
+  }
+  std::vector<std::string> AlertTitles() {
+    std::vector<std::string> titles;
+    for (const auto& asked : Dialogs().History()) titles.push_back(asked.alert.title);
+    return titles;
+  }
+  // The save's own path taken by a folder with something in it: no file can be renamed over it
+  // and it cannot be removed.
+  void TakePathByAFolder() {
+    std::filesystem::remove(Path());
+    std::filesystem::create_directories(std::filesystem::path(Path()) / "inside");
   }
   static bool IsDefaults(const SaveData& r) {
     SaveData d;
@@ -240,7 +258,7 @@ TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
   SharedUtils::Values().EnableLogs = true;
   engine::LogCapture log;
   SaveData::DestroyInstance();
-  Varn_SaveSystem::DeleteProgress();
+  ASSERT_TRUE(Varn_SaveSystem::DeleteProgress());
   EXPECT_FALSE(files::Exists(Path()));
   SaveData::CreateInstance();
   EXPECT_TRUE(Varn_SaveSystem::LoadProgress());
@@ -256,6 +274,191 @@ TEST_F(SaveSystemTest, NoRecordNoCrash) {
   EXPECT_FALSE(Varn_SaveSystem::LoadProgress());
   EXPECT_FALSE(files::Exists(Path()));
   EXPECT_EQ(log.Lines().size(), 2u);
+}
+
+// Two ways a disk refuses a save, both whoever runs the test: it is full, or the file's place is
+// taken. The player hears of it once per run of failures, the log every time, and the last good
+// file stays as it was.
+TEST_F(SaveSystemTest, AFailedSaveTellsThePlayerOncePerRunOfFailures) {
+  struct Refusal {
+    const char* name;
+    std::function<void()> refuse;
+    std::function<void()> allow;
+  };
+  std::unique_ptr<FileSizeLimit> full;
+  const std::vector<Refusal> refusals = {
+      {"disk full", [&] { full = std::make_unique<FileSizeLimit>(); }, [&] { full.reset(); }},
+      {"path taken by a folder", [&] { TakePathByAFolder(); },
+       [&] { std::filesystem::remove_all(Path()); }},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.name);
+    SaveProgressed();
+    const std::size_t alerts = Dialogs().History().size();
+    engine::LogCapture log;
+    refusal.refuse();
+    for (int coins : {1, 2, 3}) {
+      SaveData::Instance()->Coins = coins;
+      EXPECT_FALSE(Varn_SaveSystem::SaveProgress());
+    }
+    ASSERT_EQ(Dialogs().History().size(), alerts + 1);
+    const kits::native::Alert& alert = Dialogs().History().back().alert;
+    EXPECT_EQ(alert.title, Varn_SaveSystem::kNotSavedTitle);
+    EXPECT_NE(alert.message.find("could not be saved"), std::string::npos) << alert.message;
+    EXPECT_NE(alert.message.find(Path()), std::string::npos) << alert.message;
+    EXPECT_EQ(alert.buttons, std::vector<std::string>{"Ok"});
+    int errors = 0;
+    for (const auto& [level, line] : log.Lines())
+      errors += level == engine::LogLevel::Error && line.find(Path()) != std::string::npos;
+    EXPECT_EQ(errors, 3);
+
+    refusal.allow();
+    if (files::Exists(Path())) {
+      EXPECT_EQ(ReadFile()["Coins"], 250);  // the last good save
+    }
+    EXPECT_TRUE(Varn_SaveSystem::SaveProgress());
+    EXPECT_EQ(ReadFile()["Coins"], 3);  // nothing the game kept is lost
+    EXPECT_EQ(Dialogs().History().size(), alerts + 1);
+
+    // A new run of failures is told again.
+    refusal.refuse();
+    EXPECT_FALSE(Varn_SaveSystem::SaveProgress());
+    EXPECT_EQ(Dialogs().History().size(), alerts + 2);
+    refusal.allow();
+  }
+}
+
+// The tamper reset whose fresh file cannot be written is no successful load.
+TEST_F(SaveSystemTest, ATamperResetTheDiskRefusesIsNotReportedAsLoaded) {
+  SaveProgressed();
+  Json file = ReadFile();
+  file["Coins"] = 99999;
+  WriteFile(file);
+  SharedUtils::Values().EnableLogs = true;
+  engine::LogCapture log;
+  {
+    FileSizeLimit full;
+    SaveData::CreateInstance();
+    EXPECT_FALSE(Varn_SaveSystem::LoadProgress());
+  }
+  EXPECT_TRUE(IsDefaults(*SaveData::Instance()));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, Varn_SaveSystem::kTamperWarning));
+  EXPECT_FALSE(log.Contains("successfully"));
+  EXPECT_EQ(AlertTitles(), std::vector<std::string>{std::string(Varn_SaveSystem::kNotSavedTitle)});
+}
+
+// The volumes lie outside the digest: one that is no float is no tampering and takes nothing
+// else with it.
+TEST_F(SaveSystemTest, AVolumeThatIsNoFloatBecomesTheDefault) {
+  const std::vector<Json> unfit = {1e39, -1e39, 1e308, "loud", nullptr, true, Json::array({0.5})};
+  for (const char* key : {"MusicVolume", "SFXVolume"}) {
+    for (const Json& value : unfit) {
+      SCOPED_TRACE(std::string(key) + " " + value.dump());
+      SaveData saved = SaveProgressed();
+      Json file = ReadFile();
+      file[key] = value;
+      WriteFile(file);
+      engine::LogCapture log;
+      SaveData loaded = Load();
+      EXPECT_FALSE(log.Contains(Varn_SaveSystem::kTamperWarning));
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, Path() + ": " + key));
+      const bool music = std::string(key) == "MusicVolume";
+      EXPECT_EQ(loaded.MusicVolume, music ? 1.0f : saved.MusicVolume);
+      EXPECT_EQ(loaded.SFXVolume, music ? saved.SFXVolume : 1.0f);
+      EXPECT_EQ(loaded.Coins, saved.Coins);
+      EXPECT_EQ(loaded.PlayersData, saved.PlayersData);
+      EXPECT_EQ(ReadFile()[key], value);  // a load writes nothing; the next save does
+      EXPECT_EQ(Load(), loaded);
+      ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
+      EXPECT_EQ(ReadFile()[key], 1);
+    }
+  }
+}
+
+// A valid digest over any 32-bit value: each is brought into the range the game plays with and
+// the warning names the field; the next save stores what the game uses.
+TEST_F(SaveSystemTest, ExtremeValuesInAValidSaveAreBroughtIntoRange) {
+  struct Field {
+    const char* name;
+    int SaveData::*value;
+    int least;
+  };
+  const Field fields[] = {
+      {"Level", &SaveData::Level, 1},
+      {"SubLevel", &SaveData::SubLevel, 0},
+      {"Coins", &SaveData::Coins, 0},
+      {"TorvelAdsCounter", &SaveData::TorvelAdsCounter, 0},
+      {"TorvelAdsConditionalCounter", &SaveData::TorvelAdsConditionalCounter, 0}};
+  for (const Field& field : fields) {
+    for (int value : {INT_MIN, -1, 0, 1, INT_MAX}) {
+      SCOPED_TRACE(std::string(field.name) + " " + std::to_string(value));
+      SaveData saved = SaveProgressed();
+      SaveData::Instance()->*field.value = value;
+      ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
+      const int expected = std::max(value, field.least);
+      engine::LogCapture log;
+      SaveData loaded = Load();
+      EXPECT_FALSE(log.Contains(Varn_SaveSystem::kTamperWarning));
+      EXPECT_EQ(loaded.*field.value, expected);
+      EXPECT_EQ(loaded.Coins, field.value == &SaveData::Coins ? expected : saved.Coins);
+      EXPECT_EQ(log.Contains(engine::LogLevel::Warning, Path() + ": " + field.name + " "),
+                value != expected);
+      EXPECT_EQ(Load(), loaded);
+      ASSERT_TRUE(Varn_SaveSystem::SaveProgress());
+      EXPECT_EQ(ReadFile()[field.name], expected);
+    }
+  }
+}
+
+// The menu's reset: on a sound disk the defaults replace the file; on a full one the old file is
+// gone and the defaults stand, a failed save; where the old file can be neither removed nor
+// replaced the old progress stands and the player hears that the reset did not happen. Only
+// the first is logged as a created file.
+TEST_F(SaveSystemTest, AResetIsDoneOrSaysWhyNot) {
+  struct Case {
+    const char* name;
+    std::function<void()> refuse;
+    bool reset;
+    std::vector<std::string> alerts;
+  };
+  std::unique_ptr<FileSizeLimit> full;
+  const std::vector<Case> cases = {
+      {"sound disk", [] {}, true, {}},
+      {"disk full",
+       [&] { full = std::make_unique<FileSizeLimit>(); },
+       true,
+       {std::string(Varn_SaveSystem::kNotSavedTitle)}},
+      {"file stuck",
+       [&] { TakePathByAFolder(); },
+       false,
+       {std::string(Varn_SaveSystem::kNotResetTitle)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveData saved = SaveProgressed();
+    const std::size_t before = Dialogs().History().size();
+    SharedUtils::Values().EnableLogs = true;
+    engine::LogCapture log;
+    c.refuse();
+    const engine::Status reset = Varn_SaveSystem::ResetProgress();
+    full.reset();
+    EXPECT_EQ(reset.ok(), c.reset);
+    EXPECT_EQ(IsDefaults(*SaveData::Instance()), c.reset);
+    if (!c.reset) {
+      EXPECT_EQ(*SaveData::Instance(), saved);
+      EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot reset progress"));
+    }
+    std::vector<std::string> alerts;
+    for (std::size_t i = before; i < Dialogs().History().size(); ++i)
+      alerts.push_back(Dialogs().History()[i].alert.title);
+    EXPECT_EQ(alerts, c.alerts);
+    EXPECT_EQ(log.Contains("Game save file successfully created at: " + Path()), c.alerts.empty());
+    EXPECT_FALSE(log.Contains("successfully loaded"));
+    if (c.alerts.empty()) {
+      EXPECT_EQ(ReadFile()["Coins"], 0);
+    }
+    std::filesystem::remove_all(Path());
+  }
 }
 
 }  // namespace

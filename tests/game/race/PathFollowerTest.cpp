@@ -42,7 +42,7 @@ class RiderTest : public chainline_test::GameTest {
       const auto packaged = std::filesystem::path("Resources/TorvelInteractive") / folder;
       std::filesystem::create_directories((ScratchAssets() / packaged).parent_path());
       std::filesystem::copy(
-          std::filesystem::path(CHAINLINE_SOURCE_ASSETS) / packaged, ScratchAssets() / packaged,
+          std::filesystem::path(CHAINLINE_BUILD_ASSETS) / packaged, ScratchAssets() / packaged,
           std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
     }
     MakeRuntime(ScratchAssets());
@@ -309,6 +309,19 @@ TEST_F(RiderTest, LiftingTheFingerKeepsSpeedForBrakeFactorThenStopsDeadAndRestar
   rt().RunFrames(2);
   EXPECT_NEAR(rider.ActualSpeed, 0.2f, 1e-4f);
   EXPECT_FALSE(rider.SkidMark->ActiveSelf());
+}
+
+TEST_F(RiderTest, ATapQuickerThanAFrameRidesForThatFrame) {
+  Varn_GamePlay& gc = MakeController();
+  PathFollower& rider = RacingPlayer(gc);
+  rt().input().SetPointerHeld(false);
+  RunUntil([&] { return !rider.IsTakingInput; });
+  ASSERT_EQ(rider.ActualSpeed, 0.0f);
+  rt().input().SetPointerHeld(true);
+  rt().input().SetPointerHeld(false);
+  rt().Frame();
+  EXPECT_TRUE(rider.IsTakingInput);
+  EXPECT_TRUE(rider.PlayerAnimator->GetBool("ride"));
 }
 
 TEST_F(RiderTest, RidingAgainWithinTheBrakeDelayDoesNotCancelTheStop) {

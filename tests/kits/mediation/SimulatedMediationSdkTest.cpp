@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Files.h"
@@ -14,6 +15,7 @@
 #include "engine/TempRuntime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiWorld.h"
 #include "kits/mediation/ScriptedMediationSdk.h"
 #include "kits/mediation/TestAdvertCard.h"
 
@@ -195,6 +197,19 @@ TEST_F(SimulatedMediationSdkTest, AHeadlessRewardedVideoPaysOnceAfterThreeSecond
                                       "rewarded close", "rewarded load"}));
 }
 
+TEST_F(SimulatedMediationSdkTest, SetToRewardAfterTheCloseItReportsAndRecordsTheCloseFirst) {
+  auto& sdk = Network({.loadDelaySeconds = 1, .rewardOrder = RewardOrder::AfterClose});
+  sdk.Init("test-google-1");
+  rt().RunRealSeconds(1);
+  ASSERT_TRUE(sdk.ShowRewardedVideo());
+  rt().RunRealSeconds(3);
+  EXPECT_EQ(heard.events,
+            (std::vector<std::string>{"rewarded available", "rewarded unavailable",
+                                      "rewarded closed", "rewarded: DefaultRewardedVideo"}));
+  EXPECT_EQ(Records(), (std::vector<std::string>{"rewarded load", "rewarded show", "rewarded close",
+                                                 "rewarded reward"}));
+}
+
 TEST_F(SimulatedMediationSdkTest, AWindowedAdvertIsACardClosedByItsButtonOnceItHasRun) {
   auto& sdk = Network({.loadDelaySeconds = kQuick, .windowed = true});
   sdk.Init("test-google-1");
@@ -237,6 +252,17 @@ TEST_F(SimulatedMediationSdkTest, BannersLoadShowAndGoAndTheCheckSaysWhatItCheck
   sdk.DisplayBanner();
   EXPECT_TRUE(sdk.BannerVisible());
   EXPECT_NE(rt().objects().Find("TestBanner/Strip"), nullptr);
+  // Along the top, as high as a banner of its size on the screen as it is, after a resize too.
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 600}, std::pair{1080, 1920}}) {
+    rt().screen().SetSize(w, h);
+    rt().RunFrames(1);
+    const engine::UiElement* strip = nullptr;
+    for (const engine::UiElement& e : engine::UiWorld::Instance().Layout())
+      if (e.object->Path() == "TestBanner/Strip") strip = &e;
+    ASSERT_NE(strip, nullptr);
+    EXPECT_NEAR(strip->rect.height, BannerHeightPixels(BannerSize::Smart, rt().screen()), 0.5f);
+    EXPECT_NEAR(strip->rect.y + strip->rect.height, static_cast<float>(h), 0.5f);
+  }
   sdk.HideBanner();
   EXPECT_FALSE(sdk.BannerVisible());
   engine::GameObject* strip = rt().objects().Find("TestBanner/Strip");
@@ -252,6 +278,27 @@ TEST_F(SimulatedMediationSdkTest, BannersLoadShowAndGoAndTheCheckSaysWhatItCheck
   EXPECT_FALSE(sdk.BannerVisible());
   EXPECT_EQ(Records(), (std::vector<std::string>{"rewarded load", "banner load", "banner show",
                                                  "banner show", "banner close"}));
+}
+
+// The network's heights in points, at the screen's density; a smart banner grows on a screen
+// over 720 points high.
+TEST_F(SimulatedMediationSdkTest, BannerHeightsFollowTheSizeAndTheScreensDensity) {
+  struct Case {
+    BannerSize size;
+    float dpi;
+    int height;
+    float pixels;
+  };
+  for (Case c : {Case{BannerSize::Banner, 160, 1080, 50}, Case{BannerSize::Large, 160, 1080, 90},
+                 Case{BannerSize::Rectangle, 320, 1080, 500}, Case{BannerSize::Smart, 160, 720, 50},
+                 Case{BannerSize::Smart, 160, 721, 90}, Case{BannerSize::Smart, 96, 720, 54},
+                 Case{BannerSize::Smart, 96, 400, 30}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.size)) + " at " + std::to_string(c.dpi) +
+                 " dpi, " + std::to_string(c.height) + " px high");
+    rt().screen().SetDpi(c.dpi);
+    rt().screen().SetSize(1280, c.height);
+    EXPECT_FLOAT_EQ(BannerHeightPixels(c.size, rt().screen()), c.pixels);
+  }
 }
 
 TEST_F(SimulatedMediationSdkTest, TheScriptedNetworkRecordsCallsAndAnswersOnlyWhenTold) {

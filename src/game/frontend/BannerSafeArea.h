@@ -1,0 +1,45 @@
+// Keeps a screen's rows out of the band a showing banner takes along the top or bottom edge of
+// the screen. Its object is laid out in what its parent's rectangle leaves beside the banner's
+// strip while one shows: a panel filling the screen gives up the strip, and everything anchored
+// to that edge (and the panel's centre) moves clear of it; a piece pinned to an edge moves off
+// the strip. Without a banner the object keeps the rectangle it was laid out with.
+#pragma once
+
+#include <optional>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace TorvelInteractive::Varn::Generic {
+
+// The band a banner takes: along the top edge or the bottom one, `height` pixels high.
+struct BannerStrip {
+  bool top = false;
+  float height = 0;
+};
+
+// The strip of the banner on the screen now: the network's, from the size and edge it was loaded
+// with, or else the house banner standing in for it, from its view's rectangle. None while
+// neither shows.
+std::optional<BannerStrip> ShownBannerStrip(engine::Runtime& runtime);
+
+class BannerSafeArea final : public engine::Component {
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void LateUpdate() override;
+
+ private:
+  void Fit();
+
+  engine::Vec2 designed_position_{};
+  engine::Vec2 designed_size_{};
+  float bottom_ = 0;  // canvas units the strip takes from the parent's bottom now
+  float top_ = 0;     // and from its top
+};
+
+}  // namespace TorvelInteractive::Varn::Generic

@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Builds the two Debian packages from a build tree, unpacks them into a temporary root as dpkg
+would, and runs what they hold from there: the game's --version and a headless autoplay race, the
+backend answering its probe, and the desktop files through their validators."""
+import argparse
+import glob
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import urllib.request
+
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what)
+    if not ok:
+        failures.append(what)
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, timeout=kw.pop("timeout", 300), **kw)
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return struct.unpack(">II", head[16:24]) if head[:8] == b"\x89PNG\r\n\x1a\n" else None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", required=True)
+    ap.add_argument("--cpack", required=True)
+    ap.add_argument("--version", required=True)
+    a = ap.parse_args()
+    with tempfile.TemporaryDirectory(prefix="chainline-packages-") as tmp:
+        made = run([a.cpack, "-G", "DEB", "--config", os.path.join(a.build, "CPackConfig.cmake"),
+                    "-B", os.path.join(tmp, "pkg")], cwd=a.build)
+        check(made.returncode == 0, "cpack writes the packages" + ("" if made.returncode == 0
+                                                                    else ":\n" + made.stdout + made.stderr))
+        root = os.path.join(tmp, "root")
+        for name in ("chainline", "chainline-backend"):
+            deb = os.path.join(tmp, "pkg", f"{name}_{a.version}_amd64.deb")
+            check(os.path.isfile(deb), f"{os.path.basename(deb)} is written")
+            if not os.path.isfile(deb):
+                return 1
+            check(run(["dpkg-deb", "-x", deb, root]).returncode == 0, f"{name} unpacks")
+            fields = run(["dpkg-deb", "-f", deb, "Depends"]).stdout
+            check("libc6" in fields, f"{name} declares its library dependencies")
+        game = os.path.join(root, "usr/bin/chainline")
+        env = dict(os.environ)
+        for v in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
+            env.pop(v, None)
+
+        version = run([game, "--version"], env=env)
+        check(version.stdout.strip() == f"Chainline Rush {a.version}",
+              f"the unpacked game prints its version ({version.stdout.strip()!r})")
+
+        race = run([game, "--headless", "--autoplay", "--races", "1", "--data-dir",
+                    os.path.join(tmp, "data")], env=env, timeout=600)
+        check(race.returncode == 0 and re.search(r"^race 1 level \d+ sublevel \d+ result (win|loss)",
+                                                 race.stdout, re.M) is not None,
+              "the unpacked game plays a race from its own share/chainline" +
+              ("" if race.returncode == 0 else f" (exit {race.returncode}: {race.stderr[-2000:]})"))
+
+        backend = os.path.join(root, "usr/bin/chainline-backend")
+        server = subprocess.Popen([backend, "serve", "--db", os.path.join(tmp, "backend.db")],
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        try:
+            first = server.stdout.readline().strip()
+            address = first.split(" ", 2)[2] if first.startswith("listening on ") else None
+            check(address is not None, f"the unpacked backend says where it listens ({first!r})")
+            if address:
+                with urllib.request.urlopen(address, timeout=10) as reply:
+                    check(reply.read().decode() == "OK", "the unpacked backend answers its probe")
+        finally:
+            server.terminate()
+            server.wait(timeout=30)
+
+        apps = glob.glob(os.path.join(root, "usr/share/applications/*.desktop"))
+        check(len(apps) == 1, "one desktop entry")
+        for f in apps:
+            v = run(["desktop-file-validate", f])
+            check(v.returncode == 0 and not v.stdout.strip(), "desktop-file-validate: " + (v.stdout.strip() or "clean"))
+        infos = glob.glob(os.path.join(root, "usr/share/metainfo/*.metainfo.xml"))
+        check(len(infos) == 1, "one AppStream metainfo file")
+        for f in infos:
+            v = run(["appstreamcli", "validate", "--no-net", f])
+            check(v.returncode == 0, "appstreamcli validate" + ("" if v.returncode == 0 else ":\n" + v.stdout))
+        app_id = os.path.basename(apps[0])[: -len(".desktop")] if apps else "?"
+        for size in (64, 128, 256, 512):
+            icon = os.path.join(root, f"usr/share/icons/hicolor/{size}x{size}/apps/{app_id}.png")
+            check(os.path.isfile(icon) and png_size(icon) == (size, size), f"the {size}px icon")
+        check(os.path.isfile(os.path.join(root, f"usr/share/icons/hicolor/scalable/apps/{app_id}.svg")),
+              "the scalable icon")
+        for licence in ("usr/share/doc/chainline/copyright", "usr/share/doc/chainline/LICENSE-DejaVu.txt"):
+            check(os.path.isfile(os.path.join(root, licence)), licence)
+        check(os.path.isfile(os.path.join(root, "usr/lib/systemd/system/chainline-backend.service")),
+              "the backend's systemd unit")
+    if failures:
+        print(f"{len(failures)} check(s) failed", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
