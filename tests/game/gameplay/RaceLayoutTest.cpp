@@ -1,20 +1,19 @@
-// Every race screen laid out at the smallest window the game supports and at 1280x720, reached as
-// a player reaches it: the countdown, the HUD, both tutorial hints, the pause panel and the win,
-// loss and revive dialogues. On each: every element inside the window, every text inside its
-// rectangle (measured with the font the renderer draws with, wrapped as it wraps), no two texts
-// on top of each other, no text or button over another button.
+// The race screens the player meets beyond a plain race, laid out at the smallest window the game
+// supports and at 1280x720, reached as a player reaches them: the countdown, both tutorial hints,
+// the pause panel over a hint, the win that completes a level with its bonus offer and the loss
+// with its revive offer. Each holds the layout rules every screen holds (LayoutCheck), and no
+// text or button of the race lies over one of its buttons.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/FontMetrics.h"
 #include "engine/ui/UiWorld.h"
 #include "game/GameTest.h"
+#include "game/LayoutCheck.h"
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
 #include "game/gameplay/Autoplay.h"
@@ -22,7 +21,6 @@
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 #include "kits/mediation/ScriptedMediationSdk.h"
-#include "present/FontAtlas.h"
 
 namespace {
 
@@ -45,12 +43,6 @@ bool Overlap(const Rect& a, const Rect& b) {
          a.y + kTouch < b.y + b.height && b.y + kTouch < a.y + a.height;
 }
 
-std::string Describe(const Rect& r) {
-  std::ostringstream out;
-  out << "[" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << "]";
-  return out.str();
-}
-
 bool IsAncestor(const engine::GameObject& maybe, const engine::GameObject& of) {
   for (auto* p = of.Parent(); p; p = p->Parent())
     if (p == &maybe) return true;
@@ -62,9 +54,9 @@ class RaceLayoutTest : public chainline_test::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     auto font =
-        present::FontAtlas::Load(std::string(CHAINLINE_SOURCE_ASSETS) + "/Fonts/DejaVuSans.ttf");
+        engine::FontMetrics::Load(std::string(CHAINLINE_BUILD_ASSETS) + "/Fonts/DejaVuSans.ttf");
     ASSERT_TRUE(font) << font.message();
-    font_ = std::make_unique<present::FontAtlas>(std::move(*font));
+    font_ = std::make_unique<engine::FontMetrics>(std::move(*font));
   }
 
   void Open(int level, bool tutorial, int sublevel = 0) {
@@ -88,35 +80,6 @@ class RaceLayoutTest : public chainline_test::GameTest {
   }
   Autoplay& autoplay() { return *autoplay_; }
 
-  float LineWidth(std::string_view line, float pixels) const {
-    float width = 0;
-    const char* at = line.data();
-    const char* end = at + line.size();
-    while (at < end) width += font_->Glyph(present::NextCodePoint(at, end)).advance;
-    return width * pixels / present::FontAtlas::kBakedPixels;
-  }
-  // Lines as the renderer breaks them: at newlines, then at spaces to fit the width; a word wider
-  // than the width stays whole (and so does not fit).
-  std::vector<float> Lines(const std::string& text, float pixels, float width) const {
-    std::vector<float> widths;
-    std::istringstream paragraphs(text);
-    for (std::string paragraph; std::getline(paragraphs, paragraph);) {
-      std::istringstream words(paragraph);
-      std::string line;
-      for (std::string word; words >> word;) {
-        const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && LineWidth(longer, pixels) > width) {
-          widths.push_back(LineWidth(line, pixels));
-          line = word;
-        } else {
-          line = longer;
-        }
-      }
-      widths.push_back(LineWidth(line, pixels));
-    }
-    return widths;
-  }
-
   // Lays the screen out at each size and checks it; `screen` names it in failures.
   void CheckScreen(const std::string& screen) {
     for (const Size& size : kSizes) {
@@ -125,50 +88,37 @@ class RaceLayoutTest : public chainline_test::GameTest {
       rt().screen().SetSize(size.width, size.height);
       rt().Frame();
       const auto& elements = engine::UiWorld::Instance().Layout();
-      std::vector<const UiElement*> texts, buttons;
-      for (const UiElement& e : elements) {
-        if (!e.object->ActiveInHierarchy() || !IsAncestor(*rt().objects().Find(kRace), *e.object))
-          continue;
-        const Rect& r = e.rect;
-        EXPECT_TRUE(r.x >= -0.5f && r.y >= -0.5f && r.x + r.width <= size.width + 0.5f &&
-                    r.y + r.height <= size.height + 0.5f)
-            << e.object->Path() << " " << Describe(r) << " lies outside the window";
-        if (e.text && !e.text->text.empty()) {
-          texts.push_back(&e);
-          CheckTextFits(e);
-        }
-        if (e.button) buttons.push_back(&e);
-      }
-      for (std::size_t i = 0; i < texts.size(); ++i)
-        for (std::size_t j = i + 1; j < texts.size(); ++j)
-          EXPECT_FALSE(Overlap(texts[i]->rect, texts[j]->rect))
-              << texts[i]->object->Path() << " and " << texts[j]->object->Path() << " overlap";
-      for (const UiElement* b : buttons) {
-        for (const UiElement* other : buttons)
-          if (other != b)
-            EXPECT_FALSE(Overlap(b->rect, other->rect))
-                << b->object->Path() << " and " << other->object->Path() << " overlap";
-        for (const UiElement* t : texts)
-          if (!IsAncestor(*b->object, *t->object))
-            EXPECT_FALSE(Overlap(b->rect, t->rect))
-                << t->object->Path() << " lies over the button " << b->object->Path();
-      }
+      std::ostringstream faults;
+      for (const std::string& fault :
+           chainline_test::LayoutCheck(*font_, elements, rt().screen().Size()).Faults())
+        faults << "\n  " << fault;
+      EXPECT_TRUE(faults.str().empty()) << faults.str();
+      CheckButtonsClear(elements);
     }
   }
-  void CheckTextFits(const UiElement& e) const {
-    const float pixels = static_cast<float>(e.text->fontSize) * e.scale;
-    const float lineHeight = font_->LineHeight() * pixels / present::FontAtlas::kBakedPixels;
-    const std::vector<float> lines = Lines(e.text->text, pixels, e.rect.width);
-    const float widest = *std::max_element(lines.begin(), lines.end());
-    EXPECT_LE(widest, e.rect.width + 0.5f)
-        << e.object->Path() << " \"" << e.text->text << "\" is wider than its rectangle";
-    EXPECT_LE(lineHeight * static_cast<float>(lines.size()), e.rect.height + 0.5f)
-        << e.object->Path() << " \"" << e.text->text << "\" is taller than its rectangle ("
-        << lines.size() << " lines)";
+  // Nothing of the race lies over one of its buttons but the button's own label.
+  void CheckButtonsClear(const std::vector<UiElement>& elements) {
+    const engine::GameObject& race = *rt().objects().Find(kRace);
+    std::vector<const UiElement*> texts, buttons;
+    for (const UiElement& e : elements) {
+      if (!e.object->ActiveInHierarchy() || !IsAncestor(race, *e.object)) continue;
+      if (e.text && !e.text->text.empty()) texts.push_back(&e);
+      if (e.button) buttons.push_back(&e);
+    }
+    for (const UiElement* b : buttons) {
+      for (const UiElement* other : buttons)
+        if (other != b)
+          EXPECT_FALSE(Overlap(b->rect, other->rect))
+              << b->object->Path() << " and " << other->object->Path() << " overlap";
+      for (const UiElement* t : texts)
+        if (!IsAncestor(*b->object, *t->object))
+          EXPECT_FALSE(Overlap(b->rect, t->rect))
+              << t->object->Path() << " lies over the button " << b->object->Path();
+    }
   }
 
  private:
-  std::unique_ptr<present::FontAtlas> font_;
+  std::unique_ptr<engine::FontMetrics> font_;
   std::unique_ptr<Autoplay> autoplay_;
 };
 
