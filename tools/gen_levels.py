@@ -1078,8 +1078,10 @@ def race_panel(players):
             text("CounterText", "3", size=(600, 300), font=200)]),
         tutorial,
         pause, exit_dialogue, win, loose,
+        # Shown with either result dialogue, above it: a panel opened over the race.
         obj("RewardPanel", active=False, components=[rect(pos=(0, 70), size=(500, 150)),
-                                                     comp("Image", color=vec(0, 0, 0, 0.5))],
+                                                     comp("Image", color=vec(0, 0, 0, 0.5)),
+                                                     ui_role("Panel")],
             children=[text("RewardCaption", "COINS EARNED", pos=(0, 45), size=(480, 50), font=32),
                       text("RewardText", "0", pos=(0, -25), size=(480, 80), font=60,
                            color=(1, 0.85, 0.2, 1))]),
