@@ -254,6 +254,37 @@ TEST_F(GamePlayTest, ReviveOfferDrainsAndRewardedVideoPaysTwice) {
   EXPECT_FALSE(panel->ActiveSelf());
 }
 
+// Revive is a rewarded video first: a refused show or a video closed before its reward leaves
+// the loss as it is; the race is run again only for the reward.
+TEST_F(GamePlayTest, ReviveRunsTheRaceAgainOnlyForAWatchedVideo) {
+  auto& sdk = dynamic_cast<kits::mediation::ScriptedMediationSdk&>(
+      kits::mediation::MediationSdk::Instance());
+  Progress(2, 0);
+  StartRace();
+  gc->GameLoose();
+  rt().RunRealSeconds(2.1);
+  ASSERT_TRUE(Shown(gc->GameLooseDialogue));
+
+  sdk.SetRewardedVideoAvailable(false);
+  gc->Revive();
+  EXPECT_FALSE(sdk.RewardedVideoShowing());
+  sdk.SetRewardedVideoAvailable(true);
+  gc->Revive();
+  ASSERT_TRUE(sdk.RewardedVideoShowing());
+  sdk.CloseRewardedVideo();
+  rt().RunFrames(5);
+  EXPECT_TRUE(gc->GameEnded) << "revived for a video closed before its reward";
+  EXPECT_TRUE(Shown(gc->GameLooseDialogue));
+
+  sdk.SetRewardedVideoAvailable(true);
+  gc->Revive();
+  sdk.GrantReward();
+  rt().Frame();
+  EXPECT_FALSE(gc->GameEnded) << "the race runs again";
+  EXPECT_FALSE(Shown(gc->GameLooseDialogue));
+  EXPECT_TRUE(gc->StartCounterObject->ActiveSelf());
+}
+
 TEST_F(GamePlayTest, RatePromptOnTheFirstFinishedRaceOfARun) {
   gc->RateCounter = 2;
   Progress(1, 0);
