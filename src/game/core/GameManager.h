@@ -2,12 +2,16 @@
 // finished, the level instance and the gameplay controller of the race in progress.
 #pragma once
 
+#include <string_view>
+
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Instance.h"
 #include "engine/Ref.h"
+#include "engine/Result.h"
 #include "game/core/Enums.h"
 #include "game/core/RaceController.h"
+#include "game/core/RaceResult.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -29,16 +33,25 @@ class GameManager : public engine::SingleInstance<GameManager> {
 
   // Creates and loads the save record once, then tells whoever is subscribed.
   void InitializeGame();
+  // The outcome of the load InitializeGame made (success before it): a failure is a fresh or
+  // reset record that could not be written, logged and told to the player by the save system.
+  const engine::Status& LoadStatus() const { return loadStatus_; }
   void InitializeGC();
   bool IsSFXControllerAvailable() const;
   void StartCounterComplete();
   void UpdateScore(int ScoreValue);
+  // The race's result, handed to the gameplay controller of the race in progress.
+  void ReportResult(const RaceResult& result);
+  // The same without a finish line: the player's rider first, or another one.
   void GameWin();
   void GameLoose();
 
  private:
   friend class engine::SingleInstance<GameManager>;
   void OnInstanceCreated();  // adds the fader and the mediation wrapper
+  RaceController* RaceInProgress(std::string_view what) const;
+
+  engine::Status loadStatus_;
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -8,12 +8,15 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/Result.h"
 #include "engine/ui/BackReceiver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/Enums.h"
 #include "game/core/RaceController.h"
+#include "game/core/RaceResult.h"
+#include "game/persistence/PlayerProgress.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -89,8 +92,8 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   int reviveCounter = 0;
   int rewardAmount = 0;
 
-  void GameWin() override;
-  void GameLoose() override;
+  // GameWin() and GameLoose() come from the base: a result made by the race clock.
+  void TakeResult(const Generic::RaceResult& result) override;
   void UpdateScore() override;
   void PauseGame();
   void ResumeGame();
@@ -110,6 +113,13 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   void ReviveRewarded();
   // "GOT IT" on the tutorial hint: the hint goes and the race runs at full speed again.
   void DismissTutorialHint();
+
+  // The result this race took, and what it did to the progress (a default before the result).
+  const Generic::RaceResult& Result() const { return result_; }
+  const Generic::RaceRecord& Recorded() const { return record_; }
+  // The status of this screen's latest save of the progress (the race's start, its result, the
+  // bonus); success before the first.
+  const engine::Status& ProgressSaved() const { return progressSaved_; }
 
   void VisitFields(engine::FieldVisitor& v) override;
   void VisitActions(engine::ActionVisitor& a) override;
@@ -131,7 +141,12 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   void InitializeUI();
   void ActivatePlayer();
   void SpawnPlayer();
-  void CommitWinProgress(bool tutorial);
+  void Won();
+  void Lost();
+  Generic::RaceEntry Entry() const;
+  Generic::RaceRules Rules() const;
+  void ShowSubLevels(int level);
+  void ShowReward();
   void RatePromptCheck();
   void SendProgression(int status, std::optional<int> score = std::nullopt);
   void ResetCurrentPlayer();
@@ -151,6 +166,9 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   engine::Routine StartReviveCountdown();
   engine::Routine StartLoadMenu();
 
+  Generic::RaceResult result_;
+  Generic::RaceRecord record_;
+  engine::Status progressSaved_;
   bool videoBonusPaid_ = false;
   // The time scale the pause panel found, given back on resume (the tutorial hint's slow motion).
   double timeScaleBeforePause_ = 1;

@@ -448,23 +448,19 @@ void PathFollower::StandUp() {
 
 // ---- finish ----
 
-void PathFollower::OnGameEnd(int position) {
+void PathFollower::OnGameEnd(int position, std::optional<Generic::RaceResult> decided) {
   finishedAs_ = position;
   if (auto* gc = Controller()) gc->GameStart = false;
-  StartRoutine(ShowPosition(position));
+  StartRoutine(ShowPosition(position, decided));
 }
 
-engine::Routine PathFollower::ShowPosition(int pos) {
+engine::Routine PathFollower::ShowPosition(int pos, std::optional<Generic::RaceResult> decided) {
   co_await engine::WaitSeconds(1.0);
   ShowPositionNumber(pos);
   co_await engine::WaitSeconds(0.5);
-  if (pos != 1) co_return;
-  if (IsAI) {
-    GameManager::Instance().GameLoose();
-    co_return;
-  }
-  if (CameraHandle) CameraHandle->PlayWinParticles();
-  GameManager::Instance().GameWin();
+  if (!decided) co_return;
+  if (decided->Won() && CameraHandle) CameraHandle->PlayWinParticles();
+  GameManager::Instance().ReportResult(*decided);
 }
 
 void PathFollower::ShowPositionNumber(int pos) {

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsListener.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/RaceResult.h"
 #include "game/race/CameraFollowRotate.h"
 #include "kits/spline/EndOfPath.h"
 #include "kits/spline/SplinePath.h"
@@ -73,8 +74,9 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
 
   void VisitFields(engine::FieldVisitor& v) override;
 
-  // The finish counter reports this rider's position (1 = first).
-  void OnGameEnd(int position);
+  // The finish counter reports this rider's position (1 = first) and, to the rider that decided
+  // the race, its result: reported 1.5 s later, once the position has been shown.
+  void OnGameEnd(int position, std::optional<Generic::RaceResult> decided = std::nullopt);
   // The position the finish counter gave this race; 0 while the rider is still on the track.
   int FinishedAs() const { return finishedAs_; }
   // Readies the player's rider for a new race.
@@ -117,7 +119,7 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
   void SpawnRagdoll();
   engine::Routine RestartAIAfterDeath();
   void StandUp();
-  engine::Routine ShowPosition(int pos);
+  engine::Routine ShowPosition(int pos, std::optional<Generic::RaceResult> decided);
   void ShowPositionNumber(int pos);
   void BikeTyreStartHandle();
   void BikeTyreStopHandle();
