@@ -11,7 +11,7 @@
 #include "engine/Result.h"
 #include "game/core/Enums.h"
 #include "game/core/RaceController.h"
-#include "game/core/RaceResult.h"
+#include "game/persistence/RaceResult.h"
 
 namespace TorvelInteractive::Varn::Generic {
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/Component.h"
-#include "game/core/RaceResult.h"
+#include "game/persistence/RaceResult.h"
 
 namespace TorvelInteractive::Varn::Generic {
 

@@ -379,9 +379,9 @@ void Varn_GamePlay::TakeResult(const RaceResult& result) {
   result_ = result;
   ClearTutorialHint();
   if (result.Won())
-    Won();
+    Won(result);
   else
-    Lost();
+    Lost(result);
 }
 
 Generic::RaceEntry Varn_GamePlay::Entry() const {
@@ -395,9 +395,9 @@ Generic::RaceRules Varn_GamePlay::Rules() const {
 
 // The progress the win earns, its reward included, is saved with the win itself: leaving during
 // the delay before the dialogue (pause, menu) stops the win routine and would otherwise lose it.
-void Varn_GamePlay::Won() {
+void Varn_GamePlay::Won(const RaceResult& result) {
   const bool tutorial = Save().PlayTutorial;
-  record_ = PlayerProgress::RecordRace(true, Entry(), Rules());
+  record_ = PlayerProgress::RecordRace(result, Entry(), Rules());
   progressSaved_ = record_.saved;
   if (EnableSublevelSystem) {
     currentSublevel = record_.wonSublevels;
@@ -436,8 +436,8 @@ engine::Routine Varn_GamePlay::TutorialWinLogic() {
 }
 
 // The loss's reward is saved with the loss, for the same reason as a win's.
-void Varn_GamePlay::Lost() {
-  record_ = PlayerProgress::RecordRace(false, Entry(), Rules());
+void Varn_GamePlay::Lost(const RaceResult& result) {
+  record_ = PlayerProgress::RecordRace(result, Entry(), Rules());
   progressSaved_ = record_.saved;
   StartRoutine(GameLooseLogic());
   if (EnableReviveSystem && AdsManager::IsRewardVideoAvailable()) {

@@ -15,8 +15,8 @@
 #include "engine/ui/Text.h"
 #include "game/core/Enums.h"
 #include "game/core/RaceController.h"
-#include "game/core/RaceResult.h"
 #include "game/persistence/PlayerProgress.h"
+#include "game/persistence/RaceResult.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -141,8 +141,8 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   void InitializeUI();
   void ActivatePlayer();
   void SpawnPlayer();
-  void Won();
-  void Lost();
+  void Won(const Generic::RaceResult& result);
+  void Lost(const Generic::RaceResult& result);
   Generic::RaceEntry Entry() const;
   Generic::RaceRules Rules() const;
   void ShowSubLevels(int level);

@@ -28,7 +28,9 @@ void ApplyWin(SaveData& save, const RaceEntry& entry, const RaceRules& rules, Ra
 
 }  // namespace
 
-RaceRecord PlayerProgress::RecordRace(bool won, const RaceEntry& entry, const RaceRules& rules) {
+RaceRecord PlayerProgress::RecordRace(const RaceResult& result, const RaceEntry& entry,
+                                      const RaceRules& rules) {
+  const bool won = result.Won();
   RaceRecord record;
   record.wonSublevels = entry.start.sublevel;
   SaveData* save = SaveData::Instance();

@@ -11,6 +11,7 @@
 #include "engine/Result.h"
 #include "game/core/Enums.h"
 #include "game/persistence/ProgressRules.h"
+#include "game/persistence/RaceResult.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -39,9 +40,10 @@ struct RaceRecord {
 
 class PlayerProgress {
  public:
-  // A won or lost race: the sub-levels and the level advance on a win, a won tutorial is over,
-  // the reward is paid; then one save.
-  static RaceRecord RecordRace(bool won, const RaceEntry& entry, const RaceRules& rules);
+  // A race's result: on a win the sub-levels and the level advance and a tutorial is over; the
+  // reward is paid; then one save.
+  static RaceRecord RecordRace(const RaceResult& result, const RaceEntry& entry,
+                               const RaceRules& rules);
   // Coins paid outside a result (a rewarded video), saved.
   static engine::Status PayCoins(int coins);
   // A saved sub-level count that fills its level stands for the next level (a lost advance, or

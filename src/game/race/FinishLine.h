@@ -4,7 +4,7 @@
 
 #include "engine/Component.h"
 #include "engine/Fields.h"
-#include "game/core/RaceResult.h"
+#include "game/persistence/RaceResult.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 

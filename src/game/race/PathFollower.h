@@ -15,7 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsListener.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/RaceResult.h"
+#include "game/persistence/RaceResult.h"
 #include "game/race/CameraFollowRotate.h"
 #include "kits/spline/EndOfPath.h"
 #include "kits/spline/SplinePath.h"

@@ -70,7 +70,8 @@ TEST_F(PlayerProgressTest, ARaceIsRecordedByTheRulesInOneSave) {
     SCOPED_TRACE(c.name);
     Saved(4, 0, 10, c.tutorial);
     const ino_t before = SaveFileInode();
-    const RaceRecord record = PlayerProgress::RecordRace(c.won, {{4, 0}, c.score}, c.rules);
+    const RaceResult result{c.won ? RaceResult::Outcome::Win : RaceResult::Outcome::Loss, 1, 40};
+    const RaceRecord record = PlayerProgress::RecordRace(result, {{4, 0}, c.score}, c.rules);
     EXPECT_TRUE(record.saved);
     EXPECT_EQ(record.wonSublevels, c.record.wonSublevels);
     EXPECT_EQ(record.levelCompleted, c.record.levelCompleted);
@@ -86,7 +87,7 @@ TEST_F(PlayerProgressTest, ARaceIsRecordedByTheRulesInOneSave) {
 
 TEST_F(PlayerProgressTest, WithoutARecordNothingIsRecorded) {
   SaveData::DestroyInstance();
-  EXPECT_FALSE(PlayerProgress::RecordRace(true, {}, {}).saved);
+  EXPECT_FALSE(PlayerProgress::RecordRace({RaceResult::Outcome::Win, 1, 40}, {}, {}).saved);
   EXPECT_FALSE(PlayerProgress::PayCoins(5));
 }
 

@@ -1,5 +1,5 @@
 // A race's result as a value: what the finish line decided, handed in one hop to the race in
-// progress, which records it once.
+// progress and recorded once in the player's progress.
 #pragma once
 
 namespace TorvelInteractive::Varn::Generic {
