@@ -713,10 +713,16 @@ def panel(name, active, components=(), children=(), color=None):
     return obj(name, active=active, components=[*comps, *components], children=children)
 
 
+def ui_role(role):
+    """Marks the root of a screen's panel or of a dialogue opened over it, for tools that look at
+    the screen."""
+    return comp("UiRole", role=role)
+
+
 def dialogue(name, children):
     return obj(name, active=False, components=[
-        rect(size=(900, 640)), comp("Image", color=vec(0.05, 0.05, 0.1, 0.9))],
-        children=children)
+        rect(size=(900, 640)), comp("Image", color=vec(0.05, 0.05, 0.1, 0.9)),
+        ui_role("Dialogue")], children=children)
 
 
 def ui_controller_call(action):
@@ -953,7 +959,9 @@ def race_panel(players):
                    components=[rect((0.5, 0), pos=(0, 260), size=(1200, 300))], children=[
         text("HoldHint", "HOLD THE SCREEN TO RIDE", pos=(0, 60), size=(1200, 100), font=56,
              active=False),
-        obj("BrakeHint", active=False, components=[rect(size=(1200, 300))], children=[
+        # A question the race waits on: the keys answer it rather than ride.
+        obj("BrakeHint", active=False,
+            components=[rect(size=(1200, 300)), ui_role("Dialogue")], children=[
             text("Text", "LIFT YOUR FINGER TO BRAKE BEFORE OBSTACLES!", pos=(0, 60),
                  size=(1200, 100), font=48),
             button("ContinueButton", "GOT IT", [race_call("ResumeGame")], pos=(0, -70),

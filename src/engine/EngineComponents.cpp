@@ -9,6 +9,7 @@
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FirstFocus.h"
 #include "engine/ui/FrameRateCounter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
@@ -29,6 +30,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Button>("Button");
   registry.Register<Slider>("Slider");
   registry.Register<UiRole>("UiRole");
+  registry.Register<FirstFocus>("FirstFocus");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<VideoPlayer>("VideoPlayer");
   registry.Register<Animator>("Animator");

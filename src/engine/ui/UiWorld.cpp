@@ -243,7 +243,7 @@ Selectable* UiWorld::InteractableAt(Vec2 screenPoint) {
 }
 
 void UiWorld::Dispatch() {
-  const Input& input = runtime_->input();
+  Input& input = runtime_->input();
   // Every press and release in the order it happened, each where it happened: a click may open
   // or close a panel, so the next event meets the interface as the click left it.
   for (const PointerEvent& event : input.PointerEvents()) {
@@ -258,6 +258,8 @@ void UiWorld::Dispatch() {
   pointer_over_ui_ = ElementIndexAt(point) >= 0;
   if (Slider* slider = dragged_.Get(); slider && input.PointerHeld()) Follow(*slider, point);
   SetHovered(under);
+  // The keys meet the interface as the clicks left it.
+  focus_.Step(Layout(), runtime_->screen().Size(), runtime_->input());
 }
 
 void UiWorld::Press(Selectable* widget, Vec2 screenPoint) {

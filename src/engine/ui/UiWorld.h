@@ -15,7 +15,8 @@
 // dispatched in order, each at its own position: a press picks the widget; releasing over the
 // same button clicks it (Button::Press), so a click inside one frame clicks and two are two
 // clicks; a slider follows the pointer along its rectangle from the press until the release,
-// wherever the pointer goes.
+// wherever the pointer goes. Then the keyboard's focus acts on the frame's menu actions
+// (engine/ui/FocusNavigator.h).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@
 #include "engine/Instance.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRole.h"
 
@@ -78,6 +80,8 @@ class UiWorld : public SingleInstance<UiWorld> {
   Selectable* WidgetAt(Vec2 screenPoint);
   // Whether the pointer was over an element taking hits at the last dispatch.
   bool PointerOverUi() const { return pointer_over_ui_; }
+  // The keyboard's focus on the top-most screen.
+  const FocusNavigator& Focus() const { return focus_; }
 
   // The enabled Texts under no canvas (labels over riders), drawn in the 3-D scene at their
   // object's position; current after Layout().
@@ -135,6 +139,7 @@ class UiWorld : public SingleInstance<UiWorld> {
   Ref<Selectable> hovered_;
   Ref<Selectable> pressed_;
   Ref<Slider> dragged_;
+  FocusNavigator focus_;
 };
 
 // A tap at a screen point as a player makes it: the pointer moves there and is held for one

@@ -442,8 +442,10 @@ void Varn_GamePlay::ButtonPressedSFX() {
   if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::ButtonPressed);
 }
 
+// Back, and a pause key or a controller's Start, pause the race and resume it.
 void Varn_GamePlay::Update() {
-  if (!runtime().input().BackPressedThisFrame()) return;
+  const engine::Input& input = runtime().input();
+  if (!input.BackPressedThisFrame() && !input.PausePressedThisFrame()) return;
   if (PauseDialogue && PauseDialogue->ActiveSelf())
     ResumeGame();
   else if (!GameEnded)
