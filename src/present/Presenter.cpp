@@ -254,21 +254,24 @@ Color WidgetTint(const engine::Selectable* widget, Color c) {
 
 }  // namespace
 
-// A ring just outside the widget the keyboard's focus is on, thick enough to see at a glance.
+// A ring just outside the widget the keyboard's focus is on, thick enough to see at a glance: gold
+// edged in dark, so it shows on a light card as on a dark screen.
 void Presenter::DrawFocusRing(const engine::UiElement& e) {
   const engine::Selectable* widget =
       e.button ? static_cast<const engine::Selectable*>(e.button) : e.slider;
   if (!widget || widget->VisualState() != engine::WidgetState::Selected) return;
   const float thick = std::max(3.0f, 6 * e.scale);
-  const float gap = thick;
-  const Rect& r = e.rect;
-  const Rect outer{r.x - gap - thick, r.y - gap - thick, r.width + 2 * (gap + thick),
-                   r.height + 2 * (gap + thick)};
-  const Color ring{1, 0.92f, 0.35f, 1};
-  ui_->DrawRect({outer.x, outer.y, outer.width, thick}, ring);
-  ui_->DrawRect({outer.x, outer.y + outer.height - thick, outer.width, thick}, ring);
-  ui_->DrawRect({outer.x, outer.y, thick, outer.height}, ring);
-  ui_->DrawRect({outer.x + outer.width - thick, outer.y, thick, outer.height}, ring);
+  const float edge = std::max(1.0f, thick / 3);
+  auto ring = [&](float out, float width, const Color& color) {
+    const Rect& r = e.rect;
+    const Rect o{r.x - out, r.y - out, r.width + 2 * out, r.height + 2 * out};
+    ui_->DrawRect({o.x, o.y, o.width, width}, color);
+    ui_->DrawRect({o.x, o.y + o.height - width, o.width, width}, color);
+    ui_->DrawRect({o.x, o.y, width, o.height}, color);
+    ui_->DrawRect({o.x + o.width - width, o.y, width, o.height}, color);
+  };
+  ring(2 * thick + edge, thick + 2 * edge, {0.05f, 0.05f, 0.08f, 0.85f});
+  ring(2 * thick, thick, {1, 0.85f, 0.2f, 1});
 }
 
 void Presenter::DrawElement(const engine::UiElement& e) {

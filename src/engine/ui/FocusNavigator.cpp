@@ -142,6 +142,13 @@ void FocusNavigator::Step(const std::vector<UiElement>& elements, Vec2 screen, I
   ShowOn(focus_.Get(), shown_);
 }
 
+void FocusNavigator::Refresh(const std::vector<UiElement>& elements, Vec2 screen, Input& input) {
+  FindScope(elements, screen, scope_);
+  Follow(elements);
+  input.SetKeysOnMenu(!scope_.widgets.empty());
+  ShowOn(focus_.Get(), shown_);
+}
+
 void FocusNavigator::Follow(const std::vector<UiElement>& elements) {
   GameObject* piece =
       scope_.piece >= 0 ? elements[static_cast<std::size_t>(scope_.piece)].object : nullptr;

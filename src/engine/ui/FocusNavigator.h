@@ -52,6 +52,9 @@ class FocusNavigator {
   // One frame: hides the focus when the pointer was pressed, follows the top-most screen, acts
   // on the frame's menu actions and tells `input` whether a menu has the keys.
   void Step(const std::vector<UiElement>& elements, Vec2 screen, Input& input);
+  // Follows the screens the frame's work opened or closed, before they are drawn, so the focus
+  // never shows a frame on what a new dialogue covers.
+  void Refresh(const std::vector<UiElement>& elements, Vec2 screen, Input& input);
 
   // The widget the focus is on, shown or not; nullptr when no screen takes the keys.
   Selectable* Focus() const { return focus_.Get(); }

@@ -62,13 +62,19 @@ bool UiElement::TakesHits() const {
 }
 
 UiWorld::~UiWorld() {
-  if (runtime_) runtime_->hooks().Remove(hook_);
+  if (runtime_) {
+    runtime_->hooks().Remove(hook_);
+    runtime_->hooks().Remove(late_hook_);
+  }
 }
 
 void UiWorld::OnInstanceCreated() {
   runtime_ = &Runtime::Current();
   hierarchy_seen_ = runtime_->objects().HierarchyVersion();
   hook_ = runtime_->hooks().Add(FrameHooks::Phase::Input, [this] { Dispatch(); });
+  late_hook_ = runtime_->hooks().Add(FrameHooks::Phase::Late, [this] {
+    focus_.Refresh(Layout(), runtime_->screen().Size(), runtime_->input());
+  });
 }
 
 // ---- membership ----

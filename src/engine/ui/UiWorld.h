@@ -124,7 +124,7 @@ class UiWorld : public SingleInstance<UiWorld> {
   void SetPressed(Selectable* widget);
 
   Runtime* runtime_ = nullptr;
-  std::size_t hook_ = 0;
+  std::size_t hook_ = 0, late_hook_ = 0;
   EnabledList<Graphic> graphics_;
   EnabledList<Selectable> selectables_;
   EnabledList<Canvas> canvases_;
