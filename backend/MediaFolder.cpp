@@ -1,5 +1,7 @@
 #include "backend/MediaFolder.h"
 
+#include "engine/FileDescriptor.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,25 +12,6 @@
 namespace backend {
 
 namespace {
-
-// Closes a descriptor when it goes.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 bool PlainCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -59,30 +42,30 @@ engine::Status MediaFolder::CheckLink(std::string_view link) {
 
 engine::Result<std::string> MediaFolder::Read(std::string_view link) const {
   if (auto allowed = CheckLink(link); !allowed) return allowed.error();
-  Descriptor folder(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!folder.valid()) return engine::Missing("media folder " + root_.string() + " cannot be read");
+  engine::files::FileDescriptor folder(::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder.Valid()) return engine::Missing("media folder " + root_.string() + " cannot be read");
   std::string_view rest = link;
   for (std::size_t slash; (slash = rest.find('/')) != std::string_view::npos;) {
     std::string segment(rest.substr(0, slash));
-    Descriptor inner(
-        ::openat(folder.get(), segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!inner.valid()) return engine::Missing("no media " + std::string(link));
+    engine::files::FileDescriptor inner(
+        ::openat(folder.Get(), segment.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!inner.Valid()) return engine::Missing("no media " + std::string(link));
     folder = std::move(inner);
     rest.remove_prefix(slash + 1);
   }
   std::string name(rest);
   // O_NONBLOCK: a FIFO planted in the folder must not hang the worker.
-  Descriptor file(
-      ::openat(folder.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  engine::files::FileDescriptor file(
+      ::openat(folder.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat info {};
-  if (!file.valid() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+  if (!file.Valid() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
     return engine::Missing("no media " + std::string(link));
   if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes)
     return engine::Fail("media " + std::string(link) + " is larger than the server sends");
   std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t got = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    ssize_t got = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
     if (got <= 0) return engine::Fail("media " + std::string(link) + " could not be read");
     done += static_cast<std::size_t>(got);
   }

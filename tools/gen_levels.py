@@ -706,6 +706,12 @@ def button(name, label, calls, anchor=(0.5, 0.5), pos=(0, 0), size=(320, 90), ac
         children=[text("Label", label, size=size, font=34), *children])
 
 
+def takes_back(widget):
+    """Back (Escape) presses this button while it shows."""
+    widget["components"].append(comp("BackButton"))
+    return widget
+
+
 def panel(name, active, components=(), children=(), color=None):
     comps = [stretch()]
     if color:
@@ -713,16 +719,11 @@ def panel(name, active, components=(), children=(), color=None):
     return obj(name, active=active, components=[*comps, *components], children=children)
 
 
-def ui_role(role):
-    """Marks the root of a screen's panel or of a dialogue opened over it, for tools that look at
-    the screen."""
-    return comp("UiRole", role=role)
-
-
 def dialogue(name, children):
     return obj(name, active=False, components=[
         rect(size=(900, 640)), comp("Image", color=vec(0.05, 0.05, 0.1, 0.9)),
-        ui_role("Dialogue")], children=children)
+        comp("UiRole", role="Dialogue")],
+        children=children)
 
 
 def ui_controller_call(action):
@@ -833,8 +834,8 @@ def player_selection():
                              comp("BannerSafeArea")], children=[
         text("Title", "Choose your rider", anchor=(0.5, 1), pos=(0, -90), size=(900, 110),
              font=72),
-        button("BackButton", "BACK", [selection_call("BackButton")],
-               anchor=(0, 1), pos=(180, -90), size=(260, 100)),
+        takes_back(button("BackButton", "BACK", [selection_call("BackButton")],
+                          anchor=(0, 1), pos=(180, -90), size=(260, 100))),
         coins_box((1, 1), (-270, -90)),
         button("RewardedVideoButton", "WATCH VIDEO: +50 COINS", [selection_call("WatchVideo")],
                anchor=(1, 1), pos=(-330, -205), size=(580, 90), active=False),
@@ -875,7 +876,8 @@ def store_item(index, item):
 
 
 def coin_store():
-    """The store overlay template: one per process, above the screens and below the fader."""
+    """The store overlay template: one per process, opened over the screens (above their
+    adverts) and below the fader."""
     items = []
     for i, item in enumerate(STORE_ITEMS):
         items.append({"Name": item["Name"], "Description": item["Description"],
@@ -886,7 +888,7 @@ def coin_store():
     store = comp("Varn_StoreManager", VirtualItems=items, StorePanel="StorePanel",
                  Coins="StorePanel/Window/Coins/Amount")
     return obj("CoinStore", components=[
-        frontend_ui.screen_canvas(50), store], children=[
+        frontend_ui.screen_canvas(200), store], children=[
         panel("StorePanel", False, color=(0, 0, 0, 0.7),
               components=[comp("UiRole", role="Panel"), comp("BannerSafeArea")], children=[
             obj("Window", components=[rect(size=(1400, 820)),
@@ -895,8 +897,9 @@ def coin_store():
                 coins_box((0.5, 0.5), (440, 330)),
                 obj("Items", components=[rect(size=(1400, 420))],
                     children=[store_item(i, item) for i, item in enumerate(STORE_ITEMS)]),
-                button("CloseButton", "CLOSE", [call("", "Varn_StoreManager", "CloseStore")],
-                       pos=(0, -330), size=(360, 100)),
+                takes_back(button("CloseButton", "CLOSE",
+                                  [call("", "Varn_StoreManager", "CloseStore")],
+                                  pos=(0, -330), size=(360, 100))),
             ]),
         ]),
     ])
@@ -961,7 +964,7 @@ def race_panel(players):
              active=False),
         # A question the race waits on: the keys answer it rather than ride.
         obj("BrakeHint", active=False,
-            components=[rect(size=(1200, 300)), ui_role("Dialogue")], children=[
+            components=[rect(size=(1200, 300)), comp("UiRole", role="Dialogue")], children=[
             text("Text", "LIFT YOUR FINGER TO BRAKE BEFORE OBSTACLES!", pos=(0, 60),
                  size=(1200, 100), font=48),
             button("ContinueButton", "GOT IT", [race_call("ResumeGame")], pos=(0, -70),
@@ -1009,7 +1012,8 @@ def race_panel(players):
         "ReviveFill": r + "GameLooseDialogue/ReviveButton/ReviveFill",
         "RewardedVideoButton": r + "GameWinDialogue/RewardedVideoButton",
     }
-    return panel("GamePlay", False, components=[comp("Varn_GamePlay", **fields)], children=[
+    return panel("GamePlay", False, components=[comp("UiRole", role="Panel"),
+                                                comp("Varn_GamePlay", **fields)], children=[
         obj("ScorePanel", components=[rect((1, 1), pos=(-200, -70), size=(320, 90)),
                                       comp("Image", color=vec(0, 0, 0, 0.4))], children=[
             text("ScoreText", "0", size=(300, 80), font=44)]),

@@ -7,8 +7,11 @@ library only; the output is deterministic.
     python3 tools/houseads_ui.py            # writes into the source tree's assets/
     python3 tools/houseads_ui.py --check    # exits 1 when a committed file differs
 
-Every view has its own canvas, drawn above the screens; the view component on the root names its
-widgets by path. The pictures, names and texts in the templates are placeholders the views replace.
+Every view has its own canvas: the views laid out in a screen (icon, banner, video, native) draw
+above the screens and under what opens over them, the interstitials over all of that
+(src/engine/ui/UiBands.h). Each view's visible part carries the UiRole "Advert", so tools that look
+at the screen see the advert's own rectangle. The view component on the root names its widgets by
+path. The pictures, names and texts in the templates are placeholders the views replace.
 """
 
 import argparse
@@ -30,6 +33,13 @@ RING = SPRITES + "CloseRing"
 DISC = SPRITES + "Disc"
 
 CANVAS = {"Landscape": (1920, 1080), "Portrait": (1080, 1920)}
+
+# Sorting orders, in the bands of src/engine/ui/UiBands.h.
+SCREEN_ADVERTS = 100
+INTERSTITIALS = 300
+
+ADVERT = {"type": "UiRole", "role": "Advert"}
+TAKES_BACK = {"type": "BackButton"}
 
 WHITE = (1, 1, 1, 1)
 INK = (0.09, 0.1, 0.16, 1)
@@ -76,7 +86,7 @@ def button(name, caption, layout, color, font, calls=(), children=()):
                 *children])
 
 
-def rating(layout, star_height, count_font):
+def rating(layout, star_height, count_font, count_width=220):
     """Five stars, filled to the made-up rating, and the made-up number of ratings after them."""
     w, h = star_height * 5, star_height
     stars = anchored((0, 0.5), (w / 2, 0), (w, h))
@@ -84,8 +94,9 @@ def rating(layout, star_height, count_font):
         sprite("StarsBack", STARS, stars, STAR_BACK),
         sprite("StarsFill", STARS, stars, GOLD, imageType="Filled", fillMethod="Horizontal",
                fillAmount=0.9),
-        label("RatingCount", "(12.3K)", anchored((0, 0.5), (w + 14 + 110, 0), (220, h)),
-              count_font, MUTED),
+        label("RatingCount", "(12.3K)",
+              anchored((0, 0.5), (w + 14 + count_width / 2, 0), (count_width, h)), count_font,
+              MUTED),
     ])
 
 
@@ -94,27 +105,32 @@ def ad_badge(layout):
         label("Label", "AD", centred((0, 0), layout["sizeDelta"]), 22, INK, "MiddleCenter")])
 
 
-def close_button(layout, with_ring):
+def close_button(layout, with_ring, takes_back=True):
     """A round button with a cross; the still interstitial's ring fills around it as it unlocks.
-    The interstitials bind it in code; a banner's is bound here. Once it shows, the keyboard's
-    focus starts on it rather than on the advertised game."""
+    The interstitials bind it in code and Back presses it once it can be pressed; a banner's is
+    bound here and leaves Back to the screen. Once it shows, the keyboard's focus starts on it
+    rather than on the advertised game."""
     w, _ = layout["sizeDelta"]
     ring = [sprite("CloseFill", RING, centred((0, 0), (w + 16, w + 16)), GOLD,
                    imageType="Filled", fillMethod="Radial360", fillOrigin=2, fillAmount=0)]
     return obj("CloseBtn", [layout, image((0.1, 0.1, 0.12, 0.85), sprite=DISC),
-                            {"type": "Button", "onClick": []}, {"type": "FirstFocus"}],
+                            {"type": "Button", "onClick": []}, {"type": "FirstFocus"},
+                            *([TAKES_BACK] if takes_back else [])],
                [*(ring if with_ring else []),
                 label("Cross", "X", centred((0, 0), (w, w)), int(w * 0.45), WHITE, "MiddleCenter")])
 
 
 def countdown(layout):
-    """The video interstitial's remaining seconds inside a ring that empties as the video plays."""
+    """The video interstitial's remaining seconds inside a ring that empties as the video plays.
+    The seconds are the group's own text, so hiding the label at the video's end takes the disc
+    and the ring with it."""
     w, _ = layout["sizeDelta"]
+    seconds = {"type": "Text", "text": "30", "fontSize": int(w * 0.42), "color": vec(*WHITE),
+               "alignment": "MiddleCenter"}
     return obj("Countdown", [layout, image((0.1, 0.1, 0.12, 0.85), sprite=DISC,
-                                           raycastTarget=False)], [
+                                           raycastTarget=False), seconds], [
         sprite("CloseFill", RING, centred((0, 0), (w + 16, w + 16)), GOLD, imageType="Filled",
                fillMethod="Radial360", fillOrigin=2, fillAmount=1),
-        label("VideoTimer", "30", centred((0, 0), (w, w)), int(w * 0.42), WHITE, "MiddleCenter"),
     ])
 
 
@@ -125,6 +141,13 @@ def loader(layout):
                fillMethod="Radial360", fillOrigin=2, fillAmount=0.7),
         label("Label", "LOADING...", centred((0, -70), (w, 60)), 32, WHITE, "MiddleCenter"),
     ], active=False)
+
+
+def keep_clear(target, places):
+    """The target moves to the first of its places that covers no button of the screen (nor a
+    text, where one is free of both) and hides while none is free. Places are (anchor, offset)."""
+    return {"type": "KeepClear", "target": target,
+            "places": [{"anchor": vec(*a), "position": vec(*p)} for a, p in places]}
 
 
 def view_root(name, sorting, view_component, children, extra=()):
@@ -163,9 +186,16 @@ def info_block(width, icon, name_font, promo_font, star):
 
 def icon_ad(orientation):
     tile = (250, 330)
-    layout = anchored((0, 0.5), (175, 60 if orientation == "Landscape" else 300), tile)
+    if orientation == "Landscape":  # the menu's sides, left first, beside its middle column
+        places = [((0, 0.5), (175, 60)), ((0, 0.5), (175, -80)), ((1, 0.5), (-175, 60)),
+                  ((1, 0.5), (-175, -80)), ((0, 0.5), (175, 200))]
+    else:
+        places = [((0, 0.5), (175, 300)), ((1, 0.5), (-175, 300)), ((0, 0.5), (175, -300)),
+                  ((1, 0.5), (-175, -300))]
+    anchor, pos = places[0]
+    layout = anchored(anchor, pos, tile)
     star = 34
-    tile_obj = obj("Tile", [layout, image(CARD), {"type": "Button", "onClick": []}], [
+    tile_obj = obj("Tile", [layout, image(CARD), {"type": "Button", "onClick": []}, ADVERT], [
         raw("Icon", anchored((0.5, 1), (0, -110), (190, 190))),
         label("Name", "Game Name", anchored((0.5, 0), (0, 98), (230, 44)), 28, CARD_TEXT,
               "MiddleCenter"),
@@ -181,20 +211,23 @@ def icon_ad(orientation):
               "Components": {"Name": "Tile/Name", "Icon": "Tile/Icon",
                              "RateStarsFill": "Tile/Rating/StarsFill",
                              "RateStarsValue": "Tile/RatingCount", "DownloadBtn": "Tile"}}
-    return view_root("IconAd", 120, fields, [tile_obj])
+    return view_root("IconAd", SCREEN_ADVERTS + 20, fields, [tile_obj],
+                     [keep_clear("Tile", places)])
 
 
 def banner_ad(orientation):
+    """Stands in for a network banner: the same strip at the bottom of the screen (110 units, as
+    the test network's), which the screens keep their buttons out of."""
     width = 1200 if orientation == "Landscape" else 1060
-    size = (width, 150)
+    size = (width, 110)
     panel = "Panel/"
-    info = info_block(width - 420, 118, 34, 26, 28)
-    body = obj("Info", [anchored((0, 0.5), (24 + (width - 420) / 2, 0), (width - 420, 130))], info)
+    info = info_block(width - 380, 92, 30, 22, 22)
+    body = obj("Info", [anchored((0, 0.5), (20 + (width - 380) / 2, 0), (width - 380, 104))], info)
     children = [
         body,
-        button("DownloadBtn", "INSTALL", anchored((1, 0.5), (-190, 0), (230, 92)), GREEN, 34),
-        ad_badge(anchored((0, 1), (30, -16), (48, 28))),
-        close_button(anchored((1, 1), (-30, -30), (48, 48)), False),
+        button("DownloadBtn", "INSTALL", anchored((1, 0.5), (-170, 0), (200, 76)), GREEN, 30),
+        ad_badge(anchored((0, 1), (28, -14), (44, 26))),
+        close_button(anchored((1, 1), (-26, -26), (40, 40)), False, takes_back=False),
     ]
     children[-1]["components"][2]["onClick"] = [call("TorvelAdsBanner", "CloseInterstitial")]
     fields = {"type": "TorvelAdsBanner", "_canvas": CANVAS[orientation],
@@ -202,8 +235,8 @@ def banner_ad(orientation):
                                     Icon="Info/Icon", RateStarsFill="Info/Rating/StarsFill",
                                     RateStarsValue="Info/Rating/RatingCount",
                                     CloseBtn="CloseBtn", DownloadBtn="DownloadBtn")}
-    panel_obj = obj("Panel", [anchored((0.5, 0), (0, 90), size), image(CARD)], children)
-    return view_root("BannerAd", 110, fields, [panel_obj])
+    panel_obj = obj("Panel", [anchored((0.5, 0), (0, 55), size), image(CARD), ADVERT], children)
+    return view_root("BannerAd", SCREEN_ADVERTS, fields, [panel_obj])
 
 
 def bottom_card(orientation, width):
@@ -254,7 +287,7 @@ def interstitial_ad(orientation):
     ]
     fields = {"type": "TorvelAdsInterstitial", "_canvas": CANVAS[orientation],
               "Components": interstitial_paths()}
-    return view_root("InterstitialAd", 150, fields, children)
+    return view_root("InterstitialAd", INTERSTITIALS, fields, children, [ADVERT])
 
 
 def player(surface):
@@ -266,7 +299,8 @@ def player(surface):
 def interstitial_video_ad(orientation):
     w, _ = CANVAS[orientation]
     pw, ph = picture_size(orientation)
-    close = close_button(anchored((1, 1), (-200, -80), (90, 90)), False)
+    # The close button takes the corner; the seconds sit beside it and go at the video's end.
+    close = close_button(anchored((1, 1), (-80, -80), (90, 90)), False)
     close["active"] = False
     replay = button("ReplayButton", "REPLAY", centred((0, 0), (300, 110)), (0.1, 0.1, 0.14, 0.85),
                     44, [call("TorvelAdsInterstitialVideo", "ReplayVideo")])
@@ -277,29 +311,56 @@ def interstitial_video_ad(orientation):
         frame(orientation, [loader(centred((0, 0), (pw, ph))), replay,
                             ad_badge(anchored((0, 1), (40, -26), (60, 36)))]),
         bottom_card(orientation, min(w - 80, 1500)),
-        countdown(anchored((1, 1), (-80, -80), (90, 90))),
+        countdown(anchored((1, 1), (-200, -80), (90, 90))),
         close,
     ]
     fields = {"type": "TorvelAdsInterstitialVideo", "_canvas": CANVAS[orientation],
               "Components": interstitial_paths(video=True),
               "LoaderPanel": "Frame/LoaderPanel", "ReplayButton": "Frame/ReplayButton",
-              "VideoTimer": "Countdown/VideoTimer"}
-    return view_root("InterstitialVideoAd", 160, fields, children, [player("Frame/AdImage")])
+              "VideoTimer": "Countdown"}
+    return view_root("InterstitialVideoAd", INTERSTITIALS + 10, fields, children,
+                     [ADVERT, player("Frame/AdImage")])
+
+
+def native_places(orientation):
+    """Beside the pause panel's window: right of it, else left of it."""
+    if orientation == "Landscape":
+        return [((1, 0.5), (-200, 0)), ((0, 0.5), (200, 0))]
+    return [((0.5, 0), (0, 300)), ((0.5, 1), (0, -330))]
 
 
 def native_panel(orientation, inner_picture):
-    """A card laid out in a screen: the picture above, who the game is and install below."""
-    size = (620, 600) if orientation == "Landscape" else (960, 800)
-    layout = (anchored((1, 0.5), (-350, -40), size) if orientation == "Landscape"
-              else anchored((0.5, 0), (0, 560), size))
-    w, h = size
-    pic_h = round((w - 40) * 9 / 16)
-    info = info_block(w - 40, 110, 32, 24, 28)
-    return obj("Panel", [layout, image(CARD)], [
-        obj("Media", [anchored((0.5, 1), (0, -20 - pic_h / 2), (w - 40, pic_h)),
-                      image(PLACEHOLDER)], inner_picture(w - 40, pic_h)),
-        obj("Info", [anchored((0.5, 0), (0, 110 + 70), (w - 40, 120))], info),
-        button("DownloadBtn", "INSTALL", anchored((0.5, 0), (0, 60), (w - 40, 84)), GREEN, 36),
+    """A card laid out in a screen: the picture, who the game is, its line and install. In
+    landscape it is narrow, to fit beside a centred dialogue at the smallest window."""
+    anchor, pos = native_places(orientation)[0]
+    if orientation == "Landscape":
+        w, h = 360, 500
+        inner, pic_h = w - 40, 180
+        media = obj("Media", [anchored((0.5, 1), (0, -20 - pic_h / 2), (inner, pic_h)),
+                              image(PLACEHOLDER)], inner_picture(inner, pic_h))
+        icon, text_x, info_h = 84, 100, 160
+        info = obj("Info", [anchored((0.5, 1), (0, -20 - pic_h - 16 - info_h / 2),
+                                     (inner, info_h))], [
+            raw("Icon", anchored((0, 1), (icon / 2, -icon / 2), (icon, icon))),
+            label("Name", "Game Name", anchored((0, 1), ((text_x + inner) / 2, -22),
+                                                 (inner - text_x, 44)), 28),
+            rating(anchored((0, 1), (text_x + 5 * 22 / 2, -62), (5 * 22, 22)), 22, 18,
+                   count_width=90),
+            label("PromoText", "Promotional text", anchored((0, 0), (inner / 2, 32), (inner, 64)),
+                  22, MUTED),
+        ])
+    else:
+        w, h = 900, 420
+        inner = w - 40
+        pic_w, pic_h = 352, 198
+        media = obj("Media", [anchored((0, 1), (20 + pic_w / 2, -20 - pic_h / 2), (pic_w, pic_h)),
+                              image(PLACEHOLDER)], inner_picture(pic_w, pic_h))
+        text_w = inner - pic_w - 20
+        info = obj("Info", [anchored((0, 1), (pic_w + 40 + text_w / 2, -20 - 100), (text_w, 200))],
+                   info_block(text_w, 100, 30, 22, 26))
+    return obj("Panel", [anchored(anchor, pos, (w, h)), image(CARD), ADVERT], [
+        media, info,
+        button("DownloadBtn", "INSTALL", anchored((0.5, 0), (0, 20 + 35), (inner, 70)), GREEN, 32),
         ad_badge(anchored((0, 1), (44, -38), (52, 30))),
     ])
 
@@ -315,7 +376,8 @@ def native_ad(orientation):
     panel = native_panel(orientation, lambda w, h: [raw("AdImage", stretch(), WHITE)])
     fields = {"type": "TorvelAdsNative", "_canvas": CANVAS[orientation],
               "Components": native_paths("Panel/"), "NativeObject": "Panel"}
-    return view_root("NativeAd", 100, fields, [panel])
+    return view_root("NativeAd", SCREEN_ADVERTS + 10, fields, [panel],
+                     [keep_clear("Panel", native_places(orientation))])
 
 
 def native_video_ad(orientation):
@@ -324,27 +386,37 @@ def native_video_ad(orientation):
     fields = {"type": "TorvelAdsNativeVideo", "_canvas": CANVAS[orientation],
               "Components": native_paths("Panel/", True), "NativeObject": "Panel",
               "LoaderPanel": "Panel/Media/LoaderPanel"}
-    return view_root("NativeVideoAd", 100, fields, [panel],
-                     [player("Panel/Media/AdImage")])
+    return view_root("NativeVideoAd", SCREEN_ADVERTS + 10, fields, [panel],
+                     [keep_clear("Panel", native_places(orientation)),
+                      player("Panel/Media/AdImage")])
 
 
 def video_ad(orientation):
-    size = (640, 470) if orientation == "Landscape" else (900, 630)
-    layout = (anchored((1, 0), (-350, 290), size) if orientation == "Landscape"
-              else anchored((0.5, 0), (0, 600), size))
+    if orientation == "Landscape":  # the menu's right side, above its bottom row
+        size = (440, 322)
+        places = [((1, 0.5), (-230, 150)), ((1, 0.5), (-230, -20)), ((0, 0.5), (230, -60))]
+    else:
+        size = (900, 630)
+        places = [((0.5, 0), (0, 600)), ((0.5, 1), (0, -600))]
+    anchor, pos = places[0]
+    layout = anchored(anchor, pos, size)
     w, h = size
     pic_h = round((w - 24) * 9 / 16)
-    panel = obj("Panel", [layout, image(INK)], [
+    row = (h - pic_h - 12) / 2  # the middle of the strip under the picture
+    play_w = 170 if orientation == "Landscape" else 220
+    panel = obj("Panel", [layout, image(INK), ADVERT], [
         raw("Surface", anchored((0.5, 1), (0, -12 - pic_h / 2), (w - 24, pic_h)), WHITE),
-        label("AppName", "Game Name", anchored((0, 0), (24 + (w - 300) / 2, (h - pic_h - 12) / 2),
-                                                 (w - 300, 60)), 34, WHITE),
-        button("InstallButton", "PLAY NOW", anchored((1, 0), (-130, (h - pic_h - 12) / 2),
-                                                     (220, 70)), GREEN, 30),
+        label("AppName", "Game Name", anchored((0, 0), (20 + (w - play_w - 56) / 2, row),
+                                                 (w - play_w - 56, 56)),
+              28 if orientation == "Landscape" else 34, WHITE),
+        button("InstallButton", "PLAY NOW", anchored((1, 0), (-12 - play_w / 2, row),
+                                                     (play_w, 60)), GREEN, 24),
         ad_badge(anchored((0, 1), (40, -30), (52, 30))),
     ])
     fields = {"type": "TorvelAdsVideo", "_canvas": CANVAS[orientation], "AppName": "Panel/AppName",
               "VideoObject": "Panel"}
-    return view_root("VideoAd", 100, fields, [panel], [player("Panel/Surface")])
+    return view_root("VideoAd", SCREEN_ADVERTS + 10, fields, [panel],
+                     [keep_clear("Panel", places), player("Panel/Surface")])
 
 
 VIEWS = {"IconAd": icon_ad, "BannerAd": banner_ad, "InterstitialAd": interstitial_ad,

@@ -7,11 +7,13 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TextMesh.h"
+#include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FirstFocus.h"
 #include "engine/ui/FrameRateCounter.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeepClear.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -31,6 +33,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Slider>("Slider");
   registry.Register<UiRole>("UiRole");
   registry.Register<FirstFocus>("FirstFocus");
+  registry.Register<BackButton>("BackButton");
+  registry.Register<KeepClear>("KeepClear");
   registry.Register<AudioSource>("AudioSource");
   registry.Register<VideoPlayer>("VideoPlayer");
   registry.Register<Animator>("Animator");

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/FileDescriptor.h"
 #include "engine/Log.h"
 
 namespace engine::files {
@@ -20,45 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Closes a POSIX descriptor on scope exit.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-  int Get() const { return fd_; }
-  bool Valid() const { return fd_ >= 0; }
-  // Closes now so the caller sees the error; close can report a failed delayed write.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 std::string Describe(std::string_view what, const fs::path& path, int err) {
   std::string message(what);
   message.append(" ").append(path.string()).append(": ").append(std::strerror(err));
   return message;
-}
-
-bool WriteAll(int fd, std::string_view content) {
-  while (!content.empty()) {
-    const ssize_t written = ::write(fd, content.data(), content.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 fs::path FolderOf(const fs::path& path) {

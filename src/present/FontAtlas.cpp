@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace present {
 
@@ -28,9 +29,9 @@ engine::Result<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return engine::Missing("cannot open the font " + file.string());
   const std::vector<unsigned char> ttf{std::istreambuf_iterator<char>(in), {}};
-  stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
-    return engine::Fail(file.string() + " is not a TrueType font");
+  // The measure checks the file before stb_truetype packs it.
+  auto metrics = engine::FontMetrics::FromBytes(ttf, file.string());
+  if (!metrics) return metrics.error();
 
   FontAtlas atlas;
   atlas.alpha_.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
@@ -47,12 +48,7 @@ engine::Result<FontAtlas> FontAtlas::Load(const std::filesystem::path& file) {
   atlas.ascii_ = Boxes(ascii);
   atlas.latin1_ = Boxes(latin);
 
-  int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-  const float scale = stbtt_ScaleForPixelHeight(&info, kBakedPixels);
-  atlas.ascent_ = static_cast<float>(ascent) * scale;
-  atlas.descent_ = static_cast<float>(descent) * scale;
-  atlas.line_gap_ = static_cast<float>(gap) * scale;
+  atlas.metrics_ = std::move(*metrics);
   return atlas;
 }
 
@@ -60,19 +56,6 @@ const GlyphBox& FontAtlas::Glyph(char32_t c) const {
   if (c >= kAsciiFirst && c < kAsciiFirst + kAsciiCount) return ascii_[c - kAsciiFirst];
   if (c >= kLatinFirst && c < kLatinFirst + kLatinCount) return latin1_[c - kLatinFirst];
   return ascii_['?' - kAsciiFirst];
-}
-
-char32_t NextCodePoint(const char*& at, const char* end) {
-  const auto lead = static_cast<unsigned char>(*at++);
-  if (lead < 0x80) return lead;
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (extra < 0) return U'?';
-  char32_t c = lead & (0x3F >> extra);
-  for (; extra > 0; --extra) {
-    if (at == end || (static_cast<unsigned char>(*at) & 0xC0) != 0x80) return U'?';
-    c = (c << 6) | (static_cast<unsigned char>(*at++) & 0x3F);
-  }
-  return c;
 }
 
 }  // namespace present

@@ -1,5 +1,7 @@
 // One TrueType font rasterised once into an alpha atlas (printable ASCII and Latin-1), with the
-// glyph boxes text layout needs. Larger text scales the baked glyphs.
+// glyph boxes drawing needs. Larger text scales the baked glyphs. Advances and line layout are
+// the engine's measure of the same font (engine/ui/FontMetrics.h), so what is drawn is what the
+// layout checks measured.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "engine/Result.h"
+#include "engine/ui/FontMetrics.h"
 
 namespace present {
 
@@ -21,26 +24,25 @@ struct GlyphBox {
 class FontAtlas {
  public:
   static constexpr int kAtlasSize = 1024;
-  static constexpr float kBakedPixels = 64;
+  static constexpr float kBakedPixels = engine::FontMetrics::kBasePixels;
 
   // Rasterises the font file; an error names the file when it is missing or not a font.
   static engine::Result<FontAtlas> Load(const std::filesystem::path& file);
 
   // The glyph of a code point; characters outside the atlas show as '?'.
   const GlyphBox& Glyph(char32_t codePoint) const;
-  float Ascent() const { return ascent_; }
-  float Descent() const { return descent_; }  // negative, below the baseline
-  float LineHeight() const { return ascent_ - descent_ + line_gap_; }
+  const engine::FontMetrics& Metrics() const { return metrics_; }
+  float Ascent() const { return metrics_.Ascent(); }
+  float LineHeight() const { return metrics_.LineHeight(); }
   const std::vector<std::uint8_t>& Alpha() const { return alpha_; }  // kAtlasSize² bytes
 
  private:
   std::vector<std::uint8_t> alpha_;
   std::vector<GlyphBox> ascii_;   // 32..126
   std::vector<GlyphBox> latin1_;  // 160..255
-  float ascent_ = 0, descent_ = 0, line_gap_ = 0;
+  engine::FontMetrics metrics_;
 };
 
-// Decodes the next code point of UTF-8 text at `at`, advancing it; malformed bytes read as '?'.
-char32_t NextCodePoint(const char*& at, const char* end);
+using engine::NextCodePoint;
 
 }  // namespace present

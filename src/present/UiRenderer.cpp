@@ -63,10 +63,6 @@ GlTexture UploadAlpha(int size, const std::uint8_t* alpha) {
   return t;
 }
 
-bool IsSpace(char c) {
-  return c == ' ' || c == '\t';
-}
-
 // Where a ray from `c` along the angle (degrees) leaves `r`.
 Vec2 RayExit(const Rect& r, Vec2 c, float degrees) {
   const float a = degrees * engine::kDegToRad;
@@ -279,46 +275,13 @@ void UiRenderer::DrawRadial(const Rect& r, const Color& c, const FillSpec& fill)
 }
 
 float UiRenderer::TextWidth(std::string_view line, float pixelSize) const {
-  const float scale = pixelSize / FontAtlas::kBakedPixels;
-  float width = 0;
-  const char* at = line.data();
-  const char* end = at + line.size();
-  while (at < end) width += font_.Glyph(NextCodePoint(at, end)).advance;
-  return width * scale;
-}
-
-void UiRenderer::BreakLines(std::string_view text, float pixelSize, float maxWidth) {
-  lines_.clear();
-  std::size_t lineStart = 0;
-  while (lineStart <= text.size()) {
-    std::size_t newline = text.find('\n', lineStart);
-    if (newline == std::string_view::npos) newline = text.size();
-    // Wrap the paragraph [lineStart, newline) at spaces.
-    std::size_t begin = lineStart;
-    while (true) {
-      std::size_t end = newline;
-      float width = TextWidth(text.substr(begin, end - begin), pixelSize);
-      while (width > maxWidth && maxWidth > 0) {
-        std::size_t space = text.rfind(' ', end - 1);
-        if (space == std::string_view::npos || space <= begin) break;
-        end = space;
-        while (end > begin && IsSpace(text[end - 1])) --end;
-        width = TextWidth(text.substr(begin, end - begin), pixelSize);
-      }
-      lines_.push_back({begin, end, width});
-      if (end >= newline) break;
-      begin = end;
-      while (begin < newline && IsSpace(text[begin])) ++begin;
-      if (begin >= newline) break;
-    }
-    lineStart = newline + 1;
-  }
+  return font_.Metrics().LineWidth(line, pixelSize);
 }
 
 void UiRenderer::DrawText(std::string_view text, const Rect& rect, float pixelSize,
                           const Color& color, engine::TextAlignment alignment) {
   if (text.empty() || color.a <= 0 || pixelSize <= 0) return;
-  BreakLines(text, pixelSize, rect.width);
+  font_.Metrics().BreakLines(text, pixelSize, rect.width, lines_);
   const float scale = pixelSize / FontAtlas::kBakedPixels;
   const float lineHeight = font_.LineHeight() * scale;
   const float blockHeight = lineHeight * static_cast<float>(lines_.size());
@@ -329,7 +292,7 @@ void UiRenderer::DrawText(std::string_view text, const Rect& rect, float pixelSi
   if (row == 2) top = rect.y + blockHeight;
   UseTexture(font_texture_.get());
   float baseline = top - font_.Ascent() * scale;
-  for (const Line& line : lines_) {
+  for (const engine::TextLine& line : lines_) {
     float pen = rect.x;
     if (column == 1) pen = rect.x + (rect.width - line.width) / 2;
     if (column == 2) pen = rect.x + rect.width - line.width;

@@ -67,18 +67,12 @@ class UiRenderer {
     int width = 0, height = 0;
     std::uint64_t version = 0;  // the source's version that was uploaded
   };
-  struct Line {
-    std::size_t begin, end;
-    float width;
-  };
-
   UiRenderer() = default;
   GLuint TextureFor(const std::shared_ptr<engine::Texture>& texture);
   static void Refresh(CachedTexture& cached, const engine::Texture& texture);
   void UseTexture(GLuint texture);
   void Triangle(const Vertex& a, const Vertex& b, const Vertex& c);
   void Quad(const engine::Rect& rect, const UvRect& uv, const engine::Color& color);
-  void BreakLines(std::string_view text, float pixelSize, float maxWidth);
   void DrawRadial(const engine::Rect& rect, const engine::Color& color, const FillSpec& fill);
   void DropStaleTextures();
 
@@ -92,7 +86,7 @@ class UiRenderer {
   std::unordered_map<const engine::Texture*, CachedTexture> textures_;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
-  std::vector<Line> lines_;
+  std::vector<engine::TextLine> lines_;
   std::vector<float> angles_;
   int width_ = 1, height_ = 1;
 };

@@ -16,8 +16,6 @@ namespace {
 
 // A tenth of a slider's range per Left or Right.
 constexpr float kSliderStep = 0.1f;
-// Rounding of the anchors: a backdrop a pixel short of the edge still covers the window.
-constexpr float kSlack = 1;
 // Added to the score of a button outside the row or column: it loses to any in it.
 constexpr float kOffLine = 1e6f;
 // A piece has few screens and dialogues in it; the memory of where their focus was stays small.
@@ -32,14 +30,12 @@ bool Focusable(const UiElement& e) {
   return widget && widget->IsInteractable() && e.rect.width > 0 && e.rect.height > 0;
 }
 
-bool CoversScreen(const UiElement& e, Vec2 screen) {
-  return e.TakesHits() && e.rect.x <= kSlack && e.rect.y <= kSlack &&
-         e.rect.x + e.rect.width >= screen.x - kSlack &&
-         e.rect.y + e.rect.height >= screen.y - kSlack;
-}
-
-bool IsDialogue(const UiElement& e) {
-  return e.role && e.role->role == UiRoleKind::Dialogue;
+// A dialogue, or a screen's panel with a backdrop (one that leaves a banner's strip free still
+// owns the keys; the race's panel has no backdrop: its road takes the pointer).
+bool IsScreenPiece(const UiElement& e) {
+  if (!e.role) return false;
+  return e.role->role == UiRoleKind::Dialogue ||
+         (e.role->role == UiRoleKind::Panel && e.TakesHits());
 }
 
 bool Inside(const std::vector<UiElement>& elements, int element, int piece) {
@@ -111,14 +107,14 @@ void FocusNavigator::FindScope(const std::vector<UiElement>& elements, Vec2 scre
   scope.widgets.clear();
   for (int i = static_cast<int>(elements.size()) - 1; i >= 0; --i) {
     const UiElement& e = elements[static_cast<std::size_t>(i)];
-    if (CoversScreen(e, screen)) {
+    if (e.CoversScreen(screen)) {
       // Nothing under it can be reached: its piece owns the focus, buttons or not.
       scope.piece = PieceOf(elements, i);
       CollectWidgets(elements, i, scope.piece, scope.widgets);
       if (scope.widgets.empty()) scope.piece = -1;
       return;
     }
-    if (IsDialogue(e)) {
+    if (IsScreenPiece(e)) {
       CollectWidgets(elements, i, i, scope.widgets);
       if (!scope.widgets.empty()) {
         scope.piece = i;

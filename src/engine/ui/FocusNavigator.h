@@ -2,12 +2,12 @@
 // (engine/Input.h) act on, kept by UiWorld in the frame's input step after the pointer.
 //
 // The top-most screen is the top-most piece that takes input: walking down the drawing order, the
-// first element that covers the whole window and takes the pointer (a screen's backdrop, a modal
-// dialogue's dim, a full-screen advert, the fader while it shows), or the first UiRole "Dialogue"
-// with a button in it. Its buttons and sliders are those inside its piece (the element itself or
-// its nearest ancestor with a UiRole, else its canvas) drawn from it upwards; only interactable
-// ones count. A screen that covers nothing (the race, whose road takes the pointer) has no
-// focus: its keys ride.
+// first element that covers the whole window and takes the pointer (a modal dialogue's dim, a
+// full-screen advert, the fader while it shows), or the first UiRole "Dialogue", or "Panel" with a
+// backdrop that takes the pointer, with a button in it. Its buttons and sliders are those inside
+// its piece (the element itself or its nearest ancestor with a UiRole, else its canvas) drawn from
+// it upwards; only interactable ones count. Adverts beside a screen are no screen. The race's
+// panel has no backdrop (its road takes the pointer): it has no focus and its keys ride.
 //
 // Arrows move the focus to the nearest button in that direction, Tab and Shift+Tab on and back in
 // drawing order (round the end); Left and Right move a focused slider a tenth of its range; Submit

@@ -16,6 +16,10 @@ struct Rect {
   bool Contains(Vec2 p) const {
     return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
   }
+  // Shares more than an edge with `o`.
+  bool Overlaps(const Rect& o) const {
+    return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
+  }
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -4,12 +4,14 @@
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
+#include "engine/ui/BackReceiver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBands.h"
 
 namespace engine {
 
@@ -61,6 +63,12 @@ bool UiElement::TakesHits() const {
   return button || slider || blocks(image) || blocks(rawImage) || blocks(text);
 }
 
+bool UiElement::CoversScreen(Vec2 screen) const {
+  constexpr float kSlack = 1;  // rounding of the anchors
+  return TakesHits() && rect.x <= kSlack && rect.y <= kSlack &&
+         rect.x + rect.width >= screen.x - kSlack && rect.y + rect.height >= screen.y - kSlack;
+}
+
 UiWorld::~UiWorld() {
   if (runtime_) {
     runtime_->hooks().Remove(hook_);
@@ -71,7 +79,10 @@ UiWorld::~UiWorld() {
 void UiWorld::OnInstanceCreated() {
   runtime_ = &Runtime::Current();
   hierarchy_seen_ = runtime_->objects().HierarchyVersion();
-  hook_ = runtime_->hooks().Add(FrameHooks::Phase::Input, [this] { Dispatch(); });
+  hook_ = runtime_->hooks().Add(FrameHooks::Phase::Input, [this] {
+    Dispatch();
+    if (runtime_->input().BackPressedThisFrame()) RouteBack();
+  });
   late_hook_ = runtime_->hooks().Add(FrameHooks::Phase::Late, [this] {
     focus_.Refresh(Layout(), runtime_->screen().Size(), runtime_->input());
   });
@@ -113,31 +124,55 @@ bool UiWorld::Stale() const {
   return false;
 }
 
+namespace {
+
+bool InSystemBand(int order) {
+  return order >= band::kSystemDialogues && order < band::kNotices;
+}
+
+// A piece opened over a screen: a dialogue, or a panel inside another piece.
+bool OpensOverScreen(const UiRole* role, bool insidePiece) {
+  return role &&
+         (role->role == UiRoleKind::Dialogue || (role->role == UiRoleKind::Panel && insidePiece));
+}
+
+}  // namespace
+
 void UiWorld::Rebuild() {
   ++order_builds_;
   dirty_ = false;
   hierarchy_seen_ = runtime_->objects().HierarchyVersion();
-  struct Root {
-    const Canvas* canvas;
-    std::vector<std::size_t> position;
-  };
-  std::vector<Root> roots;
-  for (const Canvas* canvas : canvases_.Members())
-    if (!canvas->Destroyed() && !UnderAnotherCanvas(*canvas))
-      roots.push_back({canvas, HierarchyPosition(canvas->gameObject(), *runtime_)});
-  std::sort(roots.begin(), roots.end(), [](const Root& a, const Root& b) {
-    if (a.canvas->sortingOrder != b.canvas->sortingOrder)
-      return a.canvas->sortingOrder < b.canvas->sortingOrder;
-    return a.position < b.position;
-  });
   roots_.clear();
   root_orders_.clear();
-  elements_.clear();
-  for (const Root& root : roots) {
-    roots_.push_back(root.canvas);
-    root_orders_.push_back(root.canvas->sortingOrder);
-    AddTree(root.canvas->gameObject(), -1, root.canvas, root.canvas->sortingOrder);
+  std::vector<DrawingRoot> roots;
+  bool systemDialogueShown = false;
+  // Members are in the order they were enabled: the system dialogue opened first is shown.
+  for (const Canvas* canvas : canvases_.Members()) {
+    if (canvas->Destroyed() || UnderAnotherCanvas(*canvas)) continue;
+    roots_.push_back(canvas);
+    root_orders_.push_back(canvas->sortingOrder);
+    if (InSystemBand(canvas->sortingOrder)) {
+      if (systemDialogueShown) continue;
+      systemDialogueShown = true;
+    }
+    roots.push_back({&canvas->gameObject(), canvas, -1, canvas->sortingOrder, false,
+                     HierarchyPosition(canvas->gameObject(), *runtime_)});
   }
+  auto drawnBefore = [](const DrawingRoot& a, const DrawingRoot& b) {
+    if (a.order != b.order) return a.order < b.order;
+    return a.position < b.position;
+  };
+  std::sort(roots.begin(), roots.end(), drawnBefore);
+  elements_.clear();
+  lifted_.clear();
+  // The bands under kOverScreen first: the pieces they lift join the canvases from there on.
+  std::size_t next = 0;
+  for (; next < roots.size() && roots[next].order < band::kOverScreen; ++next) AddTree(roots[next]);
+  std::vector<DrawingRoot> rest(roots.begin() + static_cast<std::ptrdiff_t>(next), roots.end());
+  rest.insert(rest.end(), lifted_.begin(), lifted_.end());
+  std::stable_sort(rest.begin(), rest.end(), drawnBefore);
+  for (const DrawingRoot& root : rest) AddTree(root);
+  lifted_.clear();
   world_texts_.clear();
   for (Graphic* g : graphics_.Members())
     if (auto* text = dynamic_cast<Text*>(g);
@@ -145,9 +180,20 @@ void UiWorld::Rebuild() {
       world_texts_.push_back(text);
 }
 
-void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int sortingOrder) {
+void UiWorld::AddTree(const DrawingRoot& root) {
+  AddTree(*root.object, root.parent, root.canvas, root.order, root.insidePiece);
+}
+
+void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int sortingOrder,
+                      bool insidePiece) {
   if (!object.ActiveInHierarchy() || object.Destroyed()) return;
   if (const Canvas* own = EnabledComponent<Canvas>(object)) canvas = own;
+  const UiRole* role = EnabledComponent<UiRole>(object);
+  if (sortingOrder < band::kOverScreen && OpensOverScreen(role, insidePiece)) {
+    lifted_.push_back({&object, canvas, parent, band::kOverScreen, insidePiece,
+                       HierarchyPosition(object, *runtime_)});
+    return;
+  }
   UiElement e;
   e.object = &object;
   e.canvas = canvas;
@@ -159,11 +205,11 @@ void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int 
   e.text = EnabledComponent<Text>(object);
   e.button = EnabledComponent<Button>(object);
   e.slider = EnabledComponent<Slider>(object);
-  e.role = EnabledComponent<UiRole>(object);
+  e.role = role;
   const int index = static_cast<int>(elements_.size());
   elements_.push_back(e);
   for (std::size_t i = 0; i < object.Children().size(); ++i)
-    AddTree(*object.Children()[i], index, canvas, sortingOrder);
+    AddTree(*object.Children()[i], index, canvas, sortingOrder, insidePiece || role);
 }
 
 void UiWorld::Resolve() {
@@ -279,6 +325,33 @@ void UiWorld::Release(Selectable* under) {
   SetPressed(nullptr);
   dragged_ = nullptr;
   if (button && button == under) button->Press();
+}
+
+// ---- back ----
+
+namespace {
+
+bool OfferBack(const GameObject& object) {
+  for (const auto& component : object.Components())
+    if (auto* receiver = dynamic_cast<BackReceiver*>(component.get());
+        receiver && component->IsActiveAndEnabled() && receiver->OnBack())
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void UiWorld::RouteBack() {
+  Layout();
+  for (std::size_t i = elements_.size(); i-- > 0;) {
+    const UiElement& e = elements_[i];
+    if (OfferBack(*e.object)) return;
+    if (!e.CoversScreen(runtime_->screen().Size())) continue;
+    // Nothing under a modal piece hears Back; the pieces it sits in may still use it.
+    for (int p = e.parent; p >= 0; p = elements_[static_cast<std::size_t>(p)].parent)
+      if (OfferBack(*elements_[static_cast<std::size_t>(p)].object)) return;
+    return;
+  }
 }
 
 void TapScreen(Runtime& runtime, Vec2 screenPoint) {

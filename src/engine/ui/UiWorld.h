@@ -3,9 +3,12 @@
 //
 // Drawing order: canvases by ascending sorting order (equal ones in hierarchy order), and within
 // a canvas the hierarchy depth first, a parent before its children and later siblings above
-// earlier ones. The order is rebuilt only when the hierarchy or the set of enabled UI pieces
-// changes; the rectangles are laid out anew at every Layout() (tweens and animations move them),
-// which walks the flat list, not the object tree, and allocates nothing once the list has room.
+// earlier ones. Two rules of the bands (engine/ui/UiBands.h) come on top: a piece opened over a
+// screen draws at kOverScreen with everything under it, laid out in its screen all the same, and
+// of the system dialogues only the one opened first is laid out. The order is rebuilt only when
+// the hierarchy or the set of enabled UI pieces changes; the rectangles are laid out anew at
+// every Layout() (tweens and animations move them), which walks the flat list, not the object
+// tree, and allocates nothing once the list has room.
 //
 // Pointer dispatch runs in the frame's input step. The pointer meets the topmost element under it
 // that takes hits: one with a graphic that blocks the pointer (Graphic::BlocksPointer: dialogue
@@ -16,7 +19,8 @@
 // same button clicks it (Button::Press), so a click inside one frame clicks and two are two
 // clicks; a slider follows the pointer along its rectangle from the press until the release,
 // wherever the pointer goes. Then the keyboard's focus acts on the frame's menu actions
-// (engine/ui/FocusNavigator.h).
+// (engine/ui/FocusNavigator.h), and Back goes to the top-most BackReceiver
+// (engine/ui/BackReceiver.h), in the same step.
 #pragma once
 
 #include <cstdint>
@@ -50,10 +54,10 @@ struct UiElement {
   const Canvas* canvas = nullptr;  // the nearest canvas, on this object or above it
   int parent = -1;                 // the element laid out around this one; -1 for a root canvas
   const RectTransform* rectTransform = nullptr;  // none: the parent's rectangle is passed on
-  int sortingOrder = 0;                          // of the root canvas
-  Rect rect;                                     // on the screen: pixels, origin lower left, Y up
-  Rect canvasRect;                               // the same in the nearest canvas's units
-  float scale = 1;  // screen pixels per canvas unit (font sizes grow with it)
+  int sortingOrder = 0;  // what it draws at: its root canvas's, or kOverScreen when lifted
+  Rect rect;             // on the screen: pixels, origin lower left, Y up
+  Rect canvasRect;       // the same in the nearest canvas's units
+  float scale = 1;       // screen pixels per canvas unit (font sizes grow with it)
   Image* image = nullptr;
   RawImage* rawImage = nullptr;
   Text* text = nullptr;
@@ -63,6 +67,8 @@ struct UiElement {
 
   // Takes the pointer where its rectangle is.
   bool TakesHits() const;
+  // Takes the pointer over the whole of a screen of `screen` pixels: nothing under it is reached.
+  bool CoversScreen(Vec2 screen) const;
 };
 
 class UiWorld : public SingleInstance<UiWorld> {
@@ -109,14 +115,27 @@ class UiWorld : public SingleInstance<UiWorld> {
   void Leave(Canvas& c);
   void Changed() { dirty_ = true; }
 
+  // Where a tree of elements starts in the drawing order: a root canvas or a lifted piece.
+  struct DrawingRoot {
+    GameObject* object;
+    const Canvas* canvas;
+    int parent;  // the element it is laid out in; -1 for a canvas
+    int order;
+    bool insidePiece;
+    std::vector<std::size_t> position;  // in the hierarchy, for equal orders
+  };
+
   bool Stale() const;
   void Rebuild();
-  void AddTree(GameObject& object, int parent, const Canvas* canvas, int sortingOrder);
+  void AddTree(const DrawingRoot& root);
+  void AddTree(GameObject& object, int parent, const Canvas* canvas, int sortingOrder,
+               bool insidePiece);
   void Resolve();
   int ElementIndexAt(Vec2 screenPoint) const;
   int WidgetElement(int element) const;
   Selectable* InteractableAt(Vec2 screenPoint);
   void Dispatch();
+  void RouteBack();
   void Press(Selectable* widget, Vec2 screenPoint);
   void Release(Selectable* under);
   void Follow(Slider& slider, Vec2 screenPoint) const;
@@ -132,8 +151,9 @@ class UiWorld : public SingleInstance<UiWorld> {
   std::uint64_t hierarchy_seen_ = 0;
   std::vector<UiElement> elements_;
   std::vector<Text*> world_texts_;
-  std::vector<const Canvas*> roots_;  // root canvases in drawing order
-  std::vector<int> root_orders_;      // their sorting orders when the order was built
+  std::vector<const Canvas*> roots_;  // root canvases when the order was built
+  std::vector<int> root_orders_;      // their sorting orders then
+  std::vector<DrawingRoot> lifted_;   // pieces met while building, drawn at kOverScreen
   std::uint64_t order_builds_ = 0;
   bool pointer_over_ui_ = false;
   Ref<Selectable> hovered_;

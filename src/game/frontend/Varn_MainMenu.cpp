@@ -120,6 +120,9 @@ void Varn_MainMenu::OnEnable() {
 
 void Varn_MainMenu::OnDisable() {
   TorvelAds::TorvelAds::OnAdReady().Remove<&Varn_MainMenu::HouseAdReady>(this);
+  // A question left open must not wait behind the next screen for the menu's return.
+  Show(ExitScreen, false);
+  Show(ResetScreen, false);
 }
 
 // The first showing of a launch comes while mediation still starts, so the router drops its
@@ -198,8 +201,7 @@ void Varn_MainMenu::ShowLevelProgress() {
 
 // ---- panels ----
 
-void Varn_MainMenu::Update() {
-  if (!runtime().input().BackPressedThisFrame()) return;
+bool Varn_MainMenu::OnBack() {
   auto open = [](const engine::Ref<engine::GameObject>& panel) {
     return panel && panel->ActiveSelf();
   };
@@ -217,6 +219,7 @@ void Varn_MainMenu::Update() {
   } else {
     OpenExitScreen();
   }
+  return true;
 }
 
 void Varn_MainMenu::SwitchTo(engine::GameObject* panel) {

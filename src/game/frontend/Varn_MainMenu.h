@@ -9,6 +9,7 @@
 #include "engine/Component.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
+#include "engine/ui/BackReceiver.h"
 #include "engine/ui/Text.h"
 #include "game/core/Enums.h"
 
@@ -27,7 +28,7 @@ struct MainMenu_UI {
   void VisitFields(engine::FieldVisitor& v);
 };
 
-class Varn_MainMenu final : public engine::Component {
+class Varn_MainMenu final : public engine::Component, public engine::BackReceiver {
  public:
   static constexpr const char* kShareLine = " Get this game now , It is awesome !";
 
@@ -63,12 +64,13 @@ class Varn_MainMenu final : public engine::Component {
 
   void VisitFields(engine::FieldVisitor& v) override;
   void VisitActions(engine::ActionVisitor& a) override;
+  // "Back" closes the open secondary screen, or asks whether to quit.
+  bool OnBack() override;
 
  protected:
   void OnEnable() override;
+  // Closes the questions too: one left open must not wait behind the next screen.
   void OnDisable() override;
-  // "Back" closes the open secondary screen, or asks whether to quit.
-  void Update() override;
 
  private:
   void InitializeController();

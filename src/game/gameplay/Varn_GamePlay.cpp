@@ -442,14 +442,19 @@ void Varn_GamePlay::ButtonPressedSFX() {
   if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::ButtonPressed);
 }
 
-// Back, and a pause key or a controller's Start, pause the race and resume it.
+// A pause key or a controller's Start does what Back does in a race.
 void Varn_GamePlay::Update() {
-  const engine::Input& input = runtime().input();
-  if (!input.BackPressedThisFrame() && !input.PausePressedThisFrame()) return;
-  if (PauseDialogue && PauseDialogue->ActiveSelf())
+  if (runtime().input().PausePressedThisFrame()) OnBack();
+}
+
+bool Varn_GamePlay::OnBack() {
+  if (PauseDialogue && PauseDialogue->ActiveSelf()) {
     ResumeGame();
-  else if (!GameEnded)
-    PauseGame();
+    return true;
+  }
+  if (GameEnded) return false;
+  PauseGame();
+  return true;
 }
 
 void Varn_GamePlay::PauseGame() {

@@ -8,6 +8,7 @@
 
 #include "engine/Component.h"
 #include "engine/GameObject.h"
+#include "engine/ui/BackReceiver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -32,7 +33,7 @@ struct RewardData {
   }
 };
 
-class Varn_GamePlay : public Generic::RaceController {
+class Varn_GamePlay : public Generic::RaceController, public engine::BackReceiver {
  public:
   template <class T>
   using Ref = engine::Ref<T>;
@@ -107,13 +108,14 @@ class Varn_GamePlay : public Generic::RaceController {
 
   void VisitFields(engine::FieldVisitor& v) override;
   void VisitActions(engine::ActionVisitor& a) override;
+  // "Back" pauses a running race and resumes a paused one.
+  bool OnBack() override;
 
  protected:
   void OnEnable() override;
   void Start() override;
-  void OnDisable() override;
-  // "Back" pauses a running race and resumes a paused one.
   void Update() override;
+  void OnDisable() override;
 
  private:
   void InitializeController();

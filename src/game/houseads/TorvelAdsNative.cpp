@@ -3,11 +3,17 @@
 #include <utility>
 
 #include "engine/GameObject.h"
+#include "engine/ui/KeepClear.h"
 #include "game/houseads/TorvelAds.h"
 
 namespace TorvelInteractive::TorvelAds {
 
 void PlaceViewAt(engine::RectTransform& rect, float x, float y) {
+  // A place given in code holds: the template's own placement stands aside.
+  if (auto* keep = rect.gameObject().GetComponentInParent<engine::KeepClear>()) {
+    keep->SetEnabled(false);
+    rect.gameObject().SetActive(true);
+  }
   rect.anchorMin = {0, 0};
   rect.anchorMax = {0, 0};
   rect.pivot = {0.5f, 0.5f};

@@ -13,7 +13,7 @@ namespace TorvelInteractive::TorvelAds {
 class TorvelAds;
 
 // Puts a view's rectangle with its centre at (x, y) on its canvas, the world position (x, y, 0),
-// unrotated.
+// unrotated; the view's own keep-clear placement, if any, stops for it.
 void PlaceViewAt(engine::RectTransform& rect, float x, float y);
 
 class TorvelAdsNative final : public TorvelAdView {

@@ -8,44 +8,12 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/FileDescriptor.h"
 #include "engine/Log.h"
 
 namespace kits::analytics {
 
 namespace {
-
-// Closes a descriptor on scope exit.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now: a delayed write error shows here.
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 // True when a regular file's last byte is no line feed (a crash tore its last line).
 bool EndsInATornLine(int fd, off_t size) {
@@ -55,7 +23,8 @@ bool EndsInATornLine(int fd, off_t size) {
 
 // 0, or the errno of the failure. A line half written is cut off again where the file can be cut.
 int AppendLine(const std::filesystem::path& file, std::string_view line) {
-  Descriptor fd(::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  engine::files::FileDescriptor fd(
+      ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
   if (fd.Get() < 0) return errno;
   struct stat info {};
   const bool regular = ::fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode);
@@ -64,7 +33,7 @@ int AppendLine(const std::filesystem::path& file, std::string_view line) {
   if (regular && EndsInATornLine(fd.Get(), info.st_size)) text += '\n';
   text += line;
   text += '\n';
-  if (!WriteAll(fd.Get(), text)) {
+  if (!engine::files::WriteAll(fd.Get(), text)) {
     const int err = errno;
     if (regular) (void)::ftruncate(fd.Get(), info.st_size);
     return err;

@@ -2,19 +2,22 @@
 
 #include <algorithm>
 
+#include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBands.h"
 #include "engine/ui/UiRole.h"
 
 namespace kits::mediation {
 
 namespace {
 
-// Above the game's screens, its fader and the native dialogues.
-constexpr int kAdvertOrder = 300;
+// The card takes the whole screen; the banner is laid out in a screen, under its dialogues.
+constexpr int kCardOrder = engine::band::kInterstitials;
+constexpr int kBannerOrder = engine::band::kScreenAdverts;
 
 engine::GameObject& Child(engine::GameObject& parent, std::string name, engine::Vec2 size,
                           engine::Vec2 offset) {
@@ -38,21 +41,25 @@ void Label(engine::GameObject& parent, std::string name, std::string text, int f
   label.alignment = engine::TextAlignment::MiddleCenter;
 }
 
-engine::GameObject& Overlay(engine::Runtime& runtime, std::string name) {
+void MarkAdvert(engine::GameObject& o) {
+  o.AddComponent<engine::UiRole>().role = engine::UiRoleKind::Advert;
+}
+
+engine::GameObject& Overlay(engine::Runtime& runtime, std::string name, int order) {
   engine::GameObject& root = runtime.objects().CreateObject(std::move(name));
   runtime.objects().DontDestroyOnLoad(root);
   auto& canvas = root.AddComponent<engine::Canvas>();
   canvas.referenceResolution = {1920, 1080};
   canvas.matchWidthOrHeight = 0.5f;
-  canvas.sortingOrder = kAdvertOrder;
-  root.AddComponent<engine::UiRole>().role = engine::UiRoleKind::Advert;
+  canvas.sortingOrder = order;
   return root;
 }
 
 }  // namespace
 
 engine::GameObject& TestAdvertCard::Make(engine::Runtime& runtime, const std::string& kind) {
-  engine::GameObject& root = Overlay(runtime, kObjectName);
+  engine::GameObject& root = Overlay(runtime, kObjectName, kCardOrder);
+  MarkAdvert(root);  // the whole screen is the advert
   // Full screen and opaque to the pointer: the game under the advert cannot be pressed.
   engine::GameObject& blocker = Child(root, "Blocker", {0, 0}, {0, 0});
   auto* rect = blocker.GetComponent<engine::RectTransform>();
@@ -66,6 +73,7 @@ engine::GameObject& TestAdvertCard::Make(engine::Runtime& runtime, const std::st
   engine::GameObject& close = Child(card, "Close", {320, 100}, {0, -200});
   Fill(close, {0.15f, 0.45f, 0.9f, 1});
   close.AddComponent<engine::Button>();
+  close.AddComponent<engine::BackButton>();
   Label(close, "Label", "Close", 36, {320, 100}, {0, 0});
   close.SetActive(false);
   return root;
@@ -73,7 +81,7 @@ engine::GameObject& TestAdvertCard::Make(engine::Runtime& runtime, const std::st
 
 engine::GameObject& TestAdvertCard::MakeBanner(engine::Runtime& runtime,
                                                BannerPlacement placement) {
-  engine::GameObject& root = Overlay(runtime, kBannerName);
+  engine::GameObject& root = Overlay(runtime, kBannerName, kBannerOrder);
   const bool top = placement.AtTop();
   engine::GameObject& strip = Child(root, "Strip", {0, 110}, {0, 0});
   auto* rect = strip.GetComponent<engine::RectTransform>();
@@ -81,6 +89,7 @@ engine::GameObject& TestAdvertCard::MakeBanner(engine::Runtime& runtime,
   rect->anchorMax = {1, top ? 1.0f : 0.0f};
   rect->pivot = {0.5f, top ? 1.0f : 0.0f};
   Fill(strip, {0.2f, 0.22f, 0.3f, 1});
+  MarkAdvert(strip);  // the strip, not the screen it is drawn on
   Label(strip, "Text", "Test banner", 40, {800, 100}, {0, 0});
   FitBanner(root, placement.size);
   return root;

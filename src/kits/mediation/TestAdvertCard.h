@@ -1,6 +1,7 @@
-// The full-screen test advert a test-ad network shows: a "Test advert" card over everything,
-// drawn by the window layer from plain engine UI objects, with a close button that appears once
-// the advert has run.
+// The full-screen test advert a test-ad network shows: a "Test advert" card over the screens and
+// what opens over them (under the system dialogues and the fader), drawn by the window layer from
+// plain engine UI objects, with a close button that appears once the advert has run and that
+// Back presses too.
 #pragma once
 
 #include <string>

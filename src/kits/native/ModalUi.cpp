@@ -4,6 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeepClear.h"
 #include "engine/ui/RectTransform.h"
 #include "kits/native/ModalButton.h"
 #include "kits/native/ModalNotice.h"
@@ -15,6 +16,10 @@ namespace {
 const engine::Color kDim{0, 0, 0, 0.6f};
 const engine::Color kButton{0.15f, 0.45f, 0.9f, 1};
 const engine::Color kWhite{1, 1, 1, 1};
+// How far from the middle a notice may sit, in steps: the tallest canvas (a 4:3 window) is about
+// 1250 units high.
+constexpr float kNoticeReach = 600;
+constexpr float kNoticeStep = 10;
 
 engine::RectTransform& Place(engine::GameObject& o, engine::Vec2 size, engine::Vec2 offset) {
   auto& rect = o.AddComponent<engine::RectTransform>();
@@ -34,6 +39,7 @@ engine::GameObject& MakeOverlay(engine::Runtime& runtime, std::string name, int 
   canvas.matchWidthOrHeight = 0.5f;
   canvas.sortingOrder = sortingOrder;
   if (blocking) {
+    root.AddComponent<engine::UiRole>().role = engine::UiRoleKind::Dialogue;
     engine::GameObject& dim = runtime.objects().CreateObject("Blocker", &root);
     auto& rect = Place(dim, {0, 0}, {0, 0});
     rect.anchorMin = {0, 0};
@@ -74,11 +80,18 @@ engine::Button& MakeButton(engine::GameObject& parent, std::string name, std::st
 
 void ShowNotice(engine::Runtime& runtime, std::string text, double seconds) {
   engine::GameObject& root = MakeOverlay(runtime, "NativeNotice", kNoticeOrder, false);
-  root.AddComponent<ModalNotice>(seconds);
   engine::GameObject& box =
-      MakeBox(root, "Panel", {1200, 120}, {0, -380}, {0.1f, 0.1f, 0.12f, 0.9f});
+      MakeBox(root, "Panel", {1200, 76}, {0, -380}, {0.1f, 0.1f, 0.12f, 0.9f});
+  box.AddComponent<engine::UiRole>().role = engine::UiRoleKind::Dialogue;
   box.GetComponent<engine::Image>()->raycastTarget = false;  // the game goes on under it
-  MakeLabel(box, "Text", std::move(text), 32, {1160, 110}, {0, 0});
+  MakeLabel(box, "Text", std::move(text), 28, {1160, 70}, {0, 0});
+  box.SetActive(false);  // until a place is found for it
+  auto& place = root.AddComponent<engine::KeepClear>();
+  place.target = &box;
+  // From low on the screen upwards: the first spot clear of buttons (and texts) takes it.
+  for (float y = -kNoticeReach; y <= kNoticeReach; y += kNoticeStep)
+    place.places.push_back({{0.5f, 0.5f}, {0, y}});
+  root.AddComponent<ModalNotice>(seconds, box);
 }
 
 void ModalButton::Awake() {
@@ -90,13 +103,12 @@ void ModalButton::Clicked() {
   if (pressed_) pressed_();
 }
 
-void ModalNotice::Start() {
-  StartRoutine(Dismiss(seconds_));
-}
-
-engine::Routine ModalNotice::Dismiss(double seconds) {
-  co_await engine::WaitRealtime(seconds);
-  runtime().objects().Destroy(&gameObject());
+void ModalNotice::LateUpdate() {
+  engine::GameObject* box = box_.Get();
+  const double step = runtime().time().UnscaledDeltaTime();
+  (box && box->ActiveSelf() ? shown_ : waited_) += step;
+  if (!box || shown_ >= seconds_ || waited_ >= kLongestWait)
+    runtime().objects().Destroy(&gameObject());
 }
 
 }  // namespace kits::native::modal

@@ -10,15 +10,19 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiBands.h"
+#include "engine/ui/UiRole.h"
 
 namespace kits::native::modal {
 
-// Canvas order of the overlays: above the game's screens and the fader.
-inline constexpr int kDialogOrder = 200;
-inline constexpr int kNoticeOrder = 210;
+// Canvas order of the overlays: alerts take turns with the other system dialogues (consent),
+// notices come above them.
+inline constexpr int kDialogOrder = engine::band::kSystemDialogues;
+inline constexpr int kNoticeOrder = engine::band::kNotices;
 
 // A canvas kept across scene loads. With `blocking`, a dimmed rectangle over the whole screen
-// takes the pointer, so nothing under the overlay can be pressed.
+// takes the pointer, so nothing under the overlay can be pressed; the overlay is then marked as
+// a dialogue.
 engine::GameObject& MakeOverlay(engine::Runtime& runtime, std::string name, int sortingOrder,
                                 bool blocking);
 // A rectangle of `size` canvas units centred at `offset` from its parent's centre.
@@ -30,8 +34,9 @@ engine::Text& MakeLabel(engine::GameObject& parent, std::string name, std::strin
 engine::Button& MakeButton(engine::GameObject& parent, std::string name, std::string label,
                            engine::Vec2 size, engine::Vec2 offset, std::function<void()> pressed);
 
-// A line of text near the bottom of the screen that goes after `seconds` of real time; it takes
-// no pointer. Its object is "NativeNotice".
+// A line of text that goes after `seconds` of real time; it takes no pointer. It sits near the
+// bottom of the screen, or higher where a button is there, and waits while no place is free of
+// buttons. Its object is "NativeNotice", its box "NativeNotice/Panel".
 void ShowNotice(engine::Runtime& runtime, std::string text, double seconds = 3);
 
 }  // namespace kits::native::modal

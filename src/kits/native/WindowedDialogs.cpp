@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Runtime.h"
+#include "engine/ui/BackButton.h"
 #include "kits/native/ModalUi.h"
 
 namespace kits::native {
@@ -35,8 +36,9 @@ void WindowedDialogs::ShowFront() {
   engine::GameObject& root = modal::MakeOverlay(runtime_, kObjectName, modal::kDialogOrder, true);
   engine::GameObject& panel =
       modal::MakeBox(root, "Panel", {1000, 480}, {0, 0}, {0.12f, 0.13f, 0.2f, 1});
-  modal::MakeLabel(panel, "Title", alert.title, 48, {940, 90}, {0, 160});
-  modal::MakeLabel(panel, "Message", alert.message, 32, {940, 170}, {0, 30});
+  // Room for a two-line title and a four-line message.
+  modal::MakeLabel(panel, "Title", alert.title, 40, {940, 110}, {0, 170});
+  modal::MakeLabel(panel, "Message", alert.message, 30, {940, 190}, {0, 15});
   // An alert without buttons could never be closed: it gets a dismiss button.
   const std::vector<std::string> labels =
       alert.buttons.empty() ? std::vector<std::string>{"Ok"} : alert.buttons;
@@ -45,10 +47,12 @@ void WindowedDialogs::ShowFront() {
   std::weak_ptr<int> alive = alive_;
   for (int i = 0; i < count; ++i) {
     const float x = -row / 2 + kButtonWidth / 2 + i * (kButtonWidth + kButtonGap);
-    modal::MakeButton(panel, ButtonName(labels[i]), labels[i], {kButtonWidth, 100}, {x, -160},
-                      [this, alive, i] {
-                        if (!alive.expired()) Pressed(i);
-                      });
+    engine::Button& button = modal::MakeButton(panel, ButtonName(labels[i]), labels[i],
+                                               {kButtonWidth, 100}, {x, -160}, [this, alive, i] {
+                                                 if (!alive.expired()) Pressed(i);
+                                               });
+    // Back dismisses an alert that only informs; a question waits for its answer.
+    if (count == 1) button.gameObject().AddComponent<engine::BackButton>();
   }
   shown_ = root;
 }

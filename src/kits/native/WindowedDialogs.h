@@ -1,6 +1,8 @@
 // Alert dialogues drawn in the game's window: one at a time, as a modal overlay of engine UI
 // objects ("NativeAlert" with "Panel/Title", "Panel/Message" and a button per answer named by
-// its label); later alerts wait their turn.
+// its label); later alerts wait their turn, and an alert waits while another system dialogue
+// (the consent) is on screen (engine/ui/UiBands.h). Back presses the button of an alert that
+// has only one.
 #pragma once
 
 #include <deque>

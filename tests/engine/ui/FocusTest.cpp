@@ -9,6 +9,7 @@
 #include "engine/Runtime.h"
 #include "engine/TempRuntime.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiWorld.h"
 
@@ -41,10 +42,10 @@ std::string Layout() {
   {"name": "Canvas", "components": [{"type": "Canvas", "referenceResolution": [1280, 720]}],
    "children": [
     {"name": "Screen", "components": [)" +
-         stretch + R"(, {"type": "Image"}], "children": [)" + ButtonJson("A", -300, 150) + "," +
-         ButtonJson("B", 0, 150) + "," + ButtonJson("C", 300, 150) + "," +
-         ButtonJson("D", -300, 0) + "," + ButtonJson("E", 0, 0) + "," + ButtonJson("F", 300, 0) +
-         "," + ButtonJson("G", 0, -150, 700, 100) + R"(,
+         stretch + R"(, {"type": "Image"}, {"type": "UiRole", "role": "Panel"}], "children": [)" +
+         ButtonJson("A", -300, 150) + "," + ButtonJson("B", 0, 150) + "," +
+         ButtonJson("C", 300, 150) + "," + ButtonJson("D", -300, 0) + "," + ButtonJson("E", 0, 0) +
+         "," + ButtonJson("F", 300, 0) + "," + ButtonJson("G", 0, -150, 700, 100) + R"(,
       {"name": "Volume", "components": [{"type": "RectTransform", "anchoredPosition": [0, -260],
         "sizeDelta": [400, 40]}, {"type": "Slider", "maxValue": 10, "wholeNumbers": true}]}]},
     {"name": "Dialogue", "active": false, "components": [{"type": "RectTransform",
@@ -179,6 +180,19 @@ TEST_F(FocusTest, ThePointerHidesTheFocusAndTheNextKeyShowsItAgain) {
   EXPECT_EQ(Focused(), "");
   Key(MenuAction::Left);
   EXPECT_EQ(Focused(), "C") << "shown again where it was, not moved";
+}
+
+// A screen that leaves a banner's strip free (its rectangle short of the window's) still owns the
+// keys; the banner beside it is never reached.
+TEST_F(FocusTest, AScreenShortOfTheWindowStillTakesTheKeys) {
+  ui_->Find("Canvas/Screen")->GetComponent<RectTransform>()->anchorMin = {0, 0.15f};
+  Key(MenuAction::Next);
+  EXPECT_EQ(Focused(), "A");
+  EXPECT_TRUE(rt().input().KeysOnMenu());
+  for (int i = 0; i < 8; ++i) {
+    Key(MenuAction::Next);
+    EXPECT_NE(Focused(), "Banner");
+  }
 }
 
 // Space and Up both ride and act on menus: while a screen takes the keys the hold key rides no

@@ -33,7 +33,7 @@ class VideoViewTest : public HouseAdViewTest {
     return o && o->ActiveInHierarchy();
   }
   std::string Label() {
-    return Find(std::string(kView) + "/Countdown/VideoTimer")->GetComponent<engine::Text>()->text;
+    return Find(std::string(kView) + "/Countdown")->GetComponent<engine::Text>()->text;
   }
   float Ring() {
     return Find(std::string(kView) + "/Countdown/CloseFill")
@@ -87,14 +87,15 @@ TEST_F(VideoViewTest, AtTheEndTheStillPictureReplacesTheVideoAndAReplayRestoresI
   RunSeconds(3.3);
   EXPECT_EQ(Surface("Frame/AdImage"), ads().interstitialAdImage.get());
   EXPECT_EQ(Surface("AdBG"), ads().interstitialAdImage.get());
-  EXPECT_FALSE(Shown(std::string(kView) + "/Countdown/VideoTimer"));
+  EXPECT_FALSE(Shown(std::string(kView) + "/Countdown/CloseFill"))
+      << "the seconds go with their disc and ring: no empty circle on the end card";
   EXPECT_TRUE(Shown(std::string(kView) + "/Frame/ReplayButton"));
   EXPECT_FALSE(Shown(CloseButton())) << "the video's end does not shorten the five seconds";
 
   ASSERT_TRUE(Press(std::string(kView) + "/Frame/ReplayButton"));
   EXPECT_EQ(Surface("Frame/AdImage"), surface);
   EXPECT_EQ(Surface("AdBG"), surface);
-  EXPECT_TRUE(Shown(std::string(kView) + "/Countdown/VideoTimer"));
+  EXPECT_TRUE(Shown(std::string(kView) + "/Countdown/CloseFill"));
   EXPECT_FALSE(Shown(std::string(kView) + "/Frame/ReplayButton"));
   RunSeconds(0.9);
   EXPECT_EQ(Label(), "2") << "counting the replay down";

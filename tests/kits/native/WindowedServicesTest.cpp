@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiWorld.h"
 #include "kits/native/DesktopNotifications.h"
+#include "kits/native/ModalNotice.h"
 #include "kits/native/ModalUi.h"
 #include "kits/native/ShareSheet.h"
 #include "kits/native/WindowedDialogs.h"
@@ -109,6 +110,69 @@ TEST_F(WindowedServicesTest, ShareGoesToTheClipboardAndTheNoticeLeavesInRealTime
   EXPECT_EQ(ReviewPrompt::Instance().Requests(), 1);
   rt().Frame();
   EXPECT_TRUE(Shown("NativeNotice/Panel/Text"));
+}
+
+// A notice never covers a button of the screen, nor an earlier notice; it counts its seconds
+// only while it shows, and waits while nothing is free.
+TEST_F(WindowedServicesTest, NoticesKeepClearOfButtonsAndOfEachOther) {
+  ProvideWindowedServices(rt());
+  auto& game = modal::MakeOverlay(rt(), "Game", 0, false);
+  // A row of buttons where a notice would sit first, low on the screen.
+  modal::MakeButton(game, "Hint", "GOT IT", {1800, 100}, {0, -380}, [] {});
+  auto rectOf = [&](const engine::GameObject* object) {
+    for (const auto& e : engine::UiWorld::Instance().Layout())
+      if (e.object == object) return e.rect;
+    return engine::Rect{};
+  };
+  auto rect = [&](const std::string& path) { return rectOf(rt().objects().Find(path)); };
+  modal::ShowNotice(rt(), "Thank you!");
+  modal::ShowNotice(rt(), "Copied.");
+  rt().RunFrames(2);
+  std::vector<engine::Rect> boxes;
+  for (modal::ModalNotice* notice : rt().objects().FindObjectsOfType<modal::ModalNotice>()) {
+    engine::GameObject* box = notice->gameObject().Find("Panel");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->ActiveInHierarchy());
+    boxes.push_back(rectOf(box));
+  }
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_FALSE(boxes[0].Overlaps(rect("Game/Hint"))) << "clear of the button";
+  EXPECT_FALSE(boxes[1].Overlaps(rect("Game/Hint")));
+  EXPECT_FALSE(boxes[0].Overlaps(boxes[1])) << "and of each other";
+  EXPECT_LT(boxes[0].y, 720 / 2.0f) << "still low on the screen, just above the button";
+
+  // A screen full of buttons: the notice waits, and its seconds wait with it.
+  rt().RunRealSeconds(4);
+  modal::MakeButton(game, "Wall", "", {4000, 4000}, {0, 0}, [] {});
+  modal::ShowNotice(rt(), "Later.");
+  rt().RunRealSeconds(4);
+  ASSERT_NE(rt().objects().Find("NativeNotice"), nullptr);
+  EXPECT_FALSE(Shown("NativeNotice/Panel"));
+  rt().objects().Find("Game/Wall")->SetActive(false);
+  rt().RunRealSeconds(1);
+  EXPECT_TRUE(Shown("NativeNotice/Panel")) << "shown once a place is free";
+  rt().RunRealSeconds(2.5);
+  EXPECT_EQ(rt().objects().Find("NativeNotice"), nullptr) << "after its own three seconds";
+}
+
+// Back dismisses an alert that only informs; a question keeps it until it is answered.
+TEST_F(WindowedServicesTest, BackDismissesAnAlertWithOneButtonOnly) {
+  ProvideWindowedServices(rt());
+  std::vector<int> answers;
+  NativeDialogs::Instance().ShowAlert({"Buy", "Buy it?", {"Purchase", "Cancel"}},
+                                      [&](int b) { answers.push_back(b); });
+  NativeDialogs::Instance().ShowAlert({"Saved", "Done.", {"Ok"}},
+                                      [&](int b) { answers.push_back(10 + b); });
+  auto back = [&] {
+    rt().input().PressBack();
+    rt().Frame();
+  };
+  back();
+  EXPECT_TRUE(answers.empty());
+  ASSERT_TRUE(engine::PressButton(rt(), "NativeAlert/Panel/Cancel"));
+  rt().Frame();
+  back();
+  EXPECT_EQ(answers, (std::vector<int>{1, 10}));
 }
 
 TEST_F(WindowedServicesTest, TheScriptedShareSheetAnswersAsItIsTold) {
