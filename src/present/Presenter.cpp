@@ -262,9 +262,11 @@ void Presenter::DrawFocusRing(const engine::UiElement& e) {
   if (!widget || widget->VisualState() != engine::WidgetState::Selected) return;
   const float thick = std::max(3.0f, 6 * e.scale);
   const float edge = std::max(1.0f, thick / 3);
+  // A slider's handle reaches half its height past either end of the track.
+  const float reach = e.slider ? e.rect.height / 2 : 0;
   auto ring = [&](float out, float width, const Color& color) {
     const Rect& r = e.rect;
-    const Rect o{r.x - out, r.y - out, r.width + 2 * out, r.height + 2 * out};
+    const Rect o{r.x - out - reach, r.y - out, r.width + 2 * (out + reach), r.height + 2 * out};
     ui_->DrawRect({o.x, o.y, o.width, width}, color);
     ui_->DrawRect({o.x, o.y + o.height - width, o.width, width}, color);
     ui_->DrawRect({o.x, o.y, width, o.height}, color);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <algorithm>
+#include <string_view>
 
 #include "engine/Log.h"
 
@@ -30,7 +31,11 @@ engine::Status InitVideo() {
   return engine::Ok();
 }
 
+// The room the display gives a window. The offscreen driver has no display (it reports a made-up
+// 1024x768): any size fits there.
 std::optional<Size> DisplaySize() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::string_view(driver) == "offscreen") return std::nullopt;
   SDL_Rect bounds;
   if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
     return std::nullopt;
@@ -64,7 +69,14 @@ std::optional<MenuAction> DpadDirection(int button) {
 
 Size OpeningSize(const WindowOptions& options, std::optional<Size> display, std::string* why) {
   const Size asked{options.width, options.height};
-  if (options.sizeAsked || !options.keptSize) return asked;
+  if (options.sizeAsked) return asked;
+  // The default shrinks to a smaller display (never below the minimum).
+  Size fallback = asked;
+  if (display) {
+    fallback.width = std::max(kMinimumWidth, std::min(fallback.width, display->width));
+    fallback.height = std::max(kMinimumHeight, std::min(fallback.height, display->height));
+  }
+  if (!options.keptSize) return fallback;
   const Size kept = *options.keptSize;
   std::string refused;
   if (kept.width < kMinimumWidth || kept.height < kMinimumHeight)
@@ -73,8 +85,9 @@ Size OpeningSize(const WindowOptions& options, std::optional<Size> display, std:
     refused = "larger than the display (" + Text(*display) + ")";
   if (refused.empty()) return kept;
   if (why)
-    *why = "the kept window size " + Text(kept) + " is " + refused + "; opening at " + Text(asked);
-  return asked;
+    *why =
+        "the kept window size " + Text(kept) + " is " + refused + "; opening at " + Text(fallback);
+  return fallback;
 }
 
 engine::Result<std::unique_ptr<Window>> Window::Open(const WindowOptions& options) {

@@ -126,7 +126,8 @@ class Window {
 
 // The size a window opens at: the one asked for when it was asked, else the kept one when it
 // lies between the minimum and `display` (nothing known: any size above the minimum), else the
-// default in `options`. `why`, when given, says why a kept size was not used.
+// default in `options`, shrunk to a smaller display but not below the minimum. `why`, when
+// given, says why a kept size was not used.
 engine::KeptWindow::Size OpeningSize(const WindowOptions& options,
                                      std::optional<engine::KeptWindow::Size> display,
                                      std::string* why = nullptr);

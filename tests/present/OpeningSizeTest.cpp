@@ -1,5 +1,5 @@
 // The size the window opens at: the command line's, else the one kept from the last launch when
-// it still fits, else the default.
+// it still fits, else the default within the display.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -38,6 +38,15 @@ TEST(OpeningSizeTest, TheKeptSizeIsUsedOnlyWhenNothingWasAskedAndItFits) {
        {1280, 720},
        "larger than the display (1920x1080)"},
       {"display unknown", false, Size{3000, 2000}, std::nullopt, {3000, 2000}, ""},
+      {"the default on a small display", false, std::nullopt, Size{1024, 600}, {1024, 600}, ""},
+      {"never below the minimum", false, std::nullopt, Size{640, 480}, {800, 600}, ""},
+      {"refused for a small display",
+       false,
+       Size{1200, 700},
+       Size{1024, 640},
+       {1024, 640},
+       "larger than the display (1024x640); opening at 1024x640"},
+      {"asked for beyond the display", true, std::nullopt, Size{1024, 600}, {1280, 720}, ""},
   };
   for (const Case& c : cases) {
     present::WindowOptions options{.title = "t", .width = 1280, .height = 720};
