@@ -7,7 +7,10 @@
 
 #include "AllocationCount.h"
 #include "engine/KeptWindow.h"
+#include "engine/Log.h"
 #include "engine/video/VideoDecoding.h"
+#include "kits/native/DesktopNotifications.h"
+#include "kits/native/LibnotifyDelivery.h"
 #include "kits/native/WindowedServices.h"
 #include "present/FrameStats.h"
 #include "present/Presenter.h"
@@ -23,6 +26,21 @@ constexpr int kFailed = 1;
 bool HasEnv(const char* name) {
   const char* value = std::getenv(name);
   return value && *value;
+}
+
+// On a desktop session the notifications that come due show through its notification service;
+// without one they are kept in the notifications file alone, as headless.
+std::unique_ptr<kits::native::NotificationDelivery> DesktopDelivery(engine::Runtime& runtime) {
+  auto connected = kits::native::LibnotifyDelivery::Connect(
+      std::string(runtime.application().ProductName()), CHAINLINE_APP_ID);
+  if (!connected) {
+    engine::Log::Info("Notifications: " + connected.message() + "; they are kept in " +
+                      std::string(kits::native::DesktopNotifications::kFileName) +
+                      " in the data folder only");
+    return nullptr;
+  }
+  engine::Log::Info("Notifications: shown on the desktop through " + (*connected)->ServerName());
+  return std::move(*connected);
 }
 
 // The start-up figure: from the process's start to the first frame drawn, plus the time from the
@@ -116,7 +134,7 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
   // answers, keep the scripted services.
   if (!options.scripted && options.screenshot.empty()) {
     runtime.services().Provide<engine::Clipboard>(std::make_unique<present::SdlClipboard>());
-    kits::native::ProvideWindowedServices(runtime);
+    kits::native::ProvideWindowedServices(runtime, DesktopDelivery(runtime));
   }
   int code = play();
   const present::Presenter& p = **presenter;

@@ -42,6 +42,7 @@ struct WindowSize {
 struct Options {
   bool headless = false;
   std::string dataDir;
+  std::string cacheDir;
   std::string assets;
   std::optional<double> seconds;
   std::optional<long long> frames;
@@ -220,23 +221,64 @@ int RunFrames(engine::Runtime& runtime, const Options& options, bool manualClock
   return 0;
 }
 
-// The data folder is made before anything reads it, so a folder that cannot be used is one
-// clear line and not a chain of failures further on.
-engine::Status PrepareDataFolder(const fs::path& folder) {
+// The data and cache folders are made before anything reads them, so a folder that cannot be
+// used is one clear line and not a chain of failures further on. `what` names it.
+engine::Status PrepareFolder(const fs::path& folder, const std::string& what) {
   std::error_code ec;
   for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
     if (fs::exists(p, ec) && !fs::is_directory(p, ec))
-      return engine::Fail("cannot use the data folder \"" + folder.string() + "\": \"" +
+      return engine::Fail("cannot use the " + what + " \"" + folder.string() + "\": \"" +
                           p.string() + "\" is a file, not a folder");
     if (p == p.parent_path()) break;
   }
   fs::create_directories(folder, ec);
   if (ec)
-    return engine::Fail("cannot make the data folder \"" + folder.string() + "\": " + ec.message());
+    return engine::Fail("cannot make the " + what + " \"" + folder.string() +
+                        "\": " + ec.message());
   if (::access(folder.c_str(), W_OK | X_OK) != 0)
-    return engine::Fail("cannot write in the data folder \"" + folder.string() +
+    return engine::Fail("cannot write in the " + what + " \"" + folder.string() +
                         "\": " + std::strerror(errno));
   return engine::Ok();
+}
+
+// A run given its own data folder (autoplay's fresh one too) keeps everything in it: tests and
+// scripted runs never touch the player's cache or log.
+bool OwnDataFolder(const Options& options) {
+  return !options.dataDir.empty() || options.autoplay;
+}
+
+// The house-ad media cache: --cache-dir, else "cache" inside a data folder of the run's own,
+// else the player's ($XDG_CACHE_HOME/chainline, else ~/.cache/chainline).
+fs::path CacheFolder(const Options& options, const fs::path& dataDir) {
+  if (!options.cacheDir.empty()) return fs::path(options.cacheDir);
+  if (OwnDataFolder(options)) return dataDir / "cache";
+  return engine::files::DefaultCacheFolder(kDataFolderName);
+}
+
+// The windowed game keeps a log for a bug report even when nobody asked for one: chainline.log
+// in $XDG_STATE_HOME/chainline (else ~/.local/state/chainline), or in a data folder of the run's
+// own; the previous launch's becomes chainline.log.1. Not being able to keep it stops nothing.
+std::optional<fs::path> KeepLaunchLog(const Options& options, const fs::path& dataDir) {
+  const fs::path folder =
+      OwnDataFolder(options) ? dataDir : engine::files::DefaultStateFolder(kDataFolderName);
+  const fs::path log = folder / "chainline.log";
+  fs::path previous = log;
+  previous += ".1";
+  auto keep = [&]() -> engine::Status {
+    if (!engine::files::CreateDirectories(folder))
+      return engine::Fail("cannot make the folder \"" + folder.string() + "\"");
+    std::error_code ec;
+    if (fs::exists(log, ec)) fs::rename(log, previous, ec);
+    if (ec)
+      return engine::Fail("cannot keep \"" + log.string() + "\" as \"" + previous.string() +
+                          "\": " + ec.message());
+    return engine::Log::SetFile(log);
+  };
+  if (auto kept = keep(); !kept) {
+    std::fprintf(stderr, "chainline: no log file: %s\n", kept.message().c_str());
+    return std::nullopt;
+  }
+  return log;
 }
 
 // Starts the game; a failure is printed once (the log may have shown it as an error already).
@@ -295,16 +337,27 @@ int Run(const Options& options, const char* argv0) {
   }
   auto dataDir = DataFolder(options);
   if (dataDir) {
-    if (auto ok = PrepareDataFolder(*dataDir); !ok) dataDir = ok.error();
+    if (auto ok = PrepareFolder(*dataDir, "data folder"); !ok) dataDir = ok.error();
   }
   if (!dataDir) {
     std::fprintf(stderr, "chainline: %s\n", dataDir.message().c_str());
     return kFailed;
   }
+  const fs::path cacheDir = CacheFolder(options, *dataDir);
+  if (auto ok = PrepareFolder(cacheDir, "cache folder"); !ok) {
+    std::fprintf(stderr, "chainline: %s\n", ok.message().c_str());
+    return kFailed;
+  }
+  std::optional<fs::path> logFile;
+  if (!options.logFile.empty())
+    logFile = fs::path(options.logFile);
+  else if (windowed)
+    logFile = KeepLaunchLog(options, *dataDir);
   if (!options.headless && !windowed)
     std::fprintf(stderr, "chainline: no display (DISPLAY, WAYLAND_DISPLAY); running headless\n");
 
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
+  ro.cacheDir = cacheDir;
   ro.seed = options.seed;
   if (options.windowSize) {
     ro.screenWidth = options.windowSize->width;
@@ -326,12 +379,18 @@ int Run(const Options& options, const char* argv0) {
     }
     dump = std::move(*opened);
   }
+  const engine::Application& app = runtime.application();
+  const std::string started = std::string(app.ProductName()) + " " + std::string(app.Version()) +
+                              " (" + (windowed ? "windowed" : "headless") + ")";
+  // A bug report's log says which build ran on which folders.
+  engine::Log::Info(started + ": data folder " + app.PersistentDataPath().string() +
+                    ", cache folder " + app.CachePath().string());
   // Autoplay prints only its race lines, so runs with one seed compare byte for byte.
-  if (!options.autoplay)
-    std::printf(
-        "%s %s (%s)\ndata folder: %s\n", std::string(runtime.application().ProductName()).c_str(),
-        std::string(runtime.application().Version()).c_str(), windowed ? "windowed" : "headless",
-        runtime.application().PersistentDataPath().c_str());
+  if (!options.autoplay) {
+    std::printf("%s\ndata folder: %s\ncache folder: %s\n", started.c_str(),
+                app.PersistentDataPath().c_str(), app.CachePath().c_str());
+    if (logFile) std::printf("log file: %s\n", logFile->c_str());
+  }
   auto boot = Boot(runtime);
   if (!boot) return kFailed;
   if (!options.autoplay) Report(*boot);
@@ -364,6 +423,9 @@ void DeclareOptions(CLI::App& app, Options& options) {
   app.add_option("--data-dir", options.dataDir,
                  "Folder for the save file and other data (default: $XDG_DATA_HOME/chainline, "
                  "else ~/.local/share/chainline; with --autoplay, a fresh temporary folder)");
+  app.add_option("--cache-dir", options.cacheDir,
+                 "Folder for the downloaded house-ad media (default: DIR/cache with --data-dir "
+                 "DIR or --autoplay, else $XDG_CACHE_HOME/chainline, else ~/.cache/chainline)");
   app.add_option("--assets", options.assets,
                  "Folder of the packaged resources (default: the assets/ found next to the "
                  "executable or in the source tree)");
@@ -378,7 +440,10 @@ void DeclareOptions(CLI::App& app, Options& options) {
                      ->check(NonNegative(true));
   seconds->excludes(frames);
   app.add_option("--seed", options.seed, "Seed of the random source")->check(NonNegative(true));
-  app.add_option("--log-file", options.logFile, "Also append the log to this file");
+  app.add_option("--log-file", options.logFile,
+                 "Also append the log to this file (windowed, by default: chainline.log in "
+                 "$XDG_STATE_HOME/chainline, else ~/.local/state/chainline, or in the folder of "
+                 "--data-dir; the previous launch's kept as chainline.log.1)");
   auto* autoplay = app.add_flag("--autoplay", options.autoplay,
                                 "Play races with a scripted finger and print one line per race");
   autoplay->excludes(seconds)->excludes(frames);

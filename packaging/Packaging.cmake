@@ -2,6 +2,8 @@
 # writes with CPack: "chainline" (the game) and "chainline-backend" (the project backend).
 
 set(CHAINLINE_APP_ID "com.chainlinerush.Chainline")
+# Desktop notifications name the game's desktop entry and icon.
+target_compile_definitions(chainline PRIVATE CHAINLINE_APP_ID="${CHAINLINE_APP_ID}")
 set(packaging ${CMAKE_CURRENT_LIST_DIR})
 set(generated ${CMAKE_BINARY_DIR}/packaging)
 

@@ -39,8 +39,9 @@ bool IsAcceptedURL(std::string_view url) {
 }  // namespace
 
 Application::Application(std::filesystem::path persistentDataPath, std::string productName,
-                         std::string version)
+                         std::string version, std::filesystem::path cachePath)
     : persistent_data_path_(std::move(persistentDataPath)),
+      cache_path_(cachePath.empty() ? persistent_data_path_ / "cache" : std::move(cachePath)),
       product_name_(std::move(productName)),
       version_(std::move(version)) {}
 

@@ -15,8 +15,9 @@ namespace engine {
 class Application {
  public:
   // The product's name and version are the embedding program's; the engine has none of its own.
+  // An empty cache path means the folder "cache" inside the data folder.
   explicit Application(std::filesystem::path persistentDataPath, std::string productName = {},
-                       std::string version = {});
+                       std::string version = {}, std::filesystem::path cachePath = {});
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -25,6 +26,8 @@ class Application {
   std::string_view Version() const { return version_; }
   std::string_view Platform() const { return "Linux"; }
   const std::filesystem::path& PersistentDataPath() const { return persistent_data_path_; }
+  // Where files that can be fetched again are kept (downloaded media), apart from the data.
+  const std::filesystem::path& CachePath() const { return cache_path_; }
 
   void Quit() { quit_requested_ = true; }
   bool QuitRequested() const { return quit_requested_; }
@@ -49,6 +52,7 @@ class Application {
   void ReapFinished();
 
   std::filesystem::path persistent_data_path_;
+  std::filesystem::path cache_path_;
   std::string product_name_;
   std::string version_;
   bool quit_requested_ = false;

@@ -175,9 +175,11 @@ Result<fs::path> MoveAside(const fs::path& file, std::string_view suffix) {
   return target;
 }
 
-fs::path DefaultDataFolder(std::string_view folderName) {
-  // Relative values are invalid by the XDG rules and must be ignored.
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+namespace {
+// $<variable>/<folderName> when the variable holds an absolute path (relative values are invalid by
+// the XDG rules and must be ignored), else $HOME/<fallback>/<folderName>.
+fs::path XdgFolder(const char* variable, const fs::path& fallback, std::string_view folderName) {
+  if (const char* xdg = std::getenv(variable); xdg && *xdg == '/')
     return fs::path(xdg) / folderName;
   fs::path home;
   if (const char* env = std::getenv("HOME"); env && *env) {
@@ -185,7 +187,20 @@ fs::path DefaultDataFolder(std::string_view folderName) {
   } else if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) {
     home = entry->pw_dir;
   }
-  return home / ".local" / "share" / folderName;
+  return home / fallback / folderName;
+}
+}  // namespace
+
+fs::path DefaultDataFolder(std::string_view folderName) {
+  return XdgFolder("XDG_DATA_HOME", fs::path(".local") / "share", folderName);
+}
+
+fs::path DefaultCacheFolder(std::string_view folderName) {
+  return XdgFolder("XDG_CACHE_HOME", ".cache", folderName);
+}
+
+fs::path DefaultStateFolder(std::string_view folderName) {
+  return XdgFolder("XDG_STATE_HOME", fs::path(".local") / "state", folderName);
 }
 
 }  // namespace engine::files

@@ -43,8 +43,11 @@ bool CreateDirectories(const std::filesystem::path& path);
 Result<std::filesystem::path> MoveAside(const std::filesystem::path& file,
                                         std::string_view suffix = ".corrupt");
 
-// $XDG_DATA_HOME/<folderName> when that is an absolute path, else
-// $HOME/.local/share/<folderName>.
+// The per-user folders of the XDG base directories: $XDG_DATA_HOME/<folderName> when that is an
+// absolute path, else $HOME/.local/share/<folderName>; likewise $XDG_CACHE_HOME (~/.cache) for
+// what can be fetched again, and $XDG_STATE_HOME (~/.local/state) for logs.
 std::filesystem::path DefaultDataFolder(std::string_view folderName);
+std::filesystem::path DefaultCacheFolder(std::string_view folderName);
+std::filesystem::path DefaultStateFolder(std::string_view folderName);
 
 }  // namespace engine::files

@@ -18,8 +18,9 @@ std::filesystem::path Required(std::filesystem::path dir, std::string_view optio
     throw std::invalid_argument("RuntimeOptions." + std::string(option) + " is empty");
   return dir;
 }
-std::filesystem::path PreparedDataDir(std::filesystem::path dir) {
-  if (!files::CreateDirectories(dir)) Log::Warning("Cannot create the data folder " + dir.string());
+std::filesystem::path Prepared(std::filesystem::path dir, std::string_view what) {
+  if (!files::CreateDirectories(dir))
+    Log::Warning("Cannot create the " + std::string(what) + " folder " + dir.string());
   return dir;
 }
 }  // namespace
@@ -27,12 +28,14 @@ std::filesystem::path PreparedDataDir(std::filesystem::path dir) {
 Runtime::Runtime(RuntimeOptions options)
     : services_(std::move(options.services)),
       random_(options.seed),
-      application_(PreparedDataDir(Required(std::move(options.dataDir), "dataDir")),
-                   std::move(options.productName), std::move(options.version)),
+      application_(Prepared(Required(std::move(options.dataDir), "dataDir"), "data"),
+                   std::move(options.productName), std::move(options.version),
+                   std::move(options.cacheDir)),
       resources_(Required(std::move(options.assets), "assets")),
       prefs_(application_.PersistentDataPath() / "prefs.json"),
       scenes_(*this),
       objects_(*this) {
+  Prepared(application_.CachePath(), "cache");
   assert(!g_current && "one runtime at a time");
   g_current = this;
   services_.runtime_ = this;

@@ -52,6 +52,8 @@ struct RuntimeOptions {
   std::string version;
   std::filesystem::path assets;   // packaged resources
   std::filesystem::path dataDir;  // persistent data folder, made when missing
+  // Cache folder (media that can be fetched again), made when missing; empty: dataDir/cache.
+  std::filesystem::path cacheDir;
   // Empty: a manual clock at 60 frames per second (headless and tests). A windowed run gives a
   // MonotonicClock and paces its frames to the target frame rate (FramePacer).
   std::unique_ptr<Clock> clock;

@@ -2,6 +2,7 @@
 
 #include "engine/Files.h"
 #include "game/GameComponents.h"
+#include "game/MediaCacheMove.h"
 #include "game/ads/Sylvex.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/config/VarnSettings.h"
@@ -39,6 +40,9 @@ void StartMediationWrapper() {
 }  // namespace
 
 engine::Result<GameBootReport> BootGame(engine::Runtime& runtime) {
+  // Before anything can download: the house ads find what an earlier version cached.
+  MoveMediaCacheOutOfDataFolder(runtime.application().PersistentDataPath(),
+                                runtime.application().CachePath());
   RegisterGame(runtime);
   ApplyProjectSettings(runtime);
   auto report = StartGameState(runtime);

@@ -16,12 +16,14 @@ namespace TorvelInteractive {
 inline constexpr std::string_view kProductName = "Chainline Rush";
 // The version is the build's (the project's version in CMakeLists.txt).
 inline constexpr std::string_view kProductVersion = CHAINLINE_VERSION;
-// The persistent data folder's name below $XDG_DATA_HOME or ~/.local/share.
+// The name of the game's folders below $XDG_DATA_HOME (~/.local/share), $XDG_CACHE_HOME
+// (~/.cache) and $XDG_STATE_HOME (~/.local/state).
 inline constexpr std::string_view kDataFolderName = "chainline";
 // The scene the game opens on: the splash, which leads on to "GamePlay".
 inline constexpr std::string_view kFirstScene = "SplashScreen";
 
-// Options naming the product; the caller adds the two folders, and the clock and seed it wants.
+// Options naming the product with its two folders (the cache folder defaults to one inside the
+// data folder); the caller adds the clock and seed it wants.
 engine::RuntimeOptions GameRuntimeOptions(std::filesystem::path assets,
                                           std::filesystem::path dataDir);
 
@@ -39,7 +41,8 @@ struct GameBootReport {
   bool tutorialPending = false;
 };
 
-// The whole start-up: RegisterGame, ApplyProjectSettings, StartGameState, then
+// The whole start-up: house-ad media an earlier version left in the data folder moved to the
+// cache folder (MediaCacheMove.h), RegisterGame, ApplyProjectSettings, StartGameState, then
 // StartBackendSync.
 engine::Result<GameBootReport> BootGame(engine::Runtime& runtime);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "backend/Server.h"
 #include "engine/TempFolder.h"
+#include "kits/native/PrivateSessionBus.h"
 
 namespace {
 
@@ -39,14 +41,18 @@ std::string ReadAll(const fs::path& file) {
 
 class CommandLineTest : public chainline_test::TempFolderTest {
  protected:
-  // Runs chainline with a temporary folder and a data home of this test's own, so that nothing
-  // can reach a real save.
-  Outcome Run(const std::vector<std::string>& args) const {
-    // Without a display the game runs headless, whatever the desktop the tests run from.
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER TMPDIR=" +
-                          Quoted((folder() / "tmp").string()) +
-                          " XDG_DATA_HOME=" + Quoted(DataHome().string()) + " " +
-                          Quoted(CHAINLINE_BINARY);
+  // Runs chainline with a temporary folder and data, cache and state homes of this test's own,
+  // so that nothing can reach a real save, cache or log. `env` adds variables.
+  Outcome Run(const std::vector<std::string>& args, const std::string& env = {}) const {
+    // Without a display the game runs headless, whatever the desktop the tests run from; no
+    // desktop's session bus is reached either.
+    std::string command =
+        "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u DBUS_SESSION_BUS_ADDRESS "
+        "-u XDG_RUNTIME_DIR TMPDIR=" +
+        Quoted((folder() / "tmp").string()) + " XDG_DATA_HOME=" + Quoted(DataHome().string()) +
+        " XDG_CACHE_HOME=" + Quoted(CacheHome().string()) +
+        " XDG_STATE_HOME=" + Quoted(StateHome().string()) + " " + env + " " +
+        Quoted(CHAINLINE_BINARY);
     for (const auto& a : args) command += " " + Quoted(a);
     command += " >" + Quoted(Out().string()) + " 2>" + Quoted(Err().string());
     fs::create_directories(folder() / "tmp");
@@ -54,6 +60,8 @@ class CommandLineTest : public chainline_test::TempFolderTest {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(Out()), ReadAll(Err())};
   }
   fs::path DataHome() const { return folder() / "xdg"; }
+  fs::path CacheHome() const { return folder() / "xdg-cache"; }
+  fs::path StateHome() const { return folder() / "xdg-state"; }
   fs::path Out() const { return folder() / "stdout"; }
   fs::path Err() const { return folder() / "stderr"; }
   fs::path Data() const { return folder() / "data"; }
@@ -108,6 +116,10 @@ TEST_F(CommandLineTest, BadInvocationsSayWhatIsWrongInOneLine) {
       {{"--headless", "--data-dir", plainFile, "--frames", "1"}, 1, isAFile},
       {{"--headless", "--data-dir", blockedData, "--frames", "1"}, 1, isAFile},
       {{"--headless", "--autoplay", "--races", "2", "--data-dir", blockedData}, 1, isAFile},
+      {{"--headless", "--cache-dir", plainFile, "--frames", "1"}, 1, isAFile},
+      {{"--headless", "--data-dir", Data().string(), "--cache-dir", blockedData, "--frames", "1"},
+       1,
+       "cannot use the cache folder"},
       // A report folder that cannot be made stops the report before any race is run.
       {{"balance", "--seeds", "1", "--out", blockedData}, 1, blockedData},
   };
@@ -235,6 +247,113 @@ TEST_F(CommandLineTest, AutoplayWithoutADataFolderKeepsAwayFromTheSave) {
   ASSERT_NE(at, std::string::npos) << run.err;
   const std::string used = run.err.substr(at, run.err.find_first_of(", \n", at) - at);
   EXPECT_TRUE(fs::exists(fs::path(used) / "SavedGame.json")) << used;
+  EXPECT_TRUE(fs::is_directory(fs::path(used) / "cache")) << "its cache is inside it";
+  EXPECT_FALSE(fs::exists(CacheHome())) << "the player's cache was touched";
+}
+
+// The player's own run (no --data-dir) keeps each kind of file where Linux keeps it, and moves
+// the media an earlier version cached in the data folder, once.
+TEST_F(CommandLineTest, ThePlayersFilesLiveInTheirXdgFolders) {
+  const fs::path data = DataHome() / "chainline";
+  const fs::path cache = CacheHome() / "chainline";
+  fs::create_directories(data / "2001");
+  std::ofstream(data / "2001" / "icon.png") << "icon";
+  Outcome first = Run({"--headless", "--frames", "1", "--verbose"});
+  ASSERT_EQ(first.exit, 0) << first.err;
+  EXPECT_NE(first.out.find("data folder: " + data.string() + "\n"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("cache folder: " + cache.string() + "\n"), std::string::npos)
+      << first.out;
+  EXPECT_TRUE(fs::exists(data / "SavedGame.json"));
+  EXPECT_EQ(ReadAll(cache / "2001" / "icon.png"), "icon");
+  EXPECT_FALSE(fs::exists(data / "2001"));
+  EXPECT_NE(first.err.find("House-ad cache: moved 1 and removed 0"), std::string::npos)
+      << first.err;
+  EXPECT_FALSE(fs::exists(StateHome())) << "headless, no log file unless asked";
+  EXPECT_EQ(first.out.find("log file:"), std::string::npos) << first.out;
+
+  Outcome second = Run({"--headless", "--frames", "1", "--verbose"});
+  ASSERT_EQ(second.exit, 0) << second.err;
+  EXPECT_EQ(second.err.find("House-ad cache:"), std::string::npos) << "moved once";
+}
+
+TEST_F(CommandLineTest, TheCacheFolderIsTheOneGivenElseInsideTheRunsOwnDataFolder) {
+  const fs::path given = folder() / "given-cache";
+  struct Case {
+    std::vector<std::string> args;
+    fs::path cache;
+  };
+  const Case cases[] = {
+      {{"--cache-dir", given.string()}, given},
+      {{"--data-dir", Data().string()}, Data() / "cache"},
+      {{"--data-dir", Data().string(), "--cache-dir", given.string()}, given},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--headless", "--frames", "1"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    SCOPED_TRACE(c.cache.string());
+    Outcome run = Run(args);
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_NE(run.out.find("cache folder: " + c.cache.string() + "\n"), std::string::npos)
+        << run.out;
+    EXPECT_TRUE(fs::is_directory(c.cache));
+  }
+  EXPECT_FALSE(fs::exists(CacheHome()));
+}
+
+// A player who started the game from the desktop's menu has the log of this launch and of the
+// one before for a bug report; a run given its own data folder keeps its log there. On a
+// session bus whose notification service answers, the windowed game shows notifications there.
+TEST_F(CommandLineTest, TheWindowedGameKeepsALogOfItsLastTwoLaunches) {
+  std::unique_ptr<chainline_test::PrivateSessionBus> bus;
+  std::unique_ptr<chainline_test::FakeNotificationService> service;
+  if (chainline_test::PrivateSessionBus::DaemonInstalled()) {
+    fs::create_directories(folder() / "bus");
+    bus = std::make_unique<chainline_test::PrivateSessionBus>(folder() / "bus");
+    ASSERT_FALSE(bus->Address().empty()) << bus->Problem();
+    service = std::make_unique<chainline_test::FakeNotificationService>(bus->Address());
+    ASSERT_TRUE(service->Ready());
+  }
+  // Mesa's software GL leaks in ways no suppression reaches.
+  const std::string windowed =
+      "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0";
+  const std::string withBus =
+      windowed + (bus ? " DBUS_SESSION_BUS_ADDRESS=" + Quoted(bus->Address()) : "");
+  const fs::path log = StateHome() / "chainline" / "chainline.log";
+  const fs::path previous = StateHome() / "chainline" / "chainline.log.1";
+
+  Outcome first = Run({"--frames", "3"}, withBus);
+  if (first.exit != 0 && first.err.find("no window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL window here: " << first.err;
+  ASSERT_EQ(first.exit, 0) << first.err;
+  EXPECT_NE(first.out.find("log file: " + log.string() + "\n"), std::string::npos) << first.out;
+  const std::string firstLog = ReadAll(log);
+  EXPECT_NE(firstLog.find("[info] Chainline Rush 0.1.0 (windowed): data folder " +
+                          (DataHome() / "chainline").string() + ", cache folder " +
+                          (CacheHome() / "chainline").string()),
+            std::string::npos)
+      << firstLog;
+  if (bus) {
+    EXPECT_NE(firstLog.find(std::string("Notifications: shown on the desktop through ") +
+                            chainline_test::FakeNotificationService::kServerName),
+              std::string::npos)
+        << firstLog;
+  }
+
+  Outcome second = Run({"--frames", "3"}, windowed);
+  ASSERT_EQ(second.exit, 0) << second.err;
+  EXPECT_EQ(ReadAll(previous), firstLog);
+  const std::string secondLog = ReadAll(log);
+  EXPECT_NE(secondLog.find("(windowed): data folder"), std::string::npos) << secondLog;
+  EXPECT_NE(secondLog.find("Notifications: no desktop session bus; they are kept in "
+                           "Notifications.json in the data folder only"),
+            std::string::npos)
+      << secondLog;
+
+  Outcome own = Run({"--frames", "3", "--data-dir", Data().string()}, windowed);
+  ASSERT_EQ(own.exit, 0) << own.err;
+  EXPECT_NE(ReadAll(Data() / "chainline.log").find("(windowed): data folder " + Data().string()),
+            std::string::npos);
+  EXPECT_EQ(ReadAll(previous), firstLog) << "the player's logs were left alone";
 }
 
 // Offline autoplay (no --backend) meets every request refused at once, so one seed gives the same

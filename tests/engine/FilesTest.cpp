@@ -242,21 +242,39 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
-TEST_F(FilesTest, DefaultDataFolderFollowsXdgThenHome) {
+// Data, cache and state each follow their own variable, then fall back below $HOME.
+TEST_F(FilesTest, DefaultFoldersFollowXdgThenHome) {
+  using Folder = fs::path (*)(std::string_view);
+  struct Kind {
+    const char* variable;
+    Folder folder;
+    fs::path underHome;
+  };
+  const Kind kinds[] = {
+      {"XDG_DATA_HOME", files::DefaultDataFolder, "/home/racer/.local/share/somegame"},
+      {"XDG_CACHE_HOME", files::DefaultCacheFolder, "/home/racer/.cache/somegame"},
+      {"XDG_STATE_HOME", files::DefaultStateFolder, "/home/racer/.local/state/somegame"},
+  };
   struct Case {
     const char* xdg;
-    fs::path expected;
+    bool followed;
   };
-  const Case cases[] = {
-      {"/xdg/data", "/xdg/data/somegame"},
-      {"", "/home/racer/.local/share/somegame"},
-      {nullptr, "/home/racer/.local/share/somegame"},
-      {"relative/data", "/home/racer/.local/share/somegame"},
-  };
+  const Case cases[] = {{"/xdg/here", true}, {"", false}, {nullptr, false}, {"relative/x", false}};
   ScopedEnv home("HOME", "/home/racer");
-  for (const Case& c : cases) {
-    ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    EXPECT_EQ(files::DefaultDataFolder("somegame"), c.expected) << (c.xdg ? c.xdg : "(unset)");
+  // Another kind's variable never moves a folder.
+  ScopedEnv data("XDG_DATA_HOME", nullptr), cache("XDG_CACHE_HOME", nullptr),
+      state("XDG_STATE_HOME", nullptr);
+  for (const Kind& k : kinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(k.variable) + "=" + (c.xdg ? c.xdg : "(unset)"));
+      ScopedEnv xdg(k.variable, c.xdg);
+      EXPECT_EQ(k.folder("somegame"), c.followed ? "/xdg/here/somegame" : k.underHome);
+      for (const Kind& other : kinds) {
+        if (other.folder != k.folder) {
+          EXPECT_EQ(other.folder("somegame"), other.underHome);
+        }
+      }
+    }
   }
 }
 

@@ -65,6 +65,8 @@ class GameTest : public ::testing::Test {
 
   engine::Runtime& rt() { return *runtime_; }
   const std::filesystem::path& data() const { return data_; }
+  // The house-ad media cache, "cache" inside the data folder unless a test says otherwise.
+  const std::filesystem::path& cache() const { return runtime_->application().CachePath(); }
 
  private:
   std::unique_ptr<engine::Runtime> runtime_;

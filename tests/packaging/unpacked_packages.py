@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Builds the two Debian packages from a build tree, unpacks them into a temporary root as dpkg
 would, and runs what they hold from there: the game's --version and a headless autoplay race, the
-backend answering its probe, and the desktop files through their validators."""
+backend answering its probe, the game's folders where Linux keeps them, and the desktop files
+through their validators."""
 import argparse
 import glob
 import os
@@ -31,6 +32,45 @@ def png_size(path):
     return struct.unpack(">II", head[16:24]) if head[:8] == b"\x89PNG\r\n\x1a\n" else None
 
 
+def check_xdg_folders(game, env, tmp):
+    """The installed game, run as a player runs it, keeps its save in the XDG data folder, its
+    media cache in the cache folder (moving what an earlier version left in the data folder) and,
+    windowed, its log in the state folder."""
+    homes = {v: os.path.join(tmp, v.lower()) for v in ("XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME")}
+    player = dict(env, HOME=os.path.join(tmp, "home"), **homes)
+    for v in ("DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"):
+        player.pop(v, None)
+    data = os.path.join(homes["XDG_DATA_HOME"], "chainline")
+    cache = os.path.join(homes["XDG_CACHE_HOME"], "chainline")
+    state = os.path.join(homes["XDG_STATE_HOME"], "chainline")
+    os.makedirs(os.path.join(data, "2001"))
+    with open(os.path.join(data, "2001", "icon.png"), "w") as f:
+        f.write("an icon an earlier version cached")
+
+    headless = run([game, "--headless", "--frames", "2"], env=player)
+    check(headless.returncode == 0 and os.path.isfile(os.path.join(data, "SavedGame.json")),
+          "the unpacked game saves in $XDG_DATA_HOME/chainline" +
+          ("" if headless.returncode == 0 else f" (exit {headless.returncode}: {headless.stderr[-2000:]})"))
+    check(os.path.isfile(os.path.join(cache, "2001", "icon.png")) and
+          not os.path.exists(os.path.join(data, "2001")),
+          "the media cache moved to $XDG_CACHE_HOME/chainline")
+    check(not os.path.exists(state) and not os.path.exists(player["HOME"]),
+          "headless, no log file and nothing under $HOME")
+
+    # Mesa's software GL leaks in ways no suppression reaches (sanitizer builds).
+    shown = dict(player, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
+                 ASAN_OPTIONS="detect_leaks=0")
+    windowed = run([game, "--frames", "3"], env=shown)
+    if windowed.returncode != 0 and "no window" in windowed.stderr:
+        print("skip the windowed log: no OpenGL window here: " + windowed.stderr.strip())
+        return
+    log = os.path.join(state, "chainline.log")
+    text = open(log).read() if os.path.isfile(log) else ""
+    check(windowed.returncode == 0 and "(windowed): data folder " + data in text,
+          "the windowed game keeps its log in $XDG_STATE_HOME/chainline" +
+          ("" if windowed.returncode == 0 else f" (exit {windowed.returncode}: {windowed.stderr[-2000:]})"))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", required=True)
@@ -51,6 +91,8 @@ def main():
             check(run(["dpkg-deb", "-x", deb, root]).returncode == 0, f"{name} unpacks")
             fields = run(["dpkg-deb", "-f", deb, "Depends"]).stdout
             check("libc6" in fields, f"{name} declares its library dependencies")
+            if name == "chainline":
+                check("libnotify4" in fields, "chainline depends on libnotify4 (desktop notifications)")
         game = os.path.join(root, "usr/bin/chainline")
         env = dict(os.environ)
         for v in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"):
@@ -66,6 +108,8 @@ def main():
                                                  race.stdout, re.M) is not None,
               "the unpacked game plays a race from its own share/chainline" +
               ("" if race.returncode == 0 else f" (exit {race.returncode}: {race.stderr[-2000:]})"))
+
+        check_xdg_folders(game, env, tmp)
 
         backend = os.path.join(root, "usr/bin/chainline-backend")
         server = subprocess.Popen([backend, "serve", "--db", os.path.join(tmp, "backend.db")],

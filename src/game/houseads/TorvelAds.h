@@ -132,7 +132,7 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   // without decoding it; the error names the file.
   static engine::Status CheckPictureSize(const std::filesystem::path& file,
                                          const std::string& name = {});
-  // The persistent data folder joined with the link.
+  // The application's cache folder joined with the link.
   std::filesystem::path LocalPath(std::string_view link) const;
   std::string DownloadAddress(std::string_view link) const;
   // Fetches one file of the format's request `request` (0: its latest); a request that has
@@ -146,8 +146,10 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   static bool FileExists(const std::filesystem::path& path);
   // Fresh: written less than 168 hours ago, by the last write time; a future time is stale.
   static bool IsCachedFileFresh(const std::filesystem::path& path);
-  // Deletes the numeric folders of the data folder whose project is not in `projects`.
+  // Deletes the numeric folders of the cache folder whose project is not in `projects`.
   void CleanExtraAds();
+  // Whether a folder of that name holds an advertised project's media: a decimal 32-bit number.
+  static bool IsMediaFolderName(std::string_view name);
   // The bytes of every file in the media folders, temporary ones included.
   std::size_t CacheBytes() const;
   // What downloads may still write: the cache's cap less its size, and the free space less the

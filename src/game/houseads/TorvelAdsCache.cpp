@@ -1,4 +1,4 @@
-// The media cache: one folder per advertised project in the data folder, files fetched through
+// The media cache: one folder per advertised project in the cache folder, files fetched through
 // the web layer and counted per request of a format. Downloads stay within the launch's byte
 // budget, the cache's cap and the free space kept for the save; a body joins the cache only
 // once it has shown it decodes, and a file is never fetched twice at once.
@@ -44,19 +44,20 @@ bool PlainFileName(std::string_view name) {
   return true;
 }
 
-std::optional<int> FolderNumber(const std::string& name) {
+std::optional<int> FolderNumber(std::string_view name) {
+  if (name.empty()) return std::nullopt;
   int value = 0;
   const char* end = name.data() + name.size();
   auto [stop, error] = std::from_chars(name.data(), end, value);
-  if (name.empty() || error != std::errc() || stop != end) return std::nullopt;
+  if (error != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 
-// The media folders: the numeric folders directly inside the data folder.
-std::vector<fs::path> MediaFolders(const fs::path& data) {
+// The media folders: the numeric folders directly inside the cache folder.
+std::vector<fs::path> MediaFolders(const fs::path& cache) {
   std::vector<fs::path> folders;
   std::error_code ec;
-  for (const fs::directory_entry& item : fs::directory_iterator(data, ec)) {
+  for (const fs::directory_entry& item : fs::directory_iterator(cache, ec)) {
     std::error_code kind;
     if (fs::is_directory(item.symlink_status(kind)) &&
         FolderNumber(item.path().filename().string()))
@@ -109,6 +110,10 @@ engine::Status TorvelAds::CheckPictureSize(const fs::path& file, const std::stri
   return engine::Ok();
 }
 
+bool TorvelAds::IsMediaFolderName(std::string_view name) {
+  return FolderNumber(name).has_value();
+}
+
 bool TorvelAds::IsUsableLink(int project, std::string_view link) {
   if (project <= 0) return false;
   const std::size_t slash = link.find('/');
@@ -117,7 +122,7 @@ bool TorvelAds::IsUsableLink(int project, std::string_view link) {
 }
 
 fs::path TorvelAds::LocalPath(std::string_view link) const {
-  return runtime().application().PersistentDataPath() / fs::path(std::string(link));
+  return runtime().application().CachePath() / fs::path(std::string(link));
 }
 
 std::string TorvelAds::DownloadAddress(std::string_view link) const {
@@ -209,7 +214,7 @@ engine::web::WebCall TorvelAds::FetchFile(const std::string& address, const std:
     }
     return {};
   }
-  const fs::path folder = runtime().application().PersistentDataPath() / std::to_string(project);
+  const fs::path folder = runtime().application().CachePath() / std::to_string(project);
   if (!engine::files::CreateDirectories(folder)) {
     why = "cannot create " + folder.string();
     return {};
@@ -219,7 +224,7 @@ engine::web::WebCall TorvelAds::FetchFile(const std::string& address, const std:
   download.limits.timeoutSeconds = kDownloadTimeoutSeconds;  // a video on a slow line
   download.budgets = {launch_budget_, room_};
   const std::string name =
-      fs::relative(localPath, runtime().application().PersistentDataPath()).generic_string();
+      fs::relative(localPath, runtime().application().CachePath()).generic_string();
   download.check = [picture, name](const fs::path& body) {
     return picture ? CheckPicture(body, name) : CheckVideo(body, name);
   };
@@ -258,9 +263,8 @@ void TorvelAds::RecordFailure(const std::string& localPath,
   if (file.failures == settings.DownloadTries)
     SharedUtils::ShowWarning_Sylvex(
         "House ads: " +
-        fs::relative(localPath, runtime().application().PersistentDataPath()).generic_string() +
-        " failed " + std::to_string(file.failures) +
-        " times; it is not fetched again before the next launch");
+        fs::relative(localPath, runtime().application().CachePath()).generic_string() + " failed " +
+        std::to_string(file.failures) + " times; it is not fetched again before the next launch");
 }
 
 bool TorvelAds::GivenUp(const std::string& localPath) const {
@@ -313,7 +317,7 @@ bool TorvelAds::IsCurrentRequest(AdTypes adType, std::uint64_t request) const {
 
 void TorvelAds::CleanExtraAds() {
   std::vector<fs::path> stale;
-  for (const fs::path& folder : MediaFolders(runtime().application().PersistentDataPath())) {
+  for (const fs::path& folder : MediaFolders(runtime().application().CachePath())) {
     const std::optional<int> project = FolderNumber(folder.filename().string());
     if (std::find(projects.begin(), projects.end(), *project) == projects.end())
       stale.push_back(folder);
@@ -329,7 +333,7 @@ void TorvelAds::CleanExtraAds() {
 
 std::size_t TorvelAds::CacheBytes() const {
   std::size_t bytes = 0;
-  for (const fs::path& folder : MediaFolders(runtime().application().PersistentDataPath())) {
+  for (const fs::path& folder : MediaFolders(runtime().application().CachePath())) {
     std::error_code ec;
     for (const fs::directory_entry& item : fs::directory_iterator(folder, ec)) {
       std::error_code size;
@@ -345,7 +349,7 @@ std::size_t TorvelAds::RoomForMedia() const {
   const std::size_t reserve = settings.FreeSpaceReserveBytes();
   const std::size_t used = CacheBytes();
   std::error_code ec;
-  const fs::space_info space = fs::space(runtime().application().PersistentDataPath(), ec);
+  const fs::space_info space = fs::space(runtime().application().CachePath(), ec);
   const std::size_t free = ec ? 0 : static_cast<std::size_t>(space.available);
   const std::size_t underCap = used < cap ? cap - used : 0;
   const std::size_t aboveReserve = free > reserve ? free - reserve : 0;
@@ -368,7 +372,7 @@ void TorvelAds::StartDownloadBudget() {
 // downloading yet when it runs.
 void TorvelAds::RemoveLeftoverTempFiles() {
   int removed = 0;
-  for (const fs::path& folder : MediaFolders(runtime().application().PersistentDataPath()))
+  for (const fs::path& folder : MediaFolders(runtime().application().CachePath()))
     removed += engine::files::RemoveLeftoverTempFiles(folder);
   if (removed > 0)
     SharedUtils::ShowMessage_Sylvex("House ads: removed " + std::to_string(removed) +

@@ -339,8 +339,7 @@ void TorvelAds::DiscardBrokenVideo(const std::string& file) {
   engine::files::Remove(file);
   SharedUtils::ShowWarning_Sylvex(
       "House ads: " +
-      std::filesystem::relative(file, runtime().application().PersistentDataPath())
-          .generic_string() +
+      std::filesystem::relative(file, runtime().application().CachePath()).generic_string() +
       " does not play; removed from the cache");
   for (AdTypes type : {AdTypes::VIDEO, AdTypes::INTERSTITIALVIDEO, AdTypes::NATIVEVIDEO})
     if (Prepared(type).videoFile == file && IsReady(type)) RequestFormat(type);

@@ -1,5 +1,6 @@
 #include "kits/native/DesktopNotifications.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <utility>
@@ -14,12 +15,6 @@ namespace kits::native {
 namespace {
 
 using engine::Json;
-
-std::int64_t NowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
 
 Json EntryJson(const DesktopNotifications::Entry& e) {
   const LocalNotification& n = e.notification;
@@ -42,10 +37,89 @@ DesktopNotifications::Entry EntryFrom(const Json& j) {
 
 }  // namespace
 
+double DesktopNotifications::SystemSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 DesktopNotifications::DesktopNotifications(const std::filesystem::path& dataFolder,
-                                           std::string productName)
-    : file_(dataFolder / kFileName), product_(std::move(productName)) {
+                                           std::string productName, WallClock now)
+    : file_(dataFolder / kFileName), product_(std::move(productName)), now_(std::move(now)) {
   Load();
+}
+
+DesktopNotifications::~DesktopNotifications() {
+  if (hooks_) hooks_->Remove(hook_);
+}
+
+void DesktopNotifications::StartDelivery(engine::FrameHooks& hooks,
+                                         std::unique_ptr<NotificationDelivery> delivery) {
+  StopDelivery();
+  if (!delivery) return;
+  delivery_ = std::move(delivery);
+  hooks_ = &hooks;
+  hook_ = hooks.Add(engine::FrameHooks::Phase::Late, [this] { DeliverDue(now_()); });
+  const double now = now_();
+  for (const Entry& e : scheduled_) PlanDelivery(e, now);
+}
+
+void DesktopNotifications::StopDelivery() {
+  if (hooks_) hooks_->Remove(hook_);
+  hooks_ = nullptr;
+  delivery_.reset();
+  due_.clear();
+}
+
+std::optional<double> DesktopNotifications::NextDue(const Entry& entry, double after) {
+  const double interval = entry.notification.delaySeconds;
+  if (!std::isfinite(interval) || interval <= 0) return std::nullopt;  // a hand-edited file
+  const double start = static_cast<double>(entry.scheduledAt);
+  if (start + interval > after) return start + interval;
+  if (!entry.notification.repeats) return std::nullopt;
+  // Repeats missed while the game was not running (or the machine slept) are not made up.
+  double due = start + (std::floor((after - start) / interval) + 1) * interval;
+  while (due <= after) due += interval;
+  return due;
+}
+
+void DesktopNotifications::PlanDelivery(const Entry& entry, double after) {
+  const std::string& id = entry.notification.id;
+  if (auto due = NextDue(entry, after))
+    due_.insert_or_assign(id, *due);
+  else if (auto at = due_.find(id); at != due_.end())
+    due_.erase(at);
+}
+
+void DesktopNotifications::DeliverDue(double now) {
+  // Shown only as far as the player allowed them; a due one is passed over otherwise.
+  const bool allowed = permission_ == NotificationPermission::Authorized ||
+                       permission_ == NotificationPermission::Provisional;
+  for (auto at = due_.begin(); delivery_ && at != due_.end();) {
+    if (at->second > now) {
+      ++at;
+      continue;
+    }
+    auto entry = std::find_if(scheduled_.begin(), scheduled_.end(),
+                              [&](const Entry& e) { return e.notification.id == at->first; });
+    if (entry == scheduled_.end()) {
+      at = due_.erase(at);
+      continue;
+    }
+    if (allowed) {
+      if (auto shown = delivery_->Show(entry->notification); !shown) {
+        engine::Log::Info("Notifications: the desktop did not show \"" + at->first + "\" (" +
+                          shown.message() + "); notifications are kept in " + file_.string() +
+                          " only from now on");
+        StopDelivery();
+        return;
+      }
+    }
+    if (auto next = NextDue(*entry, now)) {
+      at->second = *next;
+      ++at;
+    } else {
+      at = due_.erase(at);
+    }
+  }
 }
 
 void DesktopNotifications::Load() {
@@ -125,12 +199,16 @@ void DesktopNotifications::Schedule(LocalNotification notification, Scheduled do
   }
   std::vector<Entry> scheduled = scheduled_;
   std::erase_if(scheduled, [&](const Entry& e) { return e.notification.id == notification.id; });
-  scheduled.push_back({std::move(notification), NowSeconds()});
+  const double now = now_();
+  const double interval = notification.delaySeconds;
+  scheduled.push_back({std::move(notification), static_cast<std::int64_t>(std::floor(now))});
   if (auto saved = Save(permission_, scheduled); !saved) {
     finish(saved);
     return;
   }
   scheduled_ = std::move(scheduled);
+  // The file keeps whole seconds; this run knows the moment exactly.
+  if (delivery_) due_.insert_or_assign(scheduled_.back().notification.id, now + interval);
   finish(engine::Ok());
 }
 
@@ -142,6 +220,7 @@ void DesktopNotifications::Cancel(std::string_view id) {
     engine::Log::Warning("Notifications: cancelling \"" + std::string(id) +
                          "\" is not stored: " + saved.message());
   scheduled_ = std::move(kept);
+  if (auto at = due_.find(id); at != due_.end()) due_.erase(at);
 }
 
 void DesktopNotifications::CancelAll() {
@@ -149,6 +228,7 @@ void DesktopNotifications::CancelAll() {
   if (auto saved = Save(permission_, {}); !saved)
     engine::Log::Warning("Notifications: cancelling all is not stored: " + saved.message());
   scheduled_.clear();
+  due_.clear();
 }
 
 }  // namespace kits::native

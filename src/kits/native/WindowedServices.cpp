@@ -10,14 +10,16 @@
 
 namespace kits::native {
 
-void ProvideWindowedServices(engine::Runtime& runtime) {
+void ProvideWindowedServices(engine::Runtime& runtime,
+                             std::unique_ptr<NotificationDelivery> delivery) {
   auto& services = runtime.services();
   services.Provide<NativeDialogs>(std::make_unique<WindowedDialogs>(runtime));
   services.Provide<ShareSheet>(std::make_unique<WindowedShareSheet>(runtime));
   services.Provide<ReviewPrompt>(std::make_unique<WindowedReviewPrompt>(runtime));
   const auto& app = runtime.application();
-  services.Provide<Notifications>(std::make_unique<DesktopNotifications>(
+  auto& notifications = services.Provide<Notifications>(std::make_unique<DesktopNotifications>(
       app.PersistentDataPath(), std::string(app.ProductName())));
+  if (delivery) notifications.StartDelivery(runtime.hooks(), std::move(delivery));
 }
 
 }  // namespace kits::native

@@ -3,10 +3,16 @@
 // opens the window provides them; headless runs and tests keep the scripted defaults.
 #pragma once
 
+#include <memory>
+
 #include "engine/Runtime.h"
+#include "kits/native/NotificationDelivery.h"
 
 namespace kits::native {
 
-void ProvideWindowedServices(engine::Runtime& runtime);
+// With a delivery (the desktop's notification service), the stored notifications that come due
+// while the game runs are shown through it as well.
+void ProvideWindowedServices(engine::Runtime& runtime,
+                             std::unique_ptr<NotificationDelivery> delivery = nullptr);
 
 }  // namespace kits::native

@@ -1,6 +1,7 @@
 // The embedding program gives the runtime its facts and folders; the engine supplies none.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,21 @@ TEST_F(RuntimeOptionsTest, TheApplicationReportsWhatItWasGiven) {
   EXPECT_EQ(runtime.application().Version(), "2.3.4");
   EXPECT_EQ(runtime.application().PersistentDataPath(), folder() / "data");
   EXPECT_EQ(runtime.resources().Root(), folder() / "assets");
+}
+
+// A run given only its data folder keeps its cache inside it; one given a cache folder uses it.
+// Either is made when missing.
+TEST_F(RuntimeOptionsTest, TheCacheFolderIsTheOneGivenElseInsideTheDataFolder) {
+  {
+    Runtime runtime(Options());
+    EXPECT_EQ(runtime.application().CachePath(), folder() / "data" / "cache");
+    EXPECT_TRUE(std::filesystem::is_directory(folder() / "data" / "cache"));
+  }
+  RuntimeOptions options = Options();
+  options.cacheDir = folder() / "elsewhere" / "cache";
+  Runtime runtime(std::move(options));
+  EXPECT_EQ(runtime.application().CachePath(), folder() / "elsewhere" / "cache");
+  EXPECT_TRUE(std::filesystem::is_directory(folder() / "elsewhere" / "cache"));
 }
 
 TEST_F(RuntimeOptionsTest, AMissingFolderIsRefusedByName) {

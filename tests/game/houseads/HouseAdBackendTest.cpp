@@ -64,7 +64,7 @@ class HouseAdBackendTest : public HouseAdTest {
   }
   std::map<fs::path, fs::file_time_type> CacheTimes() const {
     std::map<fs::path, fs::file_time_type> times;
-    for (const auto& item : fs::recursive_directory_iterator(data()))
+    for (const auto& item : fs::recursive_directory_iterator(cache()))
       if (item.is_regular_file() && item.path().extension() != ".json")
         times[item.path()] = item.last_write_time();
     return times;
@@ -94,12 +94,12 @@ TEST_F(HouseAdBackendTest, EveryFormatBecomesReadyWithTheServedMedia) {
     for (const std::string& file : {prepared.iconFile, prepared.pictureFile}) {
       if (file.empty()) continue;
       EXPECT_TRUE(engine::LoadTexture(file)) << file;
-      const fs::path relative = fs::relative(file, data());
+      const fs::path relative = fs::relative(file, cache());
       EXPECT_EQ(fs::file_size(file), fs::file_size(media_ / relative)) << file;
     }
     if (!prepared.videoFile.empty()) {
       EXPECT_EQ(fs::file_size(prepared.videoFile),
-                fs::file_size(media_ / fs::relative(prepared.videoFile, data())));
+                fs::file_size(media_ / fs::relative(prepared.videoFile, cache())));
     }
   }
   EXPECT_TRUE(log.Contains("Pallant: Ads download Complete."));

@@ -51,7 +51,7 @@ TEST_F(HouseAdCacheTest, AFreshAndADownloadedFileAreReadyOneSecondAfterTheWrite)
   ads.RequestInterstitialAd();
   EXPECT_FALSE(ads.isInterstitialAdReady);
 
-  const fs::path still = data() / "2001" / "still-1.png";
+  const fs::path still = cache() / "2001" / "still-1.png";
   ASSERT_TRUE(RunFramesUntil([&] { return fs::exists(still); }));
   rt().RunRealSeconds(0.9);
   EXPECT_FALSE(ads.isInterstitialAdReady);
@@ -59,7 +59,7 @@ TEST_F(HouseAdCacheTest, AFreshAndADownloadedFileAreReadyOneSecondAfterTheWrite)
   EXPECT_TRUE(ads.isInterstitialAdReady);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Pallant: Ads download Complete."));
   EXPECT_EQ(ads.Prepared(AdTypes::INTERSTITIAL).pictureFile, still.string());
-  EXPECT_EQ(ads.Prepared(AdTypes::INTERSTITIAL).iconFile, (data() / "2001/icon.png").string());
+  EXPECT_EQ(ads.Prepared(AdTypes::INTERSTITIAL).iconFile, (cache() / "2001/icon.png").string());
   EXPECT_EQ(FileText(still), PngBytes(4, 3));
 }
 
@@ -105,11 +105,11 @@ TEST_F(HouseAdCacheTest, FailedDownloadsLeaveTheFormatNotReady) {
       ads.RequestVideoAd();
     rt().RunRealSeconds(3);
     EXPECT_FALSE(ads.IsReady(c.format));
-    EXPECT_FALSE(fs::exists(data() / c.link));
+    EXPECT_FALSE(fs::exists(cache() / c.link));
     EXPECT_TRUE(log.Contains("Pallant: Ads download Failed."));
     EXPECT_TRUE(log.Contains(c.logged));
     EXPECT_FALSE(log.Contains("Ads download Complete."));
-    EXPECT_TRUE(fs::is_empty(data() / "2001"));  // no temporary file left either
+    EXPECT_TRUE(fs::is_empty(cache() / "2001"));  // no temporary file left either
   }
 }
 
@@ -172,26 +172,26 @@ TEST_F(HouseAdCacheTest, HostileLinksAreNeverFetchedNorRead) {
                          AdTypes::VIDEO, AdTypes::INTERSTITIALVIDEO, AdTypes::NATIVEVIDEO})
     EXPECT_FALSE(ads.IsReady(format));
   EXPECT_EQ(FileText(data() / "SavedGame.json"), "progress");
-  EXPECT_FALSE(fs::exists(data() / "2001"));
+  EXPECT_FALSE(fs::exists(cache() / "2001"));
 }
 
 TEST_F(HouseAdCacheTest, CleanUpDeletesNumericFoldersOfUnlistedProjectsOnly) {
-  for (const char* folder : {"17", "42", "logs", "7x"}) fs::create_directories(data() / folder);
+  for (const char* folder : {"17", "42", "logs", "7x"}) fs::create_directories(cache() / folder);
   WriteCached("42/icon.png", PngBytes());
-  ASSERT_TRUE(engine::files::WriteAtomically(data() / "99", "a file"));
+  ASSERT_TRUE(engine::files::WriteAtomically(cache() / "99", "a file"));
   TorvelAds& ads = MakeSystem();
   ads.projects = {42};
   ads.CleanExtraAds();
-  EXPECT_FALSE(fs::exists(data() / "17"));
-  EXPECT_TRUE(fs::exists(data() / "42" / "icon.png"));
-  EXPECT_TRUE(fs::exists(data() / "logs"));
-  EXPECT_TRUE(fs::exists(data() / "7x"));
-  EXPECT_TRUE(fs::exists(data() / "99"));
+  EXPECT_FALSE(fs::exists(cache() / "17"));
+  EXPECT_TRUE(fs::exists(cache() / "42" / "icon.png"));
+  EXPECT_TRUE(fs::exists(cache() / "logs"));
+  EXPECT_TRUE(fs::exists(cache() / "7x"));
+  EXPECT_TRUE(fs::exists(cache() / "99"));
 
   ads.projects.clear();
   ads.CleanExtraAds();
-  EXPECT_FALSE(fs::exists(data() / "42"));
-  EXPECT_TRUE(fs::exists(data() / "logs"));
+  EXPECT_FALSE(fs::exists(cache() / "42"));
+  EXPECT_TRUE(fs::exists(cache() / "logs"));
 }
 
 // The still interstitial and the native format share the picture counter, yet a ready format
@@ -349,7 +349,7 @@ TEST_F(HouseAdCacheTest, DownloadsKeepTheCacheUnderItsCapAndTheReserveFree) {
   ads.RequestIconAd();
   rt().RunRealSeconds(2);
   EXPECT_FALSE(ads.isIconAdReady);
-  EXPECT_FALSE(fs::exists(data() / "2001" / "icon.png"));
+  EXPECT_FALSE(fs::exists(cache() / "2001" / "icon.png"));
   EXPECT_LE(ads.CacheBytes(), 1024u * 1024u);
   EXPECT_TRUE(log.Contains("the cache cap of 1 MiB with 16 MiB kept free on the disk is used up"));
 
@@ -369,15 +369,15 @@ TEST_F(HouseAdCacheTest, DownloadsKeepTheCacheUnderItsCapAndTheReserveFree) {
 // What a killed download left behind goes at the next start; the cache itself stays.
 TEST_F(HouseAdCacheTest, LeftoverTemporaryFilesAreRemovedAtStart) {
   WriteCached("2001/icon.png", PngBytes());
-  fs::create_directories(data() / "2002");
+  fs::create_directories(cache() / "2002");
   for (const char* leftover :
        {"2001/.icon.png.Ab12Cd", "2001/.video.mp4.x9Y8z7", "2002/.a.png.000000"})
-    ASSERT_TRUE(engine::files::WriteAtomically(data() / leftover, "part"));
+    ASSERT_TRUE(engine::files::WriteAtomically(cache() / leftover, "part"));
   ASSERT_TRUE(engine::files::WriteAtomically(data() / ".SavedGame.json.Ab12Cd", "other writer"));
   MakeSystem();
-  EXPECT_TRUE(fs::exists(data() / "2001" / "icon.png"));
-  EXPECT_TRUE(fs::is_empty(data() / "2002"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(data() / "2001"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::exists(cache() / "2001" / "icon.png"));
+  EXPECT_TRUE(fs::is_empty(cache() / "2002"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(cache() / "2001"), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::exists(data() / ".SavedGame.json.Ab12Cd")) << "not the cache's";
 }
 
@@ -400,17 +400,17 @@ TEST_F(HouseAdCacheTest, AVideoJoinsTheCacheOnlyWhenItsFirstPictureDecodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Restart();
-    fs::remove_all(data() / "2001");
+    fs::remove_all(cache() / "2001");
     ASSERT_FALSE(c.body.empty());
     ScriptMedia("2001/video.mp4", c.body);
     TorvelAds& ads = Catalogue({2001});
     ads.RequestVideoAd();
     rt().RunRealSeconds(2);
     EXPECT_EQ(ads.isVideoAdReady, c.cached);
-    EXPECT_EQ(fs::exists(data() / "2001" / "video.mp4"), c.cached);
+    EXPECT_EQ(fs::exists(cache() / "2001" / "video.mp4"), c.cached);
     EXPECT_EQ(log.Contains("Ads download Failed.2001/video.mp4 is not a playable video"),
               !c.cached);
-    EXPECT_EQ(std::distance(fs::directory_iterator(data() / "2001"), fs::directory_iterator()),
+    EXPECT_EQ(std::distance(fs::directory_iterator(cache() / "2001"), fs::directory_iterator()),
               c.cached ? 1 : 0);
   }
 }
@@ -423,7 +423,7 @@ TEST_F(HouseAdCacheTest, APictureLargerThanTheLimitIsRefusedUndecoded) {
   rt().RunRealSeconds(2);
   EXPECT_FALSE(ads.isIconAdReady);
   EXPECT_TRUE(log.Contains("2001/icon.png is a picture of 4097 x 1 pixels, larger than 4096"));
-  EXPECT_FALSE(fs::exists(data() / "2001" / "icon.png"));
+  EXPECT_FALSE(fs::exists(cache() / "2001" / "icon.png"));
 }
 
 }  // namespace

@@ -136,8 +136,8 @@ TEST_F(HouseAdCatalogueTest, RefusalsEndTheExchanges) {
 
 TEST_F(HouseAdCatalogueTest, AnEmptyListStillAsksAndEndsInitialisedWithNothing) {
   ScriptCatalogue(ProjectList({}), R"({"Data": []})");
-  std::filesystem::create_directories(data() / "17");
-  std::filesystem::create_directories(data() / "logs");
+  std::filesystem::create_directories(cache() / "17");
+  std::filesystem::create_directories(cache() / "logs");
   int raised = 0;
   engine::Connection c = TorvelAds::OnAdsInitialized().Add([&] { ++raised; });
   TorvelAds& ads = Configure();
@@ -152,8 +152,8 @@ TEST_F(HouseAdCatalogueTest, AnEmptyListStillAsksAndEndsInitialisedWithNothing) 
   EXPECT_TRUE(ads.adData.empty());
   EXPECT_TRUE(log.Contains("Pallant: No Ids Fetched. Please check the server"));
   EXPECT_EQ(raised, 0);
-  EXPECT_FALSE(std::filesystem::exists(data() / "17"));
-  EXPECT_TRUE(std::filesystem::exists(data() / "logs"));
+  EXPECT_FALSE(std::filesystem::exists(cache() / "17"));
+  EXPECT_TRUE(std::filesystem::exists(cache() / "logs"));
   EXPECT_EQ(Sent().size(), 2u);  // no format was requested
 }
 

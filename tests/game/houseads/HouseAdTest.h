@@ -158,7 +158,7 @@ class HouseAdTest : public GameTest {
 
   // Writes a cache file `hoursOld` hours before now.
   void WriteCached(const std::string& link, const std::string& content, double hoursOld = 0) {
-    const std::filesystem::path file = data() / link;
+    const std::filesystem::path file = cache() / link;
     std::filesystem::create_directories(file.parent_path());
     ASSERT_TRUE(engine::files::WriteAtomically(file, content));
     const auto age = std::chrono::duration_cast<std::filesystem::file_time_type::duration>(

@@ -77,8 +77,8 @@ TEST_F(HouseAdWrapperTest, AReadyInterstitialThatCannotBeBuiltIsNotReportedShown
 TEST_F(HouseAdWrapperTest, AReadyHouseInterstitialIsShownWhenItsViewIsBuilt) {
   const std::string picture = chainline_test::PngBytes(8, 6);
   for (const char* link : {"2001/icon.png", "2001/still-1.png"}) {
-    std::filesystem::create_directories(data() / "2001");
-    ASSERT_TRUE(engine::files::WriteAtomically(data() / link, picture));
+    std::filesystem::create_directories(cache() / "2001");
+    ASSERT_TRUE(engine::files::WriteAtomically(cache() / link, picture));
   }
   web().Script(kProjectsUrl,
                engine::web::ScriptedReply::Text("{\"Data\": [{\"Id\": 2001}]}\n{\"Data\": []}"));
