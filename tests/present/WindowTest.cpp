@@ -100,6 +100,12 @@ class WindowTest : public TempFolderTest {
       for (const auto& e : line->elements)
         if (e.path.ends_with("/AcceptButton") || e.path.ends_with("Panel/Allow")) top = &e;
       const std::string path = top->path;
+      if (path.ends_with("/AcceptButton")) {
+        // The focus starts on the answer that consents to nothing: shown by the run's first key,
+        // or at once when the keyboard answered the question before.
+        if (answered == 0) ASSERT_TRUE(game_.Key("Tab"));
+        EXPECT_TRUE(FocusShowsOn("/CloseButton"));
+      }
       ASSERT_TRUE(TabTo(path)) << "Tab never reached " << path;
       ASSERT_TRUE(game_.Key("Return"));
       ASSERT_TRUE(game_.Dump().WaitFor([&](const DumpLine& l) { return !l.Find(path); }, 20s))

@@ -1,6 +1,6 @@
 // Marks the button the keyboard's focus starts on when its screen or dialogue comes up: the safe
-// answer of a question that cannot be undone, an advert's close. Without one the focus starts on
-// the first button in drawing order.
+// answer of a question (one that cannot be undone, or one that would give consent), an advert's
+// close. Without one the focus starts on the first button in drawing order.
 #pragma once
 
 #include "engine/Component.h"
