@@ -152,10 +152,14 @@ void FocusNavigator::Follow(const std::vector<UiElement>& elements) {
     Remember();
     piece_ = piece;
     focus_ = Recalled(piece);
+    chosen_ = focus_.Get() != nullptr;
   }
-  if (FocusedIndex(elements) >= 0) return;
+  // Where it starts follows the screen until the player moves it: a close button that shows
+  // late still takes the focus.
+  if (FocusedIndex(elements) >= 0 && chosen_) return;
   const int first = Default(elements);
   focus_ = first >= 0 ? WidgetOf(elements[static_cast<std::size_t>(first)]) : nullptr;
+  chosen_ = false;
 }
 
 int FocusNavigator::Default(const std::vector<UiElement>& elements) const {
@@ -190,6 +194,7 @@ void FocusNavigator::Act(const std::vector<UiElement>& elements, MenuAction acti
     case MenuAction::Previous: {
       const int step = action == MenuAction::Next ? 1 : count - 1;
       focus_ = WidgetOf(elements[static_cast<std::size_t>(scope_.widgets[(k + step) % count])]);
+      chosen_ = true;
       return;
     }
     case MenuAction::Submit:
@@ -209,6 +214,7 @@ void FocusNavigator::Act(const std::vector<UiElement>& elements, MenuAction acti
       for (int i : scope_.widgets) rects_.push_back(elements[static_cast<std::size_t>(i)].rect);
       if (auto next = Neighbour(rects_, static_cast<std::size_t>(k), action))
         focus_ = WidgetOf(elements[static_cast<std::size_t>(scope_.widgets[*next])]);
+      chosen_ = true;
       return;
     }
   }

@@ -13,8 +13,9 @@
 // drawing order (round the end); Left and Right move a focused slider a tenth of its range; Submit
 // presses the focused button (Button::Press, what a click does). The focus shows only once a key
 // asks for it: the first key shows where it is without acting, and a press of the pointer hides
-// it again. It starts on the screen's FirstFocus button, else its first one, and a screen shown
-// again gets back the focus it had.
+// it again. It starts on the screen's FirstFocus button, else its first one (and follows the
+// FirstFocus that shows later until the player moves it), and a screen shown again gets back the
+// focus it had.
 #pragma once
 
 #include <optional>
@@ -80,6 +81,7 @@ class FocusNavigator {
   Ref<Selectable> focus_;
   Ref<Selectable> drawn_;  // the widget marked focused for the renderer
   bool shown_ = false;
+  bool chosen_ = false;  // the player moved the focus on this screen, or it was given back
   std::vector<Memory> memory_;
 };
 

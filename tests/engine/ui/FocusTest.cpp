@@ -174,6 +174,27 @@ TEST_F(FocusTest, TheTopMostDialogueOwnsTheFocusAndGivesItBack) {
   EXPECT_EQ(Focused(), "F") << "the screen gets back the focus it had";
 }
 
+// A marked button that shows after its dialogue (an advert's close) takes the focus if the player
+// has not moved it; once moved, the focus stays where the player put it.
+TEST_F(FocusTest, AFirstFocusThatShowsLateTakesTheFocusUntilThePlayerMovesIt) {
+  GameObject& no = *ui_->Find("Canvas/Dialogue/No");
+  no.SetActive(false);
+  ui_->Find("Canvas/Dialogue")->SetActive(true);
+  Key(MenuAction::Next);
+  EXPECT_EQ(Focused(), "Yes");
+  no.SetActive(true);
+  rt().Frame();
+  EXPECT_EQ(Focused(), "No");
+
+  no.SetActive(false);
+  rt().Frame();
+  EXPECT_EQ(Focused(), "Yes");
+  Key(MenuAction::Right);  // nothing else that way: the player's choice all the same
+  no.SetActive(true);
+  rt().Frame();
+  EXPECT_EQ(Focused(), "Yes");
+}
+
 TEST_F(FocusTest, ThePointerHidesTheFocusAndTheNextKeyShowsItAgain) {
   FocusOn("C");
   TapScreen(rt(), {100, 700});  // on the screen's backdrop
