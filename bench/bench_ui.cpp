@@ -108,4 +108,16 @@ void BM_FocusStepWithAnArrow(benchmark::State& state) {
 }
 BENCHMARK(BM_FocusStepWithAnArrow)->Args({100, 1})->Args({300, 1})->Args({300, 0});
 
+// Every frame of a menu nobody touches: the screen found and where its focus starts checked.
+void BM_FocusStepIdle(benchmark::State& state) {
+  Screen s(static_cast<int>(state.range(0)), 1, true);
+  const auto& elements = engine::UiWorld::Instance().Layout();
+  const engine::Vec2 size = s.rt.screen().Size();
+  engine::FocusNavigator focus;
+  engine::Input input;
+  for (auto _ : state) focus.Step(elements, size, input);
+  state.counters["elements"] = static_cast<double>(elements.size());
+}
+BENCHMARK(BM_FocusStepIdle)->Arg(100)->Arg(300);
+
 }  // namespace

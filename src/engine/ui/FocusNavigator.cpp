@@ -155,11 +155,24 @@ void FocusNavigator::Follow(const std::vector<UiElement>& elements) {
     chosen_ = focus_.Get() != nullptr;
   }
   // Where it starts follows the screen until the player moves it: a close button that shows
-  // late still takes the focus.
-  if (FocusedIndex(elements) >= 0 && chosen_) return;
+  // late still takes the focus. Looked for again only when the screen's widgets change.
+  const bool valid = FocusedIndex(elements) >= 0;
+  if (valid && chosen_) return;
+  if (valid && !WidgetsChanged(elements)) return;
   const int first = Default(elements);
   focus_ = first >= 0 ? WidgetOf(elements[static_cast<std::size_t>(first)]) : nullptr;
   chosen_ = false;
+}
+
+bool FocusNavigator::WidgetsChanged(const std::vector<UiElement>& elements) {
+  bool changed = seen_.size() != scope_.widgets.size();
+  seen_.resize(scope_.widgets.size());
+  for (std::size_t k = 0; k < scope_.widgets.size(); ++k) {
+    const Selectable* widget = WidgetOf(elements[static_cast<std::size_t>(scope_.widgets[k])]);
+    changed |= seen_[k] != widget;
+    seen_[k] = widget;
+  }
+  return changed;
 }
 
 int FocusNavigator::Default(const std::vector<UiElement>& elements) const {

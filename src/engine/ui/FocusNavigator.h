@@ -65,6 +65,7 @@ class FocusNavigator {
   void Follow(const std::vector<UiElement>& elements);
   void Act(const std::vector<UiElement>& elements, MenuAction action);
   int Default(const std::vector<UiElement>& elements) const;
+  bool WidgetsChanged(const std::vector<UiElement>& elements);
   int FocusedIndex(const std::vector<UiElement>& elements) const;
   void Remember();
   Selectable* Recalled(const GameObject* piece) const;
@@ -77,6 +78,7 @@ class FocusNavigator {
 
   Scope scope_;
   std::vector<Rect> rects_;
+  std::vector<const Selectable*> seen_;  // the screen's widgets when the start was last chosen
   Ref<GameObject> piece_;
   Ref<Selectable> focus_;
   Ref<Selectable> drawn_;  // the widget marked focused for the renderer
