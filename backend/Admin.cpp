@@ -1,19 +1,15 @@
 #include "backend/Admin.h"
 
-#include <algorithm>
-#include <array>
 #include <sstream>
 
 #include "backend/Form.h"
 #include "backend/MediaFolder.h"
 #include "backend/RefusalWords.h"
+#include "protocol/Refusals.h"
 
 namespace backend {
 
 namespace {
-
-constexpr std::array<std::string_view, 7> kNetworks{
-    "ISKey", "AdmobAppId", "FBAppId", "GAGameKey", "GASecretKey", "FPGameId", "FPAPIKey"};
 
 // A text that goes into replies: bounded, one line, free of refusal words.
 engine::Status CheckText(std::string_view field, std::string_view text, std::size_t maxLength,
@@ -38,14 +34,14 @@ engine::Status CheckExists(Database& db, int id, std::optional<Platforms> platfo
   if (!exists) return exists.error();
   if (!*exists)
     return engine::Fail("no project " + std::to_string(id) +
-                        (platform ? " on " + std::string(engine::EnumToString(*platform)) : "") +
+                        (platform ? " on " + std::string(protocol::WordOf(*platform)) : "") +
                         "; add the project first");
   return engine::Ok();
 }
 
-template <engine::NamedEnum E>
+template <protocol::Worded E>
 std::string_view Name(E value) {
-  return engine::EnumToString(value);
+  return protocol::WordOf(value);
 }
 
 std::string Masked(std::string_view network, std::string_view key) {
@@ -57,7 +53,7 @@ std::string Masked(std::string_view network, std::string_view key) {
 }  // namespace
 
 bool IsMediationNetwork(std::string_view network) {
-  return std::find(kNetworks.begin(), kNetworks.end(), network) != kNetworks.end();
+  return protocol::IsMediationNetwork(network);
 }
 
 engine::Status AddProject(Database& db, const ProjectRecord& project, std::string_view signature) {
@@ -93,14 +89,16 @@ engine::Status AddBanner(Database& db, const BannerRow& row) {
 }
 
 engine::Status AddKey(Database& db, const KeyRow& row) {
-  if (!IsMediationNetwork(row.network))
-    return engine::Fail("network \"" + row.network +
-                        "\" is none of ISKey, AdmobAppId, FBAppId, GAGameKey, GASecretKey, "
-                        "FPGameId, FPAPIKey");
+  if (!IsMediationNetwork(row.network)) {
+    std::string known;
+    for (std::string_view network : protocol::kMediationNetworks)
+      known += (known.empty() ? "" : ", ") + std::string(network);
+    return engine::Fail("network \"" + row.network + "\" is none of " + known);
+  }
   // Checked without naming the key in the message: keys are secrets.
   if (row.key.empty() || row.key.size() > 255 || HasControlCharacter(row.key))
     return engine::Fail("a " + row.network + " key must be 1 to 255 printable characters");
-  if (auto word = FindRefusalWord(row.key))
+  if (auto word = protocol::FindRefusalWord(row.key))
     return engine::Fail("the " + row.network + " key holds \"" + std::string(*word) +
                         "\", which a game reads as a refusal");
   if (auto exists = CheckExists(db, row.project, std::nullopt); !exists) return exists;

@@ -1,18 +1,19 @@
 #include "backend/Exchanges.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
 #include <variant>
 #include <vector>
 
-#include "backend/RefusalWords.h"
 #include "backend/Store.h"
+#include "protocol/HouseAdExchanges.h"
+#include "protocol/MediationExchange.h"
+#include "protocol/ProjectExchanges.h"
 
 namespace backend {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+namespace field = protocol::field;
 
 // A value, or the refusal to send instead.
 template <class T>
@@ -26,23 +27,13 @@ Reply ServerFault(const engine::Error& error) {
   return Refusal(kRefusedServer, error.message);
 }
 
-std::string Dump(const Json& json) {
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // A successful reply never carries a refusal word; stored data that would put one in is refused
 // as a server fault, so the game never reads half a success.
 Reply Success(std::string body, bool includeFailed = true) {
-  if (auto word = FindRefusalWord(body, includeFailed))
+  if (auto word = protocol::FindRefusalWord(body, includeFailed))
     return Refusal(kRefusedServer,
                    "stored data would put \"" + std::string(*word) + "\" into a reply");
   return Reply{200, std::move(body), false, {}};
-}
-
-Json DataList(Json array) {
-  Json object = Json::object();
-  object["Data"] = std::move(array);
-  return object;
 }
 
 // Some salt/digest pair to check against when the project is unknown, so an unknown id costs
@@ -53,9 +44,9 @@ const SignatureDigest& DecoyDigest() {
 }
 
 Checked<std::pair<int, Platforms>> ReadIdentity(const Form& form) {
-  auto id = form.Number("ProjectId");
+  auto id = form.Number(field::kProjectId);
   if (!id) return BadRequest(id.error());
-  auto platform = form.Member<Platforms>("Platform");
+  auto platform = form.Member<Platforms>(field::kPlatform);
   if (!platform) return BadRequest(platform.error());
   return std::pair{*id, *platform};
 }
@@ -65,7 +56,7 @@ Checked<ProjectRecord> Authenticate(Database& db, const Form& form) {
   auto identity = ReadIdentity(form);
   if (auto* refusal = std::get_if<Reply>(&identity)) return *refusal;
   auto [id, platform] = std::get<0>(identity);
-  auto signature = form.Text("Signature");
+  auto signature = form.Text(field::kSignature);
   if (!signature) return BadRequest(signature.error());
   auto stored = FindProjectAndSignature(db, id, platform);
   if (!stored) return ServerFault(stored.error());
@@ -73,7 +64,7 @@ Checked<ProjectRecord> Authenticate(Database& db, const Form& form) {
   bool matches = SignatureMatches(*signature, known ? (*stored)->signature : DecoyDigest());
   if (!known || !matches)
     return Refusal(kRefusedSignature, "project " + std::to_string(id) + " " +
-                                          std::string(engine::EnumToString(platform)) +
+                                          std::string(protocol::WordOf(platform)) +
                                           (known ? ": wrong signature" : ": unknown project"));
   return std::move((*stored)->project);
 }
@@ -87,14 +78,15 @@ Reply Refusal(std::string_view text, std::string note) {
 Reply FetchProject(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
-  const ProjectRecord& record = std::get<0>(caller);
-  Json reply = {{"TestAds", record.testAds},
-                {"ShowAds", record.showAds},
-                {"ShowCrossPromo", record.showCrossPromo},
-                {"EnableLog", record.enableLog},
-                {"CampaignType", record.campaignType},
-                {"CampaignOverride", record.campaignOverride}};
-  return Success(Dump(reply));
+  const ProjectRecord& project = std::get<0>(caller);
+  protocol::ProjectRecord record;
+  record.TestAds = project.testAds;
+  record.ShowAds = project.showAds;
+  record.ShowCrossPromo = project.showCrossPromo;
+  record.EnableLog = project.enableLog;
+  record.CampaignType = project.campaignType;
+  record.CampaignOverride = project.campaignOverride;
+  return Success(protocol::WriteProjectRecord(record));
 }
 
 Reply FetchPlacements(Database& db, const Form& form) {
@@ -103,13 +95,11 @@ Reply FetchPlacements(Database& db, const Form& form) {
   const ProjectRecord& project = std::get<0>(caller);
   auto rows = Placements(db, project.id, project.platform);
   if (!rows) return ServerFault(rows.error());
-  Json list = Json::array();
-  for (const PlacementRow& row : *rows)
-    list.push_back({{"Placement", engine::EnumToString(row.placement)},
-                    {"PlacementType", engine::EnumToString(row.type)},
-                    {"Use", row.use ? 1 : 0}});
+  std::vector<protocol::Placement> table;
+  table.reserve(rows->size());
+  for (const PlacementRow& row : *rows) table.push_back({row.use, row.placement, row.type});
   // Placement names such as "LevelFailed" are read without the word "failed".
-  return Success(Dump(DataList(std::move(list))), false);
+  return Success(protocol::WritePlacements(table), false);
 }
 
 Reply FetchMediationIds(Database& db, const Form& form) {
@@ -122,56 +112,49 @@ Reply FetchMediationIds(Database& db, const Form& form) {
   if (!keys) return ServerFault(keys.error());
   if (banners->empty() && keys->empty())
     return Refusal(kNoMediationData, "project " + std::to_string(id) + " has no mediation data");
-  Json bannerList = Json::array();
+  protocol::MediationData data;
   for (const BannerRow& row : *banners)
-    bannerList.push_back({{"Platform", engine::EnumToString(row.platform)},
-                          {"BannerSize", row.size},
-                          {"BannerPosition", row.position},
-                          {"AdTimer", row.adTimer}});
-  Json keyList = Json::array();
+    data.banners.push_back(
+        {std::string(protocol::WordOf(row.platform)), row.size, row.position, row.adTimer});
   for (const KeyRow& row : *keys)
-    keyList.push_back({{"Platform", engine::EnumToString(row.platform)},
-                       {"Network", row.network},
-                       {"AdKey", row.key}});
-  return Success(Dump(DataList(std::move(bannerList))) + "\n" + Dump(DataList(std::move(keyList))));
+    data.keys.push_back({std::string(protocol::WordOf(row.platform)), row.network, row.key});
+  return Success(protocol::WriteMediationData(data));
 }
 
 Reply FetchPromotedProjects(Database& db, const Form& form) {
   auto caller = Authenticate(db, form);
   if (auto* refusal = std::get_if<Reply>(&caller)) return *refusal;
   const ProjectRecord& requester = std::get<0>(caller);
-  auto brand = form.Member<Brands>("Brand");
+  auto brand = form.Member<Brands>(field::kBrand);
   if (!brand) return BadRequest(brand.error());
-  auto category = form.Member<ProjectCategory>("Category");
+  auto category = form.Member<ProjectCategory>(field::kCategory);
   if (!category) return BadRequest(category.error());
   auto projects = AdvertisedProjects(db, requester.id, requester.platform, *brand, *category);
   if (!projects) return ServerFault(projects.error());
-  Json ids = Json::array();
-  Json texts = Json::array();
+  protocol::ProjectList list;
+  list.projects = *projects;
   for (int project : *projects) {
-    ids.push_back({{"Id", project}});
     auto promos = PromoTexts(db, project);
     if (!promos) return ServerFault(promos.error());
-    for (const PromoRow& promo : *promos)
-      texts.push_back({{"Project", promo.project}, {"PromoMessage", promo.message}});
+    for (const PromoRow& promo : *promos) list.texts.push_back({promo.project, promo.message});
   }
-  return Success(Dump(DataList(std::move(ids))) + "\n" + Dump(DataList(std::move(texts))));
+  return Success(protocol::WriteProjectList(list));
 }
 
 Reply FetchPromotedMedia(Database& db, const Form& form) {
-  auto count = form.Number("Count");
+  auto count = form.Number(field::kCount);
   if (!count) return BadRequest(count.error());
   if (*count > kMaxMediaListProjects) return BadRequest(engine::Fail("field Count too large"));
   std::vector<int> projects;
-  for (int i = 1; i <= *count; ++i) {
-    auto project = form.Number("ProjectId" + std::to_string(i));
+  for (int i = 0; i < *count; ++i) {
+    auto project = form.Number(field::NumberedProjectId(static_cast<std::size_t>(i)));
     if (!project) return BadRequest(project.error());
     if (std::find(projects.begin(), projects.end(), *project) == projects.end())
       projects.push_back(*project);
   }
-  auto platform = form.Member<Platforms>("Platform");
+  auto platform = form.Member<Platforms>(field::kPlatform);
   if (!platform) return BadRequest(platform.error());
-  auto signature = form.Text("Signature");
+  auto signature = form.Text(field::kSignature);
   if (!signature) return BadRequest(signature.error());
   // This exchange names no requesting project: any project of the platform with this signature
   // may ask. Every stored digest is checked, so the time spent tells nothing.
@@ -180,18 +163,15 @@ Reply FetchPromotedMedia(Database& db, const Form& form) {
   bool matches = false;
   for (const SignatureDigest& digest : *digests) matches |= SignatureMatches(*signature, digest);
   if (!matches) return Refusal(kRefusedSignature, "media list: no project with that signature");
-  Json list = Json::array();
+  std::vector<protocol::MediaRow> list;
   for (int project : projects) {
     auto media = AdvertisedMediaOf(db, project, *platform);
     if (!media) return ServerFault(media.error());
     for (const AdvertisedMedia& item : *media)
-      list.push_back({{"Name", item.name},
-                      {"Project", item.media.project},
-                      {"AdType", static_cast<int>(item.media.type)},
-                      {"FileLink", item.media.link},
-                      {"DownloadLink", item.downloadLink}});
+      list.push_back({item.name, item.media.project, static_cast<int>(item.media.type),
+                      item.media.link, item.downloadLink});
   }
-  return Success(Dump(DataList(std::move(list))));
+  return Success(protocol::WriteMediaList(list));
 }
 
 }  // namespace backend

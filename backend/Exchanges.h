@@ -8,6 +8,7 @@
 
 #include "backend/Database.h"
 #include "backend/Form.h"
+#include "protocol/Refusals.h"
 
 namespace backend {
 
@@ -18,13 +19,11 @@ struct Reply {
   std::string logNote;  // why it was refused, for the server's log; never a secret
 };
 
-// Refusal texts. The first three hold "Invalid" or "Failed" (exact case, as the mediation
-// exchange reads them) and a word the case-blind tests of every other exchange find, placements
-// (read without "failed") included. "No Data" is the mediation exchange's own.
-inline constexpr std::string_view kRefusedRequest = "Invalid request";
-inline constexpr std::string_view kRefusedSignature = "Invalid signature: project mismatch";
-inline constexpr std::string_view kRefusedServer = "Sorry, the request Failed on the server";
-inline constexpr std::string_view kNoMediationData = "No Data";
+// The refusal lines, the protocol's.
+using protocol::kNoMediationData;
+using protocol::kRefusedRequest;
+using protocol::kRefusedServer;
+using protocol::kRefusedSignature;
 
 // A refusal with `text` as the whole reply and `note` for the log.
 Reply Refusal(std::string_view text, std::string note);

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/EnumNames.h"
 #include "engine/Result.h"
+#include "protocol/Words.h"
 
 namespace backend {
 
@@ -36,11 +36,11 @@ class Form {
   engine::Result<int> Number(std::string_view name) const;
 
   // A field holding the exact name of a member of E.
-  template <engine::NamedEnum E>
+  template <protocol::Worded E>
   engine::Result<E> Member(std::string_view name) const {
     auto text = Text(name);
     if (!text) return text.error();
-    if (auto member = engine::EnumFromString<E>(*text)) return *member;
+    if (auto member = protocol::ParseWord<E>(*text)) return *member;
     return engine::Fail("field " + std::string(name) + " names no known member");
   }
 

@@ -24,7 +24,8 @@ engine::Result<bool> RegionInEea(Database& db) {
 }
 
 std::string RegionReply(bool inEea) {
-  return std::string("{\"is_request_in_eea_or_unknown\":") + (inEea ? "true" : "false") + "}";
+  return protocol::WriteRegionAnswer(inEea ? protocol::RegionAnswer::InEeaOrUnknown
+                                           : protocol::RegionAnswer::NotInEea);
 }
 
 }  // namespace backend

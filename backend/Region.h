@@ -7,15 +7,16 @@
 #include <string_view>
 
 #include "backend/Database.h"
+#include "protocol/RegionAnswer.h"
 
 namespace backend {
 
-inline constexpr std::string_view kRegionPath = "/getconfig/pubvendors";
+using protocol::kRegionPath;
 
 engine::Status SetRegionInEea(Database& db, bool inEea);
 // False until an admin has said otherwise.
 engine::Result<bool> RegionInEea(Database& db);
-// {"is_request_in_eea_or_unknown":true|false}
+// The protocol's region answer.
 std::string RegionReply(bool inEea);
 
 }  // namespace backend

@@ -14,12 +14,15 @@
 #include "backend/Region.h"
 #include "backend/Schema.h"
 #include "backend/Store.h"
+#include "protocol/HouseAdExchanges.h"
+#include "protocol/MediationExchange.h"
+#include "protocol/ProjectExchanges.h"
 
 namespace backend {
 
 namespace {
 
-constexpr std::string_view kMediaPrefix = "/torvelads/ads/";
+constexpr std::string_view kMediaPrefix = protocol::kMediaPath;
 constexpr const char* kPlainText = "text/plain; charset=utf-8";
 
 using Exchange = Reply (*)(Database&, const Form&);
@@ -30,11 +33,11 @@ struct Route {
 };
 
 constexpr std::array<Route, 5> kRoutes{{
-    {"/varn/fetchproject.php", FetchProject},
-    {"/varn/fetchadplacements.php", FetchPlacements},
-    {"/sylvex/fetchServerAdIds.php", FetchMediationIds},
-    {"/torvelads/scripts/fetchcpproject.php", FetchPromotedProjects},
-    {"/torvelads/scripts/fetchcpadurl.php", FetchPromotedMedia},
+    {protocol::kProjectRecordPath, FetchProject},
+    {protocol::kPlacementsPath, FetchPlacements},
+    {protocol::kMediationDataPath, FetchMediationIds},
+    {protocol::kProjectListPath, FetchPromotedProjects},
+    {protocol::kMediaListPath, FetchPromotedMedia},
 }};
 
 bool IsForm(const HttpRequest& request) {

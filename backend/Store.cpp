@@ -6,16 +6,16 @@ namespace backend {
 
 namespace {
 
-template <engine::NamedEnum E>
+template <protocol::Worded E>
 engine::Result<E> Stored(const Statement& row, int column) {
   std::string text = row.Text(column);
-  if (auto member = engine::EnumFromString<E>(text)) return *member;
+  if (auto member = protocol::ParseWord<E>(text)) return *member;
   return engine::Fail("database: stored value \"" + text + "\" names no known member");
 }
 
-template <engine::NamedEnum E>
+template <protocol::Worded E>
 std::string_view Name(E value) {
-  return engine::EnumToString(value);
+  return protocol::WordOf(value);
 }
 
 // Reads every row of a query with `read` (Statement -> Result<Row>).

@@ -8,17 +8,18 @@
 
 #include "backend/Database.h"
 #include "backend/Signature.h"
-#include "game/core/Enums.h"
+#include "protocol/Words.h"
 
 namespace backend {
 
-using TorvelInteractive::Shared::AdTypes;
-using TorvelInteractive::Shared::Brands;
-using TorvelInteractive::Shared::CampaignType;
-using TorvelInteractive::Shared::PlacementNames;
-using TorvelInteractive::Shared::PlacementTypes;
-using TorvelInteractive::Shared::Platforms;
-using TorvelInteractive::Shared::ProjectCategory;
+// The protocol's words, stored by their texts.
+using protocol::AdTypes;
+using protocol::Brands;
+using protocol::CampaignType;
+using protocol::PlacementNames;
+using protocol::PlacementTypes;
+using protocol::Platforms;
+using protocol::ProjectCategory;
 
 // One project on one store platform, with the switches its project record reply carries.
 struct ProjectRecord {

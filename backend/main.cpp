@@ -18,11 +18,11 @@ namespace {
 
 using namespace backend;
 
-template <engine::NamedEnum E>
+template <protocol::Worded E>
 engine::Result<E> Member(std::string_view what, const std::string& text) {
-  if (auto member = engine::EnumFromString<E>(text)) return *member;
+  if (auto member = protocol::ParseWord<E>(text)) return *member;
   std::string names;
-  for (const auto& [name, value] : engine::EnumNames<E>::members)
+  for (const auto& [name, value] : protocol::Words<E>::members)
     names += (names.empty() ? "" : ", ") + std::string(name);
   return engine::Fail(std::string(what) + " \"" + text + "\" is none of " + names);
 }

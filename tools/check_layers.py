@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Fails on an #include that runs the wrong way between the layers of src/.
+"""Fails on an #include that runs the wrong way between the layers of src/ and the backend.
 
     python3 tools/check_layers.py [ROOT]    # ROOT: the repository (default: this script's)
 
-The layers (docs/ARCHITECTURE.md): engine <- kits <- game, and present -> engine. Nothing in src/
-includes present; app/ and tests/ are not checked. Inside game, a folder includes only itself and
-the folders listed before it in GAME_ORDER; the files at the top of src/game (the component list,
-the start-up) may include every folder, and no folder includes them.
+The layers (docs/ARCHITECTURE.md): engine <- kits <- game, present -> engine, and the protocol
+below kits, game and backend, including no other layer. The backend (backend/) includes the
+protocol and the engine's facilities, never the game. Nothing in src/ includes present; app/ and
+tests/ are not checked. Inside game, a folder includes only itself and the folders listed before
+it in GAME_ORDER; the files at the top of src/game (the component list, the start-up) may include
+every folder, and no folder includes them.
 
 Each wrong include is printed as "file:line: ..." and the exit status is 1.
 """
@@ -17,16 +19,20 @@ from pathlib import Path
 
 # Which top-level layers each layer may include.
 MAY_INCLUDE = {
+    "protocol": {"protocol"},
     "engine": {"engine"},
-    "kits": {"engine", "kits"},
-    "game": {"engine", "kits", "game"},
+    "kits": {"engine", "kits", "protocol"},
+    "game": {"engine", "kits", "protocol", "game"},
     "present": {"engine", "present"},
+    "backend": {"engine", "protocol", "backend"},
 }
+# Layers whose folder sits at the top of the repository rather than in src/.
+TOP_LEVEL = {"backend"}
 
 # The game's folders, lowest first. An entry may name single files of a folder; a file takes the
 # first entry that names it or its folder.
 GAME_ORDER = [
-    ("core vocabulary", ["core/Enums.h", "core/JsonHelper.h"]),
+    ("core vocabulary", ["core/Enums.h"]),
     ("config", ["config/"]),
     ("persistence", ["persistence/"]),
     ("core", ["core/"]),
@@ -64,10 +70,16 @@ def game_place(inside_game):
     return None, inside_game.split("/", 1)[0]
 
 
-def place(src_relative):
-    """(layer, game rank, game name) of a path relative to src/, or None outside the layers."""
-    layer, _, rest = src_relative.partition("/")
-    if layer not in MAY_INCLUDE:
+def place(relative):
+    """(layer, game rank, game name) of a path relative to the repository, or None outside the
+    layers."""
+    top, _, below = relative.partition("/")
+    if top in TOP_LEVEL:
+        return top, None, None
+    if top != "src":
+        return None
+    layer, _, rest = below.partition("/")
+    if layer not in MAY_INCLUDE or layer in TOP_LEVEL:
         return None
     if layer != "game":
         return layer, None, None
@@ -75,13 +87,17 @@ def place(src_relative):
     return layer, rank, name
 
 
-def resolve(src, including, target):
-    """The included file relative to src/: by its layer prefix, else next to the includer."""
-    if target.split("/", 1)[0] in MAY_INCLUDE:
+def resolve(root, including, target):
+    """The included file relative to the repository: by its layer prefix, else next to the
+    includer."""
+    first = target.split("/", 1)[0]
+    if first in TOP_LEVEL:
         return target
+    if first in MAY_INCLUDE:
+        return "src/" + target
     beside = (including.parent / target).resolve()
     try:
-        return beside.relative_to(src.resolve()).as_posix()
+        return beside.relative_to(root.resolve()).as_posix()
     except ValueError:
         return None
 
@@ -99,15 +115,20 @@ def problem(source, target):
     return None
 
 
+def sources(root):
+    """The checked files: every source below src/ and the top-level layers' folders."""
+    folders = [root / "src"] + [root / top for top in sorted(TOP_LEVEL)]
+    return sorted(p for folder in folders if folder.is_dir() for p in folder.rglob("*")
+                  if p.suffix in SOURCES and p.is_file())
+
+
 def check(root):
-    """Messages "file:line: ..." for every wrong-way include below root/src."""
+    """Messages "file:line: ..." for every wrong-way include below root/src and root/backend."""
     root = Path(root)
-    src = root / "src"
     messages = []
-    for path in sorted(p for p in src.rglob("*") if p.suffix in SOURCES and p.is_file()):
-        relative = path.relative_to(src).as_posix()
+    for path in sources(root):
         shown = path.relative_to(root).as_posix()
-        source = place(relative)
+        source = place(shown)
         if source is None:
             continue
         if source[0] == "game" and source[1] is None:
@@ -118,7 +139,7 @@ def check(root):
             match = INCLUDE.match(line)
             if not match:
                 continue
-            resolved = resolve(src, path, match.group(1))
+            resolved = resolve(root, path, match.group(1))
             target = place(resolved) if resolved else None
             if target is None:
                 continue
@@ -141,7 +162,8 @@ def main(argv):
         print(message)
     if messages:
         print(f"{len(messages)} include(s) run the wrong way. Layers: engine <- kits <- game, "
-              f"present -> engine only; game folders, lowest first: {order_text()}")
+              f"present -> engine only, protocol below kits, game and backend; backend -> "
+              f"engine, protocol; game folders, lowest first: {order_text()}")
         return 1
     return 0
 

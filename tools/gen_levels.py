@@ -119,13 +119,16 @@ CAMERA = {
     "EndPosLerpSpeed": 3.0,
     "CameraRotLerpSpeed": 6.0,
 }
-# Obstacle-zone framings by obstacle kind: (camera offset, look offset).
+# Obstacle-zone framings by obstacle kind: (camera offset, look offset). The side views stay
+# inside the posts and frames beside the lanes, so those never come between camera and rider.
 ZONE_FRAMING = {
-    "hurdle": ([-6.5, 2.5, 1.0], [4.0, 0.5, 0.0]),
+    "hurdle": ([-3.5, 5.2, -1.5], [4.0, 0.5, 0.0]),
     "slide_saw": ([5.5, 3.5, -4.0], [5.0, 0.0, 0.0]),
-    "swing_saw": ([-7.0, 3.0, -2.0], [5.0, 1.5, 0.0]),
+    "swing_saw": ([-4.8, 3.4, -3.0], [5.0, 1.5, 0.0]),
     "gate": ([0.0, 7.0, -6.0], [6.0, 0.0, 0.0]),
     "ramp": ([-9.0, 3.0, 3.0], [2.0, 1.0, 0.0]),
+    # From behind, a loop's own wall hides the rider: beside the track, between lanes and trees.
+    "loop": ([-9.0, 0.6, -1.5], [0.0, 0.3, 0.0]),
 }
 
 # The gameplay controller's designer values.
@@ -321,6 +324,7 @@ ZONE_ENTER_AT = 1.0
 ZONE_EXIT_AT = 15.5
 RAMP_SPAN = 66.0
 LOOP_SPAN = 24.0
+LOOP_CAMERA_CLEAR = 16.0  # from the loop's foot, where its zone ends
 BOOST_SPAN = 8.0
 
 
@@ -436,6 +440,10 @@ class Track:
         points.append((x0, 0.0))
         self.add_points(points)
         self.objects.append(lanes_volume(name + "_Start", "LoopStart", x0 - 6.0, 1.2, 0.6, 2.4))
+        # The camera's view from the side lasts until the loop is far enough behind for the view
+        # from behind to clear it. No tutorial hint counts it.
+        self.zone_enter("loop", name, x0 - 6.0)
+        self.zone_exit(name, x0 + LOOP_CAMERA_CLEAR)
         self.x = x0
         self.straight(LOOP_SPAN - 10.0)
 
@@ -447,8 +455,10 @@ class Track:
         self.objects.append(obj("FinishLine", "Finish", (x, 2.0, 0), components=[
             box((0.8, 4.0, 2 * TRACK_HALF_WIDTH), trigger=True),
             comp("PositionCalculate", Position=0)], children=[
-            obj("BannerLeft", position=(0, 2.5, TRACK_HALF_WIDTH + 0.5)),
-            obj("BannerRight", position=(0, 2.5, -TRACK_HALF_WIDTH - 0.5))]))
+            obj("BannerLeft", position=(0, 2.5, TRACK_HALF_WIDTH + 0.5),
+                components=[box((0.4, 9.0, 0.4))]),
+            obj("BannerRight", position=(0, 2.5, -TRACK_HALF_WIDTH - 0.5),
+                components=[box((0.4, 9.0, 0.4))])]))
         self.straight(RUN_OUT)
 
 
@@ -458,7 +468,8 @@ def hurdle(name, x, p):
         box((0.5, 0.5, 10.0)),
         motion("MovementTwoWay", _targetLocation=vec(0, p["high"], 0), _moveDuration=num(p["move"]),
                _moveDelay=num(p["delay"]), _moveEase="InOutSine")], children=[zone])
-    posts = [obj("Post_%s" % side, position=(0, 2.0, z)) for side, z in (("L", 5.4), ("R", -5.4))]
+    posts = [obj("Post_%s" % side, position=(0, 2.0, z), components=[box((0.35, 4.0, 0.35))])
+             for side, z in (("L", 5.4), ("R", -5.4))]
     return obj(name, position=(x, 0, 0), children=[bar, *posts])
 
 
@@ -484,7 +495,11 @@ def swing_saw(name, x, p):
                _rotateDuration=num(p["rotate"]), _moveDelay=num(p["delay"]),
                _rotateDelay=num(p["back"]), _rotateEase="InOutSine")],
         children=[obj("Arm", position=(0, -arm_length / 2, 0)), blade, zone])
-    return obj(name, position=(x, 0, 0), children=[pivot])
+    # The frame the pendulum hangs from: solid, as the riders' ragdolls and the camera meet it.
+    frame = [obj("FrameL", position=(0, 3.6, 5.6), components=[box((0.45, 7.2, 0.45))]),
+             obj("FrameR", position=(0, 3.6, -5.6), components=[box((0.45, 7.2, 0.45))]),
+             obj("FrameTop", position=(0, 7.2, 0), components=[box((0.45, 0.45, 11.6))])]
+    return obj(name, position=(x, 0, 0), children=[pivot, *frame])
 
 
 def gate(name, x, p):
@@ -498,7 +513,8 @@ def gate(name, x, p):
         motion("FullRotateOnFixAxis", _targetRotation=vec(p["angle"], 0, 0),
                _rotateDuration=num(p["rotate"]), _rotateEase="InOutSine")],
         children=[arm, zone])
-    return obj(name, position=(x, 0, 0), children=[obj("Post", position=(0, 1.0, 6.6)), pivot])
+    post = obj("Post", position=(0, 1.0, 6.6), components=[box((0.6, 2.0, 0.6))])
+    return obj(name, position=(x, 0, 0), children=[post, pivot])
 
 
 def barrier(name, x, p):
@@ -719,11 +735,16 @@ def panel(name, active, components=(), children=(), color=None):
     return obj(name, active=active, components=[*comps, *components], children=children)
 
 
+def ui_role(role):
+    """Marks the root of a screen's panel or of a dialogue opened over it, for tools that look at
+    the screen."""
+    return comp("UiRole", role=role)
+
+
 def dialogue(name, children):
     return obj(name, active=False, components=[
         rect(size=(900, 640)), comp("Image", color=vec(0.05, 0.05, 0.1, 0.9)),
-        comp("UiRole", role="Dialogue")],
-        children=children)
+        ui_role("Dialogue")], children=children)
 
 
 def ui_controller_call(action):
@@ -905,6 +926,36 @@ def coin_store():
     ])
 
 
+# Rivals on the track bar: one marker per AI rider the spawner adds.
+RIVAL_MARKERS = 2
+
+
+def race_hud():
+    """The race's own readings: the player's place, and every rider's way along the track on a
+    bar from the start to the finish line (the top bar is the level's progress)."""
+    r = RACE + "/"
+    place = obj("PlacePanel", components=[rect((0, 1), pos=(130, -210), size=(200, 100)),
+                                          comp("Image", color=vec(0, 0, 0, 0.4))], children=[
+        text("PlaceText", "1st", size=(190, 90), font=60, color=frontend_ui.GOLD)])
+    markers = [obj("Rival_%d" % (i + 1), components=[
+        rect((0, 0.5), pos=(0, 0), size=(24, 24)), comp("Image", color=vec(0.92, 0.92, 0.96, 1))])
+        for i in range(RIVAL_MARKERS)]
+    player_marker = obj("PlayerMarker", components=[
+        rect((0, 0.5), pos=(0, 0), size=(34, 34)), comp("Image", color=vec(*frontend_ui.GOLD))])
+    track = obj("TrackProgress", components=[rect((0.5, 1), pos=(0, -150), size=(660, 40))],
+                children=[
+        obj("TrackBar", components=[rect((0, 0.5), (1, 0.5), size=(0, 10)),
+                                    comp("Image", color=vec(0, 0, 0, 0.45))]),
+        obj("FinishFlag", components=[rect((1, 0.5), size=(10, 40)),
+                                      comp("Image", color=vec(1, 1, 1, 1))]),
+        *markers, player_marker])
+    standings = comp("RaceStandings", Race=RACE, PlacePanel=r + "Hud/PlacePanel",
+                     PlaceText=r + "Hud/PlacePanel/PlaceText",
+                     PlayerMarker=r + "Hud/TrackProgress/PlayerMarker",
+                     RivalMarkers=[r + "Hud/TrackProgress/" + m["name"] for m in markers])
+    return obj("Hud", components=[stretch(), standings], children=[place, track])
+
+
 def race_panel(players):
     r = RACE + "/"
     win_buttons = [
@@ -914,12 +965,12 @@ def race_panel(players):
                pos=(190, -220), size=(320, 100), color=frontend_ui.GREEN),
     ]
     win = dialogue("GameWinDialogue", [
-        text("GameWinTitle", "LEVEL COMPLETE!", pos=(0, 220), size=(800, 120), font=72,
+        text("GameWinTitle", "LEVEL COMPLETE!", pos=(0, 220), size=(800, 120), font=64,
              active=False, color=frontend_ui.GOLD),
         text("SubLevelWinTitle", "YOU WON!", pos=(0, 220), size=(800, 120), font=72,
              active=False, color=frontend_ui.GOLD),
         button("RewardedVideoButton", "WATCH VIDEO: DOUBLE COINS", [race_call("WatchVideo")],
-               pos=(0, -80), size=(640, 100), active=False, color=frontend_ui.PURPLE),
+               pos=(0, -90), size=(640, 100), active=False, color=frontend_ui.PURPLE),
         *win_buttons,
     ])
     loose = dialogue("GameLooseDialogue", [
@@ -929,8 +980,8 @@ def race_panel(players):
                pos=(190, -220), size=(320, 100), color=frontend_ui.ORANGE),
         button("MenuButton", "MENU", [race_call("ButtonPressedSFX"), race_call("LoadMainMenu")],
                pos=(-190, -220), size=(320, 100)),
-        button("ReviveButton", "REVIVE", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(0, -60), size=(360, 110), active=False, color=frontend_ui.GREEN, children=[
+        button("ReviveButton", "REVIVE", [race_call("ButtonPressedSFX"), race_call("Revive")],
+               pos=(0, -80), size=(360, 100), active=False, color=frontend_ui.GREEN, children=[
                    obj("ReviveFill", components=[
                        rect((0, 0), (1, 0), pos=(0, 6), size=(0, 12), pivot=(0.5, 0)),
                        comp("Image", color=vec(1, 0.8, 0.1, 1), imageType="Filled",
@@ -958,16 +1009,18 @@ def race_panel(players):
                                 fillMethod="Horizontal", fillAmount=0)])]),
         text("SubNextLevel", "2", anchor=(1, 0.5), pos=(-40, 0), size=(80, 80), font=44),
     ])
+    # One hint at a time: the first shows at the start, an obstacle zone swaps in the second,
+    # whose button answers it.
     tutorial = obj("TutorialInstruction", "TutorialObj", active=False,
                    components=[rect((0.5, 0), pos=(0, 260), size=(1200, 300))], children=[
-        text("HoldHint", "HOLD THE SCREEN TO RIDE", pos=(0, 60), size=(1200, 100), font=56,
+        text("HoldHint", "HOLD THE SCREEN TO RIDE", pos=(0, 60), size=(1100, 100), font=56,
              active=False),
         # A question the race waits on: the keys answer it rather than ride.
         obj("BrakeHint", active=False,
             components=[rect(size=(1200, 300)), comp("UiRole", role="Dialogue")], children=[
-            text("Text", "LIFT YOUR FINGER TO BRAKE BEFORE OBSTACLES!", pos=(0, 60),
-                 size=(1200, 100), font=48),
-            button("ContinueButton", "GOT IT", [race_call("ResumeGame")], pos=(0, -70),
+            text("Text", "LIFT YOUR FINGER TO BRAKE\nBEFORE OBSTACLES!", pos=(0, 65),
+                 size=(1100, 140), font=48),
+            button("ContinueButton", "GOT IT", [race_call("DismissTutorialHint")], pos=(0, -80),
                    size=(320, 100)),
         ]),
     ])
@@ -1012,21 +1065,27 @@ def race_panel(players):
         "ReviveFill": r + "GameLooseDialogue/ReviveButton/ReviveFill",
         "RewardedVideoButton": r + "GameWinDialogue/RewardedVideoButton",
     }
-    return panel("GamePlay", False, components=[comp("UiRole", role="Panel"),
-                                                comp("Varn_GamePlay", **fields)], children=[
-        obj("ScorePanel", components=[rect((1, 1), pos=(-200, -70), size=(320, 90)),
+    return panel("GamePlay", False, components=[ui_role("Panel"), comp("Varn_GamePlay", **fields)],
+                 children=[
+        obj("ScorePanel", components=[rect((1, 1), pos=(-220, -70), size=(380, 90)),
                                       comp("Image", color=vec(0, 0, 0, 0.4))], children=[
-            text("ScoreText", "0", size=(300, 80), font=44)]),
+            text("CoinsLabel", "COINS", pos=(-115, 0), size=(130, 80), font=30,
+                 color=frontend_ui.GOLD),
+            text("ScoreText", "0", pos=(70, 0), size=(220, 80), font=44)]),
         sub_levels,
+        race_hud(),
         button("PauseButton", "II", [race_call("PauseGame")], anchor=(0, 1), pos=(90, -80),
                size=(110, 110)),
         obj("StartCounter", active=False, components=[rect(size=(600, 300))], children=[
             text("CounterText", "3", size=(600, 300), font=200)]),
         tutorial,
         pause, exit_dialogue, win, loose,
-        obj("RewardPanel", active=False, components=[rect(pos=(0, 60), size=(500, 110)),
-                                                     comp("Image", color=vec(0, 0, 0, 0.5))],
-            children=[text("RewardText", "0", size=(480, 100), font=64,
+        # Shown with either result dialogue, above it: a panel opened over the race.
+        obj("RewardPanel", active=False, components=[rect(pos=(0, 70), size=(500, 150)),
+                                                     comp("Image", color=vec(0, 0, 0, 0.5)),
+                                                     ui_role("Panel")],
+            children=[text("RewardCaption", "COINS EARNED", pos=(0, 45), size=(480, 50), font=32),
+                      text("RewardText", "0", pos=(0, -25), size=(480, 80), font=60,
                            color=(1, 0.85, 0.2, 1))]),
     ])
 
@@ -1103,7 +1162,7 @@ def outputs():
     files["Resources/Race/Autoplay.json"] = {
         "type": "AutoplaySettings", "Scene": "GamePlay",
         "LevelAndAISpawner": "Race/LevelAndAISpawner", "LookAhead": 6, "RayHeights": [0.5, 1.2],
-        "RaceTimeout": 600, "MenuFor": 2, "PauseAfter": 5, "PauseFor": 4}
+        "RaceTimeout": 600, "MenuFor": 4, "PauseAfter": 5, "PauseFor": 4}
     files["Resources/TorvelInteractive/Varn/CoinStore.json"] = coin_store()
     files["Scenes/GamePlay.json"] = scene()
     files["Scenes/SplashScreen.json"] = frontend_ui.splash_scene()

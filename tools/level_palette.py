@@ -196,11 +196,10 @@ def _dress_object(o, p, parent_name):
         _add(o, mesh("Cylinder", (0.4, 9.0, 0.4), p["post"]))
     elif name == "FinishLine":
         _finish(o, p)
-    elif name.startswith("SwingingSaw_") and parent_name == "Track":
-        _add_children(o, [
-            part("FrameL", (0, 3.6, 5.6), mesh("Cylinder", (0.45, 7.2, 0.45), p["metal"])),
-            part("FrameR", (0, 3.6, -5.6), mesh("Cylinder", (0.45, 7.2, 0.45), p["metal"])),
-            part("FrameTop", (0, 7.2, 0), mesh("Box", (0.45, 0.45, 11.6), p["metal"]))])
+    elif name in ("FrameL", "FrameR"):
+        _add(o, mesh("Cylinder", (0.45, 7.2, 0.45), p["metal"]))
+    elif name == "FrameTop":
+        _add(o, mesh("Box", (0.45, 0.45, 11.6), p["metal"]))
     for child in o.get("children", []):
         _dress_object(child, p, name)
 

@@ -10,7 +10,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import check_layers  # noqa: E402
 
-# (including file below src/, include line, reported?)
+# (including file below src/, or below backend/ when it starts so, include line, reported?)
 CASES = [
     ("engine/Runtime.cpp", '#include "engine/Time.h"', False),
     ("engine/Runtime.cpp", '#include "kits/tween/Tween.h"', True),
@@ -39,12 +39,31 @@ CASES = [
     ("game/core/GameManager.cpp", '#include "Helper.h"', False),  # next to it: core
     ("game/core/GameManager.cpp", '#include "../frontend/FadeSystem.h"', True),
     ("game/core/GameManager.cpp", '#include "game/shop/Store.h"', True),  # no place yet
+    ("protocol/Words.h", '#include "protocol/Parsed.h"', False),
+    ("protocol/Words.h", '#include "engine/EnumNames.h"', True),
+    ("protocol/Words.h", '#include "game/core/Enums.h"', True),
+    ("protocol/Words.h", '#include "../engine/Result.h"', True),
+    ("kits/privacy/RegionService.h", '#include "protocol/RegionAnswer.h"', False),
+    ("game/config/BackendClient.h", '#include "protocol/Form.h"', False),
+    ("game/config/BackendClient.cpp", '#include "backend/Exchanges.h"', True),
+    ("engine/web/WebClient.cpp", '#include "protocol/Form.h"', True),
+    ("backend/Store.h", '#include "protocol/Words.h"', False),
+    ("backend/Store.h", '#include "backend/Database.h"', False),
+    ("backend/Store.h", '#include "engine/Result.h"', False),
+    ("backend/Store.h", '#include "game/core/Enums.h"', True),
+    ("backend/Store.h", '#include "kits/crypto/Sha256.h"', True),
+    ("backend/Store.h", '#include "../src/game/core/Enums.h"', True),
 ]
+
+
+def tree_path(relative):
+    """Where a case's file lies, relative to the repository."""
+    return relative if relative.startswith("backend/") else f"src/{relative}"
 
 
 def make_tree(root, files):
     for relative, text in files.items():
-        path = Path(root) / "src" / relative
+        path = Path(root) / tree_path(relative)
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(text)
 
@@ -57,7 +76,8 @@ class CheckLayersTest(unittest.TestCase):
                 messages = check_layers.check(root)
                 if reported:
                     self.assertEqual(len(messages), 1, messages)
-                    self.assertTrue(messages[0].startswith(f"src/{including}:2: "), messages)
+                    self.assertTrue(messages[0].startswith(f"{tree_path(including)}:2: "),
+                                    messages)
                 else:
                     self.assertEqual(messages, [])
 

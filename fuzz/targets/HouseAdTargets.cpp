@@ -10,7 +10,6 @@
 #include "FuzzTarget.h"
 #include "engine/Log.h"
 #include "engine/web/ScriptedTransport.h"
-#include "game/config/SharedUtils.h"
 #include "game/config/VarnSettings.h"
 #include "game/houseads/TorvelAds.h"
 
@@ -49,15 +48,16 @@ void CheckIndices(const std::vector<int>& list, std::size_t entries, std::string
 }
 
 void Configure(std::string_view projectList, std::string_view mediaList, std::string_view target) {
-  using TorvelInteractive::Shared::SharedUtils;
+  using TorvelInteractive::Varn::Settings::VarnSettings;
   engine::Runtime& runtime = FreshRuntime(true);
   auto& web = runtime.services().Provide<engine::web::WebTransport>(
       std::make_unique<engine::web::ScriptedTransport>());
-  TorvelInteractive::Varn::Settings::VarnSettings::UseBackendForRun(std::string(kBase));
-  auto& values = SharedUtils::Values();
-  values.ProjectID = 1027;
-  values.Signature = "QBY-chainline-rush-7f3c9a41d2e84b6c9e10a5";
-  values.EnableLogs = true;
+  VarnSettings::UseBackendForRun(std::string(kBase));
+  VarnSettings& settings = VarnSettings::Instance();
+  settings.ProjectID = 1027;
+  settings.UserSignature = "QBY-chainline-rush-7f3c9a41d2e84b6c9e10a5";
+  settings.EnableLogs = true;
+  VarnSettings::OverrideSharedData();
   web.Script(std::string(kBase) + std::string(TorvelAds::kFetchProjects),
              engine::web::ScriptedReply::Text(std::string(projectList)));
   web.Script(std::string(kBase) + std::string(TorvelAds::kFetchMedia),

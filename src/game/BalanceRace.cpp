@@ -19,9 +19,6 @@ namespace fs = std::filesystem;
 using Varn::GamePlay::Autoplay;
 using Varn::GamePlay::AutoplayPolicy;
 
-// A player reads the menu for a moment before pressing play, while the obstacles already move.
-constexpr float kLongestMenuSeconds = 4.0f;
-
 // The random source of a race: the same for every rider and policy of a seed and level, so they
 // meet the same AI line-up and the comparison is fair.
 std::uint64_t RaceSeed(int seed, int level) {
@@ -54,8 +51,9 @@ std::string BaseName(const std::string& path) {
   return path.substr(path.rfind('/') + 1);
 }
 
-// Builds the track behind the menu as the menu does, then reads the menu for a while.
-engine::Status ReadTheMenu(engine::Runtime& rt) {
+// Builds the track behind the menu as the menu does, then reads the menu as autoplay's player
+// does.
+engine::Status ReadTheMenu(engine::Runtime& rt, Autoplay& autoplay) {
   auto& game = Varn::Generic::GameManager::Instance();
   if (!game.LevelInst) {
     auto settings = rt.resources().LoadRecord<Varn::GamePlay::AutoplaySettings>(
@@ -65,8 +63,7 @@ engine::Status ReadTheMenu(engine::Runtime& rt) {
     if (!track) return engine::Fail("cannot build the track");
     game.LevelInst = engine::Ref<engine::GameObject>(track);
   }
-  const float seconds = rt.random().Range(0.0f, kLongestMenuSeconds);
-  rt.RunFrames(static_cast<std::int64_t>(seconds * 60));
+  if (!autoplay.ReadTheMenu()) return engine::Fail("the menu did not stay up");
   return engine::Ok();
 }
 
@@ -138,7 +135,7 @@ engine::Result<BalanceRow> PlayBalanceRace(const fs::path& assets, const fs::pat
   Varn::Generic::GameManager::Instance().CurrentPlayer = cell.rider;
   Autoplay autoplay(rt, kBalancePolicies[cell.policy]);
   if (auto prepared = autoplay.Prepare(); !prepared) return prepared.error();
-  if (auto menu = ReadTheMenu(rt); !menu) return menu.error();
+  if (auto menu = ReadTheMenu(rt, autoplay); !menu) return menu.error();
   const std::string lineUp = LineUp();
   auto outcome = autoplay.RunRace(1);
   if (!outcome) return outcome.error();

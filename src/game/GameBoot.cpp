@@ -4,7 +4,6 @@
 #include "game/GameComponents.h"
 #include "game/MediaCacheMove.h"
 #include "game/ads/Sylvex.h"
-#include "game/ads/SylvexSettings.h"
 #include "game/config/VarnSettings.h"
 #include "game/config/Varn_Initializer.h"
 #include "game/core/GameManager.h"
@@ -52,7 +51,6 @@ engine::Result<GameBootReport> BootGame(engine::Runtime& runtime) {
 
 void RegisterGame(engine::Runtime& runtime) {
   RegisterGameComponents(runtime.registry());
-  Sylvex::SylvexSettings::FollowProjectSettings();
   MediationStartLink::Instance().connection =
       Varn::Settings::Varn_Initializer::OnMediationStartDue().Add(&StartMediationWrapper);
 }

@@ -21,6 +21,7 @@
 #include "game/frontend/Varn_SFXController.h"
 #include "game/frontend/Varn_SplashScreen.h"
 #include "game/frontend/Varn_StoreManager.h"
+#include "game/gameplay/RaceStandings.h"
 #include "game/gameplay/Varn_GamePlay.h"
 #include "game/houseads/TorvelAdsBanner.h"
 #include "game/houseads/TorvelAdsIcon.h"
@@ -53,6 +54,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Register<Varn::Generic::BannerSafeArea>("BannerSafeArea");
   registry.Register<Varn::Generic::Varn_NotificationManager>("Varn_NotificationManager");
   registry.Register<Varn::GamePlay::Varn_GamePlay>("Varn_GamePlay");
+  registry.Register<Varn::GamePlay::RaceStandings>("RaceStandings");
   registry.Register<Sylvex::Sylvex>("Sylvex");
   registry.Register<Sylvex::Sylvex_PrivacyConsent>("Sylvex_PrivacyConsent");
   registry.Register<Sylvex::ConsentDialogue>("ConsentDialogue");

@@ -23,7 +23,7 @@ TEST_F(GameBootTest, FirstBootCreatesTheSaveAndTheNextLoadsIt) {
   EXPECT_TRUE(engine::files::Exists(first.savePath));
   EXPECT_TRUE(first.tutorialPending);
   EXPECT_EQ(first.projectId, Varn::Settings::VarnSettings::Instance().ProjectID);
-  EXPECT_EQ(Shared::SharedUtils::Values().ProjectID, first.projectId);
+  EXPECT_EQ(Shared::SharedUtils::Values().ProjectID(), first.projectId);
   Varn::Generic::SaveData::Instance()->Coins = 25;
   Varn::Generic::SaveData::Instance()->PlayTutorial = false;
   ASSERT_TRUE(Varn::Generic::Varn_SaveSystem::SaveProgress());

@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "game/GameBoot.h"
+#include "game/config/VarnSettings.h"
 
 namespace chainline_test {
 
@@ -61,6 +62,13 @@ class GameTest : public ::testing::Test {
     auto path = ScratchAssets() / relative;
     std::filesystem::create_directories(path.parent_path());
     ASSERT_TRUE(engine::files::WriteAtomically(path, text));
+  }
+
+  // The project's log switch on and the project values in force, so the log operations write.
+  static void SwitchLogsOn() {
+    using TorvelInteractive::Varn::Settings::VarnSettings;
+    VarnSettings::Instance().EnableLogs = true;
+    VarnSettings::OverrideSharedData();
   }
 
   engine::Runtime& rt() { return *runtime_; }

@@ -295,5 +295,51 @@ TEST_F(WindowTest, HoldingThePointerRidesToTheFirstHurdle) {
   EXPECT_TRUE(hint) << "holding did not ride to the first hurdle";
 }
 
+// The brake hint's "GOT IT", clicked where the window shows it, takes the hint and itself away for
+// the rest of the race.
+TEST_F(WindowTest, GotItTakesTheTutorialHintAway) {
+  Start();
+  AnswerFirstLaunchQuestions();
+  ASSERT_TRUE(game_.ClickWhenReachable("/PlayButton", kShowsWithin));
+  auto racing = game_.Dump().WaitFor(
+      [](const DumpLine& l) { return l.Find("/HoldHint") && !l.Find("/PlayButton"); },
+      kShowsWithin);
+  ASSERT_TRUE(racing) << "the tutorial race did not start";
+  ASSERT_TRUE(game_.Press(racing->screenWidth / 2.0, racing->screenHeight * 0.7));
+  auto hint = game_.Dump().WaitFor(
+      [](const DumpLine& l) { return l.Find("/BrakeHint/ContinueButton") != nullptr; },
+      kShowsWithin);
+  ASSERT_TRUE(game_.Release());
+  ASSERT_TRUE(hint) << "holding did not ride to the first hurdle";
+  EXPECT_FALSE(hint->Find("/HoldHint")) << "two hints at once";
+  ASSERT_TRUE(game_.ClickWhenReachable("/BrakeHint/ContinueButton", kShowsWithin));
+  auto gone = [](const DumpLine& l) {
+    return !l.Find("/BrakeHint/Text") && !l.Find("/ContinueButton") && !l.Find("/HoldHint");
+  };
+  ASSERT_TRUE(game_.Dump().WaitFor(gone, 20s)) << "GOT IT left the hint up";
+  EXPECT_FALSE(game_.Dump().WaitFor([&](const DumpLine& l) { return !gone(l); }, 3s))
+      << "the hint came back";
+}
+
+// A race whose window goes to the background waits under the pause panel, and is still paused
+// when the window comes back, until the player resumes it.
+TEST_F(WindowTest, ARaceLeftForTheBackgroundWaitsUnderThePausePanel) {
+  Start();
+  AnswerFirstLaunchQuestions();
+  ASSERT_TRUE(game_.ClickWhenReachable("/PlayButton", kShowsWithin));
+  ASSERT_TRUE(game_.Dump().WaitFor(
+      [](const DumpLine& l) { return l.Find("/StartCounter/CounterText") != nullptr; },
+      kShowsWithin))
+      << "the race did not open";
+  ASSERT_TRUE(game_.HideWindow());
+  auto paused = [](const DumpLine& l) { return l.Find("/PauseDialogue/ResumeButton") != nullptr; };
+  ASSERT_TRUE(game_.Dump().WaitFor(paused, kShowsWithin)) << "the race did not pause";
+  ASSERT_TRUE(game_.ShowWindow());
+  EXPECT_FALSE(game_.Dump().WaitFor([&](const DumpLine& l) { return !paused(l); }, 3s))
+      << "the race went on by itself";
+  ASSERT_TRUE(game_.ClickWhenReachable("/PauseDialogue/ResumeButton", kShowsWithin));
+  EXPECT_TRUE(game_.Dump().WaitFor([&](const DumpLine& l) { return !paused(l); }, 20s));
+}
+
 }  // namespace
 }  // namespace chainline_test

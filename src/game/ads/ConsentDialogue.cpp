@@ -28,13 +28,13 @@ void ConsentDialogue::CloseConsentDialogue() {
 }
 
 void ConsentDialogue::OpenPrivacyURL() {
-  const BrandLinks* links = SylvexSettings::GetBrandLinks(SylvexSettings::Instance().Brand);
+  const BrandLinks* links = SylvexSettings::GetBrandLinks(SylvexSettings::GetBrand());
   if (links && !links->PrivacyPolicyURL.empty())
     (void)runtime().application().OpenURL(links->PrivacyPolicyURL);
 }
 
 void ConsentDialogue::OpenTermsofServiceURL() {
-  const BrandLinks* links = SylvexSettings::GetBrandLinks(SylvexSettings::Instance().Brand);
+  const BrandLinks* links = SylvexSettings::GetBrandLinks(SylvexSettings::GetBrand());
   if (links && !links->TermsOfServiceURL.empty())
     (void)runtime().application().OpenURL(links->TermsOfServiceURL);
 }

@@ -3,49 +3,43 @@
 #include <string>
 #include <vector>
 
-#include "engine/EnumNames.h"
 #include "engine/LogText.h"
 #include "engine/web/WebClient.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/config/BackendClient.h"
 #include "game/config/SharedUtils.h"
-#include "game/core/JsonHelper.h"
+#include "protocol/Refusals.h"
 
 namespace TorvelInteractive::Sylvex {
 
-using Shared::JsonHelper;
 using Shared::SharedUtils;
 using Varn::Settings::BackendClient;
 
-namespace {
-bool Contains(std::string_view text, std::string_view word) {
-  return text.find(word) != std::string_view::npos;
-}
-}  // namespace
-
-engine::web::WebForm MediationDataFetch::Form() {
-  engine::web::WebForm form;
-  form.Add("Signature", SylvexSettings::GetSignature())
-      .Add("ProjectId", std::to_string(SharedUtils::Values().ProjectID))
-      .Add("Platform", std::string(engine::EnumToString(SylvexSettings::GetPlatform())));
-  return form;
+protocol::MediationDataRequest MediationDataFetch::Request() {
+  protocol::MediationDataRequest request;
+  request.signature = SylvexSettings::GetSignature();
+  request.projectId = SharedUtils::Values().ProjectID();
+  request.platform = SylvexSettings::GetPlatform();
+  return request;
 }
 
-bool MediationDataFetch::Apply(std::string_view reply) {
-  const std::size_t split = reply.find('\n');
-  if (split == std::string_view::npos) return false;
-  std::string_view keyLine = reply.substr(split + 1);
-  keyLine = keyLine.substr(0, keyLine.find('\n'));
-  auto banners = JsonHelper::FromJson<BannerData>(reply.substr(0, split));
-  auto keys = JsonHelper::FromJson<AdIdData>(keyLine);
-  if (!banners || !keys) return false;
-  SylvexSettings::SetMediationDataFromServer(*banners, *keys);
-  return true;
+void MediationDataFetch::Apply(const protocol::MediationData& data) {
+  std::vector<BannerData> banners;
+  banners.reserve(data.banners.size());
+  for (const protocol::BannerRow& row : data.banners) {
+    BannerData banner;
+    banner.Platform = row.Platform;
+    banner.BannerSize = row.BannerSize;
+    banner.BannerPosition = row.BannerPosition;
+    banner.AdTimer = static_cast<float>(row.AdTimer);  // the protocol keeps it in float range
+    banners.push_back(std::move(banner));
+  }
+  SylvexSettings::SetMediationDataFromServer(banners, data.keys);
 }
 
 engine::Routine MediationDataFetch::Run(float* adTimer) {
   SharedUtils::ShowMessage_Sylvex("Fetching mediation data from server !");
-  engine::web::WebForm form = Form();
+  protocol::FormFields form = Request().Form();
   engine::web::WebCall call = BackendClient::Post(BackendClient::kFetchServerAdIds, form);
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
@@ -54,18 +48,24 @@ engine::Routine MediationDataFetch::Run(float* adTimer) {
     co_return;
   }
   // The shape decides first: a key may well hold "Failed", "Invalid" or "No Data".
-  if (Apply(reply.text)) {
+  if (protocol::Parsed<protocol::MediationData> data = protocol::ReadMediationData(reply.text)) {
+    Apply(*data);
     *adTimer = SylvexSettings::GetAdTimer();
     SharedUtils::ShowMessage_Sylvex("Mediation data fetched from server !");
     co_return;
   }
-  // Refusal words in exact letter case, unlike the project exchanges.
-  if (Contains(reply.text, "Failed") || Contains(reply.text, "Invalid"))
-    SharedUtils::ShowError_Sylvex(engine::LogSafe(reply.text));
-  else if (Contains(reply.text, "No Data"))
-    SharedUtils::ShowError_Sylvex(kNoDataMessage);
-  else
-    SharedUtils::ShowError_Sylvex("Mediation data not understood: " + engine::LogSafe(reply.text));
+  switch (protocol::JudgeMediationReply(reply.text)) {
+    case protocol::MediationRefusal::Refused:
+      SharedUtils::ShowError_Sylvex(engine::LogSafe(reply.text));
+      break;
+    case protocol::MediationRefusal::NoData:
+      SharedUtils::ShowError_Sylvex(kNoDataMessage);
+      break;
+    case protocol::MediationRefusal::None:
+      SharedUtils::ShowError_Sylvex("Mediation data not understood: " +
+                                    engine::LogSafe(reply.text));
+      break;
+  }
 }
 
 }  // namespace TorvelInteractive::Sylvex

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "engine/Routine.h"
-#include "engine/web/WebForm.h"
+#include "protocol/MediationExchange.h"
 
 namespace TorvelInteractive::Sylvex {
 
@@ -15,14 +15,13 @@ class MediationDataFetch {
   static constexpr std::string_view kNoDataMessage =
       "Mediation data is not available on the server for this project!";
 
-  // The form, fields in the order the backend reads them.
-  static engine::web::WebForm Form();
+  // The request from the mediation settings and the shared project values.
+  static protocol::MediationDataRequest Request();
   // Fetches and applies; on success `adTimer` (the wrapper's) takes the settings' interval.
   // Run as a child of the wrapper's own routine, which outlives it.
   static engine::Routine Run(float* adTimer);
-  // Applies a reply of the success shape (two lines, each a {"Data": [...]} list of its rows),
-  // whatever words its values hold; false, and nothing applied, for any other reply.
-  static bool Apply(std::string_view reply);
+  // Applies a reply read by the protocol, whatever words its values hold.
+  static void Apply(const protocol::MediationData& data);
 };
 
 }  // namespace TorvelInteractive::Sylvex

@@ -86,7 +86,7 @@ void Sylvex::SetGDPRConsent() {
 
 void Sylvex::SetMediationKey() {
   const SylvexSettings& s = SylvexSettings::Instance();
-  switch (s.Platform) {
+  switch (SylvexSettings::GetPlatform()) {
     case Platforms::Apple:
       MED_KEY = s.MEDKEY_Apple;
       break;

@@ -1,6 +1,8 @@
 #include "game/ads/SylvexSettings.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
@@ -19,33 +21,12 @@ SylvexSettings Load() {
   return SylvexSettings{};
 }
 
-void TakeProjectValues() {
-  using Varn::Settings::VarnSettings;
-  const VarnSettings& project = VarnSettings::Instance();
-  SylvexSettings& mediation = SylvexSettings::Instance();
-  mediation.Platform = project.Platform;
-  mediation.Logs = project.EnableLogs;
-  mediation.Brand = VarnSettings::GetProjectInfo().Brand;
-}
-
 }  // namespace
-
-namespace {
-// Lives as long as the runtime, and the subscription with it.
-struct ProjectSettingsLink : engine::SingleInstance<ProjectSettingsLink> {
-  engine::Connection connection;
-};
-}  // namespace
-
-void SylvexSettings::FollowProjectSettings() {
-  ProjectSettingsLink::Instance().connection =
-      Varn::Settings::VarnSettings::OnSharedDataOverridden().Add(&TakeProjectValues);
-}
 
 void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("UserSignature", UserSignature);
-  v.Field("Brand", Brand);
-  v.Field("Platform", Platform);
+  v.Field("Brand", PackagedBrand);
+  v.Field("Platform", PackagedPlatform);
   v.Field("EnableTimer", EnableTimer);
   v.Field("TimerValue", TimerValue);
   v.Field("MEDKEY_Google", MEDKEY_Google);
@@ -75,10 +56,31 @@ void SylvexSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("enableVideoAd", enableVideoAd);
   v.Field("enableNativeAd", enableNativeAd);
   v.Field("enableNativeVideoAd", enableNativeVideoAd);
-  v.Field("Logs", Logs);
+  v.Field("Logs", PackagedLogs);
   v.Field("Validation", Validation);
   v.Field("RegionServiceAddress", RegionServiceAddress);
   v.Field("ConsentLinks", ConsentLinks);
+}
+
+Platforms SylvexSettings::GetPlatform() {
+  using Varn::Settings::VarnSettings;
+  return VarnSettings::SharedDataInForce() ? VarnSettings::GetPlatform()
+                                           : Instance().PackagedPlatform;
+}
+
+Brands SylvexSettings::GetBrand() {
+  using Varn::Settings::VarnSettings;
+  if (!VarnSettings::SharedDataInForce()) return Instance().PackagedBrand;
+  // The current platform's identity; a platform outside the members has an empty one.
+  const Varn::Settings::ProjectInfo* info =
+      VarnSettings::FindProjectInfo(VarnSettings::GetPlatform());
+  return info ? info->Brand : Varn::Settings::ProjectInfo{}.Brand;
+}
+
+bool SylvexSettings::GetLogs() {
+  using Varn::Settings::VarnSettings;
+  return VarnSettings::SharedDataInForce() ? VarnSettings::Instance().EnableLogs
+                                           : Instance().PackagedLogs;
 }
 
 const BrandLinks* SylvexSettings::GetBrandLinks(Brands brand) {
@@ -101,7 +103,7 @@ void SylvexSettings::SetAdTimer(float timer, Platforms platform) {
   s.EnableTimer = true;
   // NaN fails both comparisons; a zero, negative or hours-long interval is no schedule.
   const bool usable = timer > 0 && timer <= kMaxAdTimerSeconds;
-  if (platform == s.Platform && usable) s.TimerValue = timer;
+  if (platform == GetPlatform() && usable) s.TimerValue = timer;
 }
 
 namespace {
@@ -120,14 +122,14 @@ void TakeIfSent(std::string& target, std::string_view received) {
   if (!value.empty()) target = std::move(value);
 }
 
+// The field of the set that a key row's network names, or nullptr for a network not known.
 std::string* KeyField(AdIds& ids, std::string_view network) {
-  if (network == "ISKey") return &ids.ISKey;
-  if (network == "AdmobAppId") return &ids.AdmobAppId;
-  if (network == "FBAppId") return &ids.FBAppId;
-  if (network == "GAGameKey") return &ids.GAGameKey;
-  if (network == "GASecretKey") return &ids.GASecretKey;
-  if (network == "FPGameId") return &ids.FPGameId;
-  if (network == "FPAPIKey") return &ids.FPAPIKey;
+  // In the order of the protocol's networks.
+  const std::array<std::string*, protocol::kMediationNetworks.size()> fields{
+      &ids.ISKey,       &ids.AdmobAppId, &ids.FBAppId, &ids.GAGameKey,
+      &ids.GASecretKey, &ids.FPGameId,   &ids.FPAPIKey};
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (protocol::kMediationNetworks[i] == network) return fields[i];
   return nullptr;
 }
 
@@ -147,25 +149,25 @@ void SylvexSettings::SetMediationDataFromServer(const std::vector<BannerData>& b
   s.banner_Apple = {};
   s.banner_Amazon = {};
   for (const BannerData& row : bannerRows) {
-    if (row.Platform == "Google") {
-      s.banner_Google = row;
-      SetAdTimer(row.AdTimer, Platforms::Google);
-    } else if (row.Platform == "Apple") {
-      s.banner_Apple = row;
-      SetAdTimer(row.AdTimer, Platforms::Apple);
-    } else if (row.Platform == "Amazon") {
-      s.banner_Amazon = row;
-      SetAdTimer(row.AdTimer, Platforms::Amazon);
-    }
+    const std::optional<Platforms> platform = protocol::ParseWord<Platforms>(row.Platform);
+    BannerData* target = !platform                        ? nullptr
+                         : *platform == Platforms::Google ? &s.banner_Google
+                         : *platform == Platforms::Apple  ? &s.banner_Apple
+                         : *platform == Platforms::Amazon ? &s.banner_Amazon
+                                                          : nullptr;  // UDP: no banner row
+    if (!target) continue;
+    *target = row;
+    SetAdTimer(row.AdTimer, *platform);
   }
   s.Google_IDs = {};
   s.Amazon_IDs = {};
   s.Apple_IDs = {};
   for (const AdIdData& row : keyRows) {
-    AdIds* set = row.Platform == "Google"                            ? &s.Google_IDs
-                 : row.Platform == "Apple"                           ? &s.Apple_IDs
-                 : row.Platform == "Amazon" || row.Platform == "UDP" ? &s.Amazon_IDs
-                                                                     : nullptr;
+    const std::optional<Platforms> platform = protocol::ParseWord<Platforms>(row.Platform);
+    AdIds* set = !platform                        ? nullptr
+                 : *platform == Platforms::Google ? &s.Google_IDs
+                 : *platform == Platforms::Apple  ? &s.Apple_IDs
+                                                  : &s.Amazon_IDs;  // Amazon and UDP
     if (!set) continue;
     if (std::string* field = KeyField(*set, row.Network)) *field = row.AdKey;
   }
@@ -212,9 +214,10 @@ void SylvexSettings::SetMediationIDs() {
 }
 
 void SylvexSettings::SetBannerValues() {
-  const BannerData* row = Platform == Platforms::Google   ? &banner_Google
-                          : Platform == Platforms::Amazon ? &banner_Amazon
-                          : Platform == Platforms::Apple  ? &banner_Apple
+  const Platforms platform = GetPlatform();
+  const BannerData* row = platform == Platforms::Google   ? &banner_Google
+                          : platform == Platforms::Amazon ? &banner_Amazon
+                          : platform == Platforms::Apple  ? &banner_Apple
                                                           : nullptr;
   // Only a row the reply held for this store (an unsent one has no platform), and only values
   // the SDK knows.

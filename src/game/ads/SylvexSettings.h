@@ -10,6 +10,7 @@
 #include "engine/Fields.h"
 #include "engine/Instance.h"
 #include "game/core/Enums.h"
+#include "protocol/MediationExchange.h"
 
 namespace TorvelInteractive::Sylvex {
 
@@ -67,17 +68,10 @@ struct AdIds {
   }
 };
 
-// One key of one network for one store.
-struct AdIdData {
-  std::string Platform, Network, AdKey;
-  void VisitFields(engine::FieldVisitor& v) {
-    v.Field("Platform", Platform);
-    v.Field("Network", Network);
-    v.Field("AdKey", AdKey);
-  }
-};
+// One key of one network for one store, as the mediation backend sends it.
+using AdIdData = protocol::KeyRow;
 
-// One store's banner and interval settings.
+// One store's banner and interval settings, as received (protocol::BannerRow) and kept.
 struct BannerData {
   std::string Platform;
   int BannerSize = 0;
@@ -99,8 +93,11 @@ class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
   static constexpr std::string_view kResourcePath = "TorvelInteractive/Sylvex/SylvexSettings";
 
   std::string UserSignature;
-  Brands Brand = Brands::Duskhollow;
-  Platforms Platform = Platforms::Google;
+  // The packaged brand, platform and log switch ("Brand", "Platform", "Logs"): in force only until
+  // the project settings' values are (VarnSettings::OverrideSharedData). Read them through
+  // GetBrand, GetPlatform and GetLogs, which then read the project settings.
+  Brands PackagedBrand = Brands::Duskhollow;
+  Platforms PackagedPlatform = Platforms::Google;
   bool EnableTimer = true;
   float TimerValue = 20;
   std::string MEDKEY_Google, MEDKEY_Amazon, MEDKEY_Apple;
@@ -119,7 +116,7 @@ class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
   bool enableVideoAd = true;
   bool enableNativeAd = true;
   bool enableNativeVideoAd = true;
-  bool Logs = false;
+  bool PackagedLogs = false;
   bool Validation = false;
   // The region service consent asks (a plain GET); the reference backend serves one too.
   std::string RegionServiceAddress;
@@ -128,12 +125,12 @@ class SylvexSettings : public engine::SingleInstance<SylvexSettings> {
 
   void VisitFields(engine::FieldVisitor& v);
 
-  // From now on every OverrideSharedData of the project settings also copies the platform (UDP
-  // kept as is), the log switch and the brand into this record. Part of the game's registration.
-  static void FollowProjectSettings();
-
   static const std::string& GetSignature() { return Instance().UserSignature; }
-  static Platforms GetPlatform() { return Instance().Platform; }
+  // The project settings' platform (UDP kept as UDP), log switch and the brand of the current
+  // platform's identity, once those are in force; the packaged values before.
+  static Platforms GetPlatform();
+  static Brands GetBrand();
+  static bool GetLogs();
   static bool IsAdTimerEnabled() { return Instance().EnableTimer; }
   static float GetAdTimer() { return Instance().TimerValue; }
   static bool GetValidation() { return Instance().Validation; }

@@ -102,7 +102,7 @@ void Sylvex_GameAnalytics::CrossPromoEvent(AdAction action, std::string_view ver
   SharedUtils::ShowMessage_Sylvex(
       "GameAnalytics: TorvelAds [" + std::string(engine::EnumToString(type)) +
       "] : " + std::string(verb) + " -> Application Name : " + applicationName +
-      " Platform: " + std::string(engine::EnumToString(SharedUtils::Values().Platform)));
+      " Platform: " + std::string(engine::EnumToString(SharedUtils::Values().Platform())));
 }
 
 }  // namespace TorvelInteractive::Sylvex

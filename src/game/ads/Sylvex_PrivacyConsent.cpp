@@ -72,7 +72,7 @@ engine::Routine Sylvex_PrivacyConsent::ShowPastTheSplash() {
 }
 
 bool Sylvex_PrivacyConsent::CreateDialogue() {
-  const Orientation orientation = SharedUtils::Values().GameOrientation;
+  const Orientation orientation = SharedUtils::Values().GameOrientation();
   if (orientation == Orientation::Landscape || orientation == Orientation::Portrait) {
     const std::string_view path =
         orientation == Orientation::Landscape ? kLandscapeTemplate : kPortraitTemplate;

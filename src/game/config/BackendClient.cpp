@@ -12,8 +12,15 @@ std::string BackendClient::Address(std::string_view path) {
   return address;
 }
 
-engine::web::WebCall BackendClient::Post(std::string_view path, const engine::web::WebForm& form) {
-  return engine::web::Post(Address(path), form);
+engine::web::WebForm BackendClient::Form(const protocol::FormFields& fields) {
+  engine::web::WebForm form;
+  for (const auto& [name, value] : fields) form.Add(name, value);
+  return form;
+}
+
+engine::web::WebCall BackendClient::Post(std::string_view path,
+                                         const protocol::FormFields& fields) {
+  return engine::web::Post(Address(path), Form(fields));
 }
 
 engine::web::WebCall BackendClient::Probe() {

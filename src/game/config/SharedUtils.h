@@ -5,29 +5,33 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Instance.h"
 #include "game/core/Enums.h"
 
 namespace TorvelInteractive::Shared {
 
-struct SharedValues : engine::SingleInstance<SharedValues> {
-  int ProjectID = -1;
-  std::string Signature;
-  bool EnableLogs = false;
-  bool TestAds = false;
-  Brands Brand = Brands::Duskhollow;
-  Platforms Platform = Platforms::Google;
-  ProjectCategory Category = ProjectCategory::Action;
-  Orientation GameOrientation = Orientation::Landscape;
+// The shared project values: a view onto the project settings record. Until the settings' values
+// are put in force (VarnSettings::OverrideSharedData) it reads the values a launch starts with:
+// no project id (-1), no signature, logs and test adverts off, the first brand, platform,
+// category and orientation.
+class SharedValues {
+ public:
+  int ProjectID() const;
+  const std::string& Signature() const;
+  bool EnableLogs() const;
+  bool TestAds() const;
+  Brands Brand() const;  // of the current platform's project identity
+  // The settings' platform, UDP read as Google.
+  Platforms Platform() const;
+  ProjectCategory Category() const;  // of the current platform's project identity
+  Orientation GameOrientation() const;
 };
 
 class SharedUtils {
  public:
-  // The process-wide values (one set per runtime).
-  static SharedValues& Values();
+  static SharedValues Values() { return {}; }
 
   // Each writes "<prefix><message>" to the platform log, at the plain level, only while
-  // Values().EnableLogs is on.
+  // Values().EnableLogs() is on.
   static void ShowMessage_Varn(std::string_view message);
   static void ShowWarning_Varn(std::string_view message);
   static void ShowError_Varn(std::string_view message);

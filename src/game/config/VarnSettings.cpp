@@ -2,16 +2,10 @@
 
 #include "engine/Log.h"
 #include "engine/Runtime.h"
-#include "game/config/SharedUtils.h"
 
 namespace TorvelInteractive::Varn::Settings {
 
 namespace {
-
-// Kept apart from the record, which is copied whole when it is loaded.
-struct SharedDataOverridden : engine::SingleInstance<SharedDataOverridden> {
-  engine::Event<> event;
-};
 
 VarnSettings Load() {
   auto& resources = engine::Runtime::Current().resources();
@@ -79,18 +73,23 @@ void VarnSettings::OnInstanceCreated() {
 }
 
 ProjectInfo VarnSettings::GetProjectInfoExplicit(Platforms platform) {
+  const ProjectInfo* info = FindProjectInfo(platform);
+  return info ? *info : ProjectInfo{};
+}
+
+const ProjectInfo* VarnSettings::FindProjectInfo(Platforms platform) {
   const VarnSettings& s = Instance();
   switch (platform) {
     case Platforms::Google:
-      return s.ProjectData_Google;
+      return &s.ProjectData_Google;
     case Platforms::Apple:
-      return s.ProjectData_Apple;
+      return &s.ProjectData_Apple;
     case Platforms::Amazon:
-      return s.ProjectData_Amazon;
+      return &s.ProjectData_Amazon;
     case Platforms::UDP:
-      return s.ProjectData_UDP;
+      return &s.ProjectData_UDP;
   }
-  return ProjectInfo{};
+  return nullptr;
 }
 
 Brands VarnSettings::GetBrand() {
@@ -163,22 +162,7 @@ void VarnSettings::OverridePlacements(std::vector<AdPlacements> placements) {
 }
 
 void VarnSettings::OverrideSharedData() {
-  const VarnSettings& s = Instance();
-  ProjectInfo info = GetProjectInfo();
-  SharedValues& shared = SharedUtils::Values();
-  shared.ProjectID = s.ProjectID;
-  shared.Signature = s.UserSignature;
-  shared.EnableLogs = s.EnableLogs;
-  shared.TestAds = s.EnableTestAds;
-  shared.Brand = info.Brand;
-  shared.GameOrientation = s.ProjectOrientation;
-  shared.Platform = s.Platform == Platforms::UDP ? Platforms::Google : s.Platform;
-  shared.Category = info.Category;
-  SharedDataOverridden::Instance().event.Raise();
-}
-
-engine::Event<>& VarnSettings::OnSharedDataOverridden() {
-  return SharedDataOverridden::Instance().event;
+  Instance().sharedDataInForce_ = true;
 }
 
 engine::Status VarnSettings::ValidateSignature(std::optional<std::string_view> signature) {

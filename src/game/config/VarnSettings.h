@@ -1,5 +1,6 @@
 // The project settings record, packaged as "TorvelInteractive/Varn/VarnSettings" and partly
-// overridden in memory from the project backend at each launch.
+// overridden in memory from the project backend at each launch. It is held once: the shared
+// project values (SharedUtils) and the mediation settings' copy of them read from it.
 #pragma once
 
 #include <memory>
@@ -8,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Event.h"
 #include "engine/Fields.h"
 #include "engine/Instance.h"
 #include "engine/Result.h"
@@ -144,6 +144,8 @@ class VarnSettings : public engine::SingleInstance<VarnSettings> {
 
   static ProjectInfo GetProjectInfo() { return GetProjectInfoExplicit(GetPlatform()); }
   static ProjectInfo GetProjectInfoExplicit(Platforms platform);
+  // The record's own ProjectInfo of `platform`; nullptr for a value outside the platforms.
+  static const ProjectInfo* FindProjectInfo(Platforms platform);
   static Brands GetBrand();
   static std::shared_ptr<engine::Texture> GetBrandLogo();
   static std::optional<std::string> GetRateUsURL();
@@ -155,16 +157,19 @@ class VarnSettings : public engine::SingleInstance<VarnSettings> {
                                       Shared::CampaignType campaignType,
                                       Shared::CampaignType campaignOverride);
   static void OverridePlacements(std::vector<AdPlacements> placements);
+  // Puts this record's project values in force for the views that read them: the shared values
+  // of SharedUtils and the mediation settings' platform, brand and log switch. Before the first
+  // call those read the values a launch starts with; after it, this record as it is.
   static void OverrideSharedData();
-  // Raised at the end of every OverrideSharedData, for the records outside this folder that keep
-  // their own copy of the project values (the mediation settings).
-  static engine::Event<>& OnSharedDataOverridden();
+  static bool SharedDataInForce() { return Instance().sharedDataInForce_; }
   // A check for the settings editor; the error is the text the editor shows.
   static engine::Status ValidateSignature(std::optional<std::string_view> signature);
 
  private:
   friend class engine::SingleInstance<VarnSettings>;
   void OnInstanceCreated();  // loads the packaged record
+
+  bool sharedDataInForce_ = false;
 };
 
 }  // namespace TorvelInteractive::Varn::Settings

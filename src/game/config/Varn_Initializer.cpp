@@ -1,15 +1,13 @@
 #include "game/config/Varn_Initializer.h"
 
-#include <optional>
+#include <string>
 #include <vector>
 
-#include "engine/EnumNames.h"
 #include "engine/LogText.h"
 #include "engine/Runtime.h"
 #include "game/config/BackendClient.h"
 #include "game/config/SharedUtils.h"
 #include "game/config/VarnSettings.h"
-#include "game/core/JsonHelper.h"
 
 namespace TorvelInteractive::Varn::Settings {
 
@@ -21,53 +19,37 @@ struct MediationStartEvent : engine::SingleInstance<MediationStartEvent> {
 
 std::string ProjectAndPlatform() {
   return std::to_string(VarnSettings::GetProjectID()) +
-         " - Platform: " + std::string(engine::EnumToString(VarnSettings::GetPlatform()));
+         " - Platform: " + std::string(protocol::WordOf(VarnSettings::GetPlatform()));
+}
+
+protocol::FormFields ProjectRecordForm(std::string version) {
+  protocol::ProjectRecordRequest request;
+  request.projectId = VarnSettings::GetProjectID();
+  request.signature = VarnSettings::GetSignature();
+  request.version = std::move(version);
+  request.platform = VarnSettings::GetPlatform();
+  return request.Form();
+}
+
+protocol::FormFields PlacementsForm() {
+  protocol::PlacementsRequest request;
+  request.projectId = VarnSettings::GetProjectID();
+  request.signature = VarnSettings::GetSignature();
+  request.platform = VarnSettings::GetPlatform();
+  return request.Form();
+}
+
+std::vector<AdPlacements> PlacementTable(const std::vector<protocol::Placement>& rows) {
+  std::vector<AdPlacements> table;
+  table.reserve(rows.size());
+  for (const protocol::Placement& row : rows) table.emplace_back(row.use, row.name, row.type);
+  return table;
 }
 
 }  // namespace
 
-engine::Result<VarnVariables> Varn_Initializer::ReadProjectRecord(std::string_view text) {
-  auto json = engine::ParseJson(text, "project record");
-  if (!json) return json.error();
-  VarnVariables record;
-  if (engine::Status read = engine::ReadRecord(*json, record); !read) return read.error();
-  return record;
-}
-
-engine::Result<std::vector<AdPlacements>> Varn_Initializer::ReadPlacements(std::string_view text) {
-  auto rows = JsonHelper::FromJson<AdPlacementsServer>(text);
-  if (!rows) return engine::Fail("not a {\"Data\": [...]} list of placements");
-  std::vector<AdPlacements> table;
-  table.reserve(rows->size());
-  for (const AdPlacementsServer& row : *rows) {
-    auto name = engine::EnumFromString<PlacementNames>(row.Placement);
-    if (!name) return engine::Fail("no placement is named \"" + row.Placement + "\"");
-    auto type = engine::EnumFromString<PlacementTypes>(row.PlacementType);
-    if (!type) return engine::Fail("no placement type is named \"" + row.PlacementType + "\"");
-    table.emplace_back(row.Use != 0, *name, *type);
-  }
-  return table;
-}
-
 engine::Event<>& Varn_Initializer::OnMediationStartDue() {
   return MediationStartEvent::Instance().due;
-}
-
-engine::web::WebForm Varn_Initializer::ProjectRecordForm(std::string_view version) {
-  engine::web::WebForm form;
-  form.Add("ProjectId", std::to_string(VarnSettings::GetProjectID()))
-      .Add("Signature", VarnSettings::GetSignature())
-      .Add("Version", std::string(version))
-      .Add("Platform", std::string(engine::EnumToString(VarnSettings::GetPlatform())));
-  return form;
-}
-
-engine::web::WebForm Varn_Initializer::PlacementsForm() {
-  engine::web::WebForm form;
-  form.Add("ProjectId", std::to_string(VarnSettings::GetProjectID()))
-      .Add("Signature", VarnSettings::GetSignature())
-      .Add("Platform", std::string(engine::EnumToString(VarnSettings::GetPlatform())));
-  return form;
 }
 
 void Varn_Initializer::Start() {
@@ -95,7 +77,7 @@ engine::Routine Varn_Initializer::FetchProjectRecord() {
     SharedUtils::ShowError_Varn(kNoProjectId);
     co_return;
   }
-  engine::web::WebForm form = ProjectRecordForm(runtime().application().Version());
+  protocol::FormFields form = ProjectRecordForm(std::string(runtime().application().Version()));
   engine::web::WebCall call = BackendClient::Post(BackendClient::kFetchProject, form);
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
@@ -108,20 +90,21 @@ engine::Routine Varn_Initializer::FetchProjectRecord() {
                                 ProjectAndPlatform());
     co_return;
   }
-  engine::Result<VarnVariables> record = ReadProjectRecord(reply.text);
+  protocol::Parsed<VarnVariables> record = protocol::ReadProjectRecord(reply.text);
   if (!record) {
     // A failed fetch, nothing overridden; the line says which field the server got wrong.
     SharedUtils::ShowError_Varn("Project record from the server not understood for Project ID: " +
                                 ProjectAndPlatform() + ": " + engine::LogSafe(record.message()));
     co_return;
   }
+  // Written before the record is applied: the log switch that counts is the one in force until
+  // now, not the record's.
+  SharedUtils::ShowMessage_Varn("Project record fetched from server for Project ID: " +
+                                ProjectAndPlatform());
   VarnSettings::OverrideProjectSettings(
       record->TestAds, record->ShowAds, record->ShowCrossPromo, record->EnableLog,
       static_cast<Shared::CampaignType>(record->CampaignType),
       static_cast<Shared::CampaignType>(record->CampaignOverride));
-  // Still under the log switch the launch started with: the shared values are copied next.
-  SharedUtils::ShowMessage_Varn("Project record fetched from server for Project ID: " +
-                                ProjectAndPlatform());
   VarnSettings::OverrideSharedData();
   StartRoutine(FetchPlacements());
   OnMediationStartDue().Raise();
@@ -132,7 +115,7 @@ engine::Routine Varn_Initializer::FetchPlacements() {
     SharedUtils::ShowError_Varn(kNoProjectId);
     co_return;
   }
-  engine::web::WebForm form = PlacementsForm();
+  protocol::FormFields form = PlacementsForm();
   engine::web::WebCall call = BackendClient::Post(BackendClient::kFetchAdPlacements, form);
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
@@ -146,7 +129,7 @@ engine::Routine Varn_Initializer::FetchPlacements() {
                                 ProjectAndPlatform());
     co_return;
   }
-  engine::Result<std::vector<AdPlacements>> table = ReadPlacements(reply.text);
+  protocol::Parsed<std::vector<protocol::Placement>> table = protocol::ReadPlacements(reply.text);
   if (!table) {
     // The whole reply is discarded: the packaged table stays.
     SharedUtils::ShowError_Varn(
@@ -155,7 +138,7 @@ engine::Routine Varn_Initializer::FetchPlacements() {
         ProjectAndPlatform() + ": " + engine::LogSafe(table.message()));
     co_return;
   }
-  VarnSettings::OverridePlacements(std::move(*table));
+  VarnSettings::OverridePlacements(PlacementTable(*table));
   SharedUtils::ShowMessage_Varn("Project ad placements fetched from server for Project ID: " +
                                 ProjectAndPlatform());
 }

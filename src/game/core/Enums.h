@@ -1,4 +1,5 @@
-// Enumerations shared by several game subsystems, with their exact text names.
+// Enumerations shared by several game subsystems, with their exact text names. Those that cross
+// to the project backend as text are the protocol's words (protocol/Words.h), named here too.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <utility>
 
 #include "engine/EnumNames.h"
+#include "protocol/Words.h"
 
 namespace TorvelInteractive::Shared {
 
@@ -51,75 +53,6 @@ enum class Orientation : std::int32_t {
   Portrait = 1,
 };
 
-enum class Brands : std::int32_t {
-  Duskhollow = 0,
-  Marrowind = 1,
-  Quillby = 2,
-  Tessaline = 3,
-};
-
-enum class Platforms : std::int32_t {
-  Google = 0,
-  Apple = 1,
-  Amazon = 2,
-  UDP = 3,
-};
-
-enum class ProjectCategory : std::int32_t {
-  Action = 0,
-  Adventure = 1,
-  Arcade = 2,
-  Board = 3,
-  Card = 4,
-  Casino = 5,
-  Casual = 6,
-  Education = 7,
-  Music = 8,
-  Puzzle = 9,
-  Racing = 10,
-  RolePlaying = 11,
-  Simulation = 12,
-  Sports = 13,
-  Strategy = 14,
-  Trivia = 15,
-  Word = 16,
-};
-
-enum class PlacementTypes : std::int32_t {
-  Network = 0,
-  CrossPromo = 1,
-  Both = 2,
-};
-
-enum class PlacementNames : std::int32_t {
-  MainMenu = 0,
-  LevelSelection = 1,
-  PlayerSelection = 2,
-  LoadingScreen = 3,
-  PauseScreen = 4,
-  LevelComplete = 5,
-  LevelFailed = 6,
-};
-
-// Numbering starts at 1 so that a zeroed field names no format.
-enum class AdTypes : std::int32_t {
-  ICON = 1,
-  INTERSTITIAL = 2,
-  NATIVE = 3,
-  VIDEO = 4,
-  BANNER = 5,
-  REWARDED = 6,
-  INTERSTITIALVIDEO = 7,
-  NATIVEVIDEO = 8,
-};
-
-enum class CampaignType : std::int32_t {
-  LocalCampaign = 0,
-  BrandCampaign = 1,
-  CategoryCampaign = 2,
-  UniversalCampaign = 3,
-};
-
 enum class Stage : std::int32_t {
   TESTING = 0,
   PRODUCTION = 1,
@@ -131,9 +64,37 @@ enum class EEARegionStatus : std::int32_t {
   NotInEEA = 2,
 };
 
+// The protocol's name table of E, as the engine's records read and write it by name too.
+template <protocol::Worded E>
+struct ProtocolWordNames {
+  static constexpr const auto& members = protocol::Words<E>::members;
+};
+
 }  // namespace TorvelInteractive::Shared
 
 namespace engine {
+
+template <>
+struct EnumNames<TorvelInteractive::Shared::Brands>
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::Brands> {};
+template <>
+struct EnumNames<TorvelInteractive::Shared::Platforms>
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::Platforms> {};
+template <>
+struct EnumNames<TorvelInteractive::Shared::ProjectCategory>
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::ProjectCategory> {};
+template <>
+struct EnumNames<TorvelInteractive::Shared::PlacementTypes>
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::PlacementTypes> {};
+template <>
+struct EnumNames<TorvelInteractive::Shared::PlacementNames>
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::PlacementNames> {};
+template <>
+struct EnumNames<TorvelInteractive::Shared::AdTypes>
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::AdTypes> {};
+template <>
+struct EnumNames<TorvelInteractive::Shared::CampaignType>
+    : TorvelInteractive::Shared::ProtocolWordNames<TorvelInteractive::Shared::CampaignType> {};
 
 template <>
 struct EnumNames<TorvelInteractive::Shared::Scenes> {
@@ -196,102 +157,6 @@ struct EnumNames<TorvelInteractive::Shared::Orientation> {
   static constexpr std::array<std::pair<std::string_view, E>, 2> members{{
       {"Landscape", E::Landscape},
       {"Portrait", E::Portrait},
-  }};
-};
-
-template <>
-struct EnumNames<TorvelInteractive::Shared::Brands> {
-  using E = TorvelInteractive::Shared::Brands;
-  static constexpr std::array<std::pair<std::string_view, E>, 4> members{{
-      {"Duskhollow", E::Duskhollow},
-      {"Marrowind", E::Marrowind},
-      {"Quillby", E::Quillby},
-      {"Tessaline", E::Tessaline},
-  }};
-};
-
-template <>
-struct EnumNames<TorvelInteractive::Shared::Platforms> {
-  using E = TorvelInteractive::Shared::Platforms;
-  static constexpr std::array<std::pair<std::string_view, E>, 4> members{{
-      {"Google", E::Google},
-      {"Apple", E::Apple},
-      {"Amazon", E::Amazon},
-      {"UDP", E::UDP},
-  }};
-};
-
-template <>
-struct EnumNames<TorvelInteractive::Shared::ProjectCategory> {
-  using E = TorvelInteractive::Shared::ProjectCategory;
-  static constexpr std::array<std::pair<std::string_view, E>, 17> members{{
-      {"Action", E::Action},
-      {"Adventure", E::Adventure},
-      {"Arcade", E::Arcade},
-      {"Board", E::Board},
-      {"Card", E::Card},
-      {"Casino", E::Casino},
-      {"Casual", E::Casual},
-      {"Education", E::Education},
-      {"Music", E::Music},
-      {"Puzzle", E::Puzzle},
-      {"Racing", E::Racing},
-      {"RolePlaying", E::RolePlaying},
-      {"Simulation", E::Simulation},
-      {"Sports", E::Sports},
-      {"Strategy", E::Strategy},
-      {"Trivia", E::Trivia},
-      {"Word", E::Word},
-  }};
-};
-
-template <>
-struct EnumNames<TorvelInteractive::Shared::PlacementTypes> {
-  using E = TorvelInteractive::Shared::PlacementTypes;
-  static constexpr std::array<std::pair<std::string_view, E>, 3> members{{
-      {"Network", E::Network},
-      {"CrossPromo", E::CrossPromo},
-      {"Both", E::Both},
-  }};
-};
-
-template <>
-struct EnumNames<TorvelInteractive::Shared::PlacementNames> {
-  using E = TorvelInteractive::Shared::PlacementNames;
-  static constexpr std::array<std::pair<std::string_view, E>, 7> members{{
-      {"MainMenu", E::MainMenu},
-      {"LevelSelection", E::LevelSelection},
-      {"PlayerSelection", E::PlayerSelection},
-      {"LoadingScreen", E::LoadingScreen},
-      {"PauseScreen", E::PauseScreen},
-      {"LevelComplete", E::LevelComplete},
-      {"LevelFailed", E::LevelFailed},
-  }};
-};
-
-template <>
-struct EnumNames<TorvelInteractive::Shared::AdTypes> {
-  using E = TorvelInteractive::Shared::AdTypes;
-  static constexpr std::array<std::pair<std::string_view, E>, 8> members{{
-      {"ICON", E::ICON},
-      {"INTERSTITIAL", E::INTERSTITIAL},
-      {"NATIVE", E::NATIVE},
-      {"VIDEO", E::VIDEO},
-      {"BANNER", E::BANNER},
-      {"REWARDED", E::REWARDED},
-      {"INTERSTITIALVIDEO", E::INTERSTITIALVIDEO},
-      {"NATIVEVIDEO", E::NATIVEVIDEO},
-  }};
-};
-
-template <>
-struct EnumNames<TorvelInteractive::Shared::CampaignType> {
-  using E = TorvelInteractive::Shared::CampaignType;
-  static constexpr std::array<std::pair<std::string_view, E>, 4> members{{
-      {"LocalCampaign", E::LocalCampaign},
-      {"BrandCampaign", E::BrandCampaign},
-      {"CategoryCampaign", E::CategoryCampaign},
-      {"UniversalCampaign", E::UniversalCampaign},
   }};
 };
 

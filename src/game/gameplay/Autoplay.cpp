@@ -1,7 +1,6 @@
 #include "game/gameplay/Autoplay.h"
-#include "game/ads/Sylvex.h"
-#include "game/ads/Sylvex_PrivacyConsent.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/Actions.h"
@@ -9,14 +8,25 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiWorld.h"
+#include "game/ads/Sylvex.h"
+#include "game/ads/Sylvex_PrivacyConsent.h"
 #include "game/config/VarnSettings.h"
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/gameplay/Varn_GamePlay.h"
+#include "game/houseads/TorvelAdsInterstitial.h"
+#include "game/houseads/TorvelAdsInterstitialVideo.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/PathFollower.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
+
+namespace {
+
+constexpr double kFramesPerSecond = 60;
+
+}  // namespace
 
 using Generic::SaveData;
 using Generic::Varn_InterfaceController;
@@ -85,6 +95,7 @@ bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
     runtime_.input().SetPointerHeld(hold);
     AnswerTutorialHint();
     AnswerConsent();
+    CloseAdverts();
     const double frameStart = runtime_.time().GameTime();
     runtime_.Frame();
     Observe(hold, frameStart);
@@ -130,6 +141,38 @@ void Autoplay::AnswerConsent() {
   engine::GameObject* dialogue = privacy->ConsentDialogue.Get();
   engine::GameObject* accept = dialogue ? dialogue->Find("Card/AcceptButton") : nullptr;
   if (auto* button = accept ? accept->GetComponent<engine::Button>() : nullptr) button->Press();
+}
+
+// A house interstitial stays over everything until it is closed: its close button is tapped
+// where the screen shows it, once it can be pressed, as a player would.
+void Autoplay::CloseAdverts() {
+  const engine::Button* close = nullptr;
+  for (auto* ad : runtime_.objects().FindObjectsOfType<TorvelAds::TorvelAdsInterstitial>())
+    if (auto* button = ad->Components.CloseBtn.Get(); button && button->CanBePressed())
+      close = button;
+  for (auto* ad : runtime_.objects().FindObjectsOfType<TorvelAds::TorvelAdsInterstitialVideo>())
+    if (auto* button = ad->Components.CloseBtn.Get(); button && button->CanBePressed())
+      close = button;
+  if (close) TapAt(close->gameObject());
+}
+
+// A tap in the middle of the widget's rectangle on the screen: the finger leaves the screen,
+// touches there for a frame and lifts.
+void Autoplay::TapAt(const engine::GameObject& widget) {
+  for (const engine::UiElement& element : engine::UiWorld::Instance().Layout()) {
+    if (element.object != &widget) continue;
+    const engine::Rect& r = element.rect;
+    runtime_.input().SetPointerHeld(false);
+    runtime_.Frame();
+    engine::TapScreen(runtime_, {r.x + r.width / 2, r.y + r.height / 2});
+    return;
+  }
+}
+
+// In whole frames of the game's 60 a second, so a headless run waits exactly that many frames.
+bool Autoplay::ReadTheMenu() {
+  const float seconds = runtime_.random().Range(0.0f, settings_.MenuFor);
+  return WaitRealSeconds(std::floor(seconds * kFramesPerSecond) / kFramesPerSecond);
 }
 
 // The bonus video is watched whenever the win dialogue offers one; its reward takes the race back
@@ -253,8 +296,7 @@ engine::Status Autoplay::OpenRace(int number) {
     if (!Step([&] { return menu && menu->ActiveInHierarchy(); }, 10))
       return RaceFailed(number, "did not return to the menu");
   }
-  if (linger_ && !WaitRealSeconds(settings_.MenuFor))
-    return RaceFailed(number, "the menu did not stay up");
+  if (linger_ && !ReadTheMenu()) return RaceFailed(number, "the menu did not stay up");
   if (!engine::PressButton(runtime_, kPlayButton))
     return RaceFailed(number, std::string("cannot press ") + kPlayButton);
   return engine::Ok();

@@ -1,7 +1,8 @@
 // Plays races headless with a scripted finger on the real screens: presses the main menu's play
 // button for the first race and the result dialogue's "Next" or "Retry" for every later one (a
 // replay), holds or lifts the finger by a policy and waits for the result dialogue; after a win it
-// watches the bonus video whenever the dialogue offers one. It can also linger on the screens a
+// watches the bonus video whenever the dialogue offers one, and closes a house interstitial left
+// over the screen by tapping its close button where it shows. It can also linger on the screens a
 // player glances at (the menu before each race, the pause panel once a race) with their adverts.
 // Used by `chainline --autoplay`, batch simulation and whole-race tests.
 #pragma once
@@ -30,9 +31,10 @@ struct AutoplaySettings {
   float LookAhead = 6;  // "careful" lifts the finger for solid obstacles this close
   std::vector<float> RayHeights{0.5f, 1.2f};
   float RaceTimeout = 600;  // game seconds before a race counts as stuck
-  // When lingering: real seconds on the menu before play (a banner load takes 1), game seconds
-  // after "GO" that the pause panel opens, and real seconds it stays open (its advert takes 3).
-  float MenuFor = 2;
+  // When lingering: the longest time on the menu before play (real seconds; each visit draws its
+  // own), game seconds after "GO" that the pause panel opens, and real seconds it stays open (its
+  // advert takes 3).
+  float MenuFor = 4;
   float PauseAfter = 5;
   float PauseFor = 4;
   void VisitFields(engine::FieldVisitor& v);
@@ -78,9 +80,13 @@ class Autoplay {
   static std::optional<AutoplayPolicy> ParsePolicy(std::string_view text);
   static std::string_view PolicyName(AutoplayPolicy policy);
 
-  // Each race from now on waits MenuFor on the menu before play and opens the pause panel once,
-  // PauseAfter into the race, for PauseFor.
+  // Each race from now on reads the menu before play and opens the pause panel once, PauseAfter
+  // into the race, for PauseFor.
   void LingerOnScreens(bool on) { linger_ = on; }
+  // The player reads the menu before pressing play, for a time drawn from the run's random
+  // source, while the track behind the menu moves: each seed meets the obstacles at a moment of
+  // its own. The balance report's races read it the same way.
+  bool ReadTheMenu();
 
   // The last race opened, as Step saw it.
   const RaceStats& Stats() const { return stats_; }
@@ -98,6 +104,8 @@ class Autoplay {
   bool WaitRealSeconds(double seconds);
   void AnswerTutorialHint();
   void AnswerConsent();
+  void CloseAdverts();
+  void TapAt(const engine::GameObject& widget);
   engine::Status TakeVideoBonus(int number, const Varn_GamePlay& gc);
   engine::Status LookAtPausePanel(int number, const Varn_GamePlay& gc, double go);
   bool ObstacleAhead(const PathFollower& rider) const;

@@ -1,11 +1,13 @@
 #include "game/gameplay/Varn_GamePlay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/Actions.h"
 #include "engine/Fields.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/Time.h"
 #include "game/ads/AdsManager.h"
 #include "game/ads/Sylvex.h"
 #include "game/config/VarnSettings.h"
@@ -53,6 +55,9 @@ Varn_SFXController* Audio() {
   return GameManager::Instance().IsSFXControllerAvailable() ? Varn_SFXController::Instance()
                                                             : nullptr;
 }
+
+constexpr double kHoldHintRideSeconds = 1.5;
+constexpr double kRaceStandsStill = 0;
 
 std::string WithoutClone(std::string name) {
   const std::string clone = "(Clone)";
@@ -112,6 +117,8 @@ void Varn_GamePlay::VisitActions(engine::ActionVisitor& a) {
   a.Action("LoadMainMenu", this, &Varn_GamePlay::LoadMainMenu);
   a.Action("ReloadGame", this, &Varn_GamePlay::ReloadGame);
   a.Action("WatchVideo", this, &Varn_GamePlay::WatchVideo);
+  a.Action("Revive", this, &Varn_GamePlay::Revive);
+  a.Action("DismissTutorialHint", this, &Varn_GamePlay::DismissTutorialHint);
   a.Action("ButtonPressedSFX", this, &Varn_GamePlay::ButtonPressedSFX);
 }
 
@@ -123,6 +130,7 @@ void Varn_GamePlay::OnEnable() {
   game.OnGameInitialized.Add<&Varn_GamePlay::InitializeController>(this);
   game.InitializeGame();
   game.InitializeGC();
+  runtime().application().OnApplicationPause.Add<&Varn_GamePlay::OnApplicationPause>(this);
   AdsManager::HideBanner();
   AdsManager::HideCrosspromoIcon();
   AdsManager::HideCrosspromoVideo();
@@ -147,9 +155,14 @@ void Varn_GamePlay::Start() {
 void Varn_GamePlay::OnDisable() {
   Show(UICamera, true);
   Show(GameplayCamera, false);
-  // A bonus belongs to its race: a reward arriving after the player left pays no later race.
-  if (auto* wrapper = Sylvex::Sylvex::Instance())
+  runtime().application().OnApplicationPause.Remove<&Varn_GamePlay::OnApplicationPause>(this);
+  HideTutorialHints();
+  // A bonus or a revive belongs to its race: a reward arriving after the player left pays no
+  // later race.
+  if (auto* wrapper = Sylvex::Sylvex::Instance()) {
     wrapper->CancelRewardedVideo<&Varn_GamePlay::RewardedVideoCompleted>(this);
+    wrapper->CancelRewardedVideo<&Varn_GamePlay::ReviveRewarded>(this);
+  }
 }
 
 void Varn_GamePlay::InitializeController() {
@@ -180,6 +193,7 @@ void Varn_GamePlay::InitializeVariables() {
   startCounter = 3;
   rewardAmount = 0;
   videoBonusPaid_ = false;
+  hintUnderPause_ = false;
   GameEnded = false;
   currentSublevel = Save().SubLevel;
   currentLevel = Save().Level;
@@ -195,6 +209,9 @@ void Varn_GamePlay::InitializeUI() {
   Show(RewardPanel, false);
   Show(GameWinTitleObject, false);
   Show(SubLevelWinTitleObject, false);
+  // The bonus is offered by the win that has a video for it, never left over from a race before.
+  Show(RewardedVideoButton, false);
+  HideTutorialHints();
   EnableSublevelSystem = !Save().PlayTutorial;
   if (EnableSublevelSystem) {
     UpdateSubLevelUI();
@@ -258,24 +275,88 @@ engine::Routine Varn_GamePlay::StartCounter() {
   SetText(StartCounterText, "3");
   if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::CountDown);
   while (true) {
-    co_await engine::WaitRealtime(1.0);
+    co_await CountdownSecond();
     --startCounter;
     if (startCounter > 0) SetText(StartCounterText, std::to_string(startCounter));
     if (startCounter == 0) SetText(StartCounterText, "GO");
     if (startCounter > -1) continue;
     Show(StartCounterObject, false);
     GameStart = true;
-    GameManager& game = GameManager::Instance();
-    if (!Save().PlayTutorial) {
-      Show(TutorialInstruction, false);
-    } else if (game.LevelInst && Save().Level == 1) {
-      Show(TutorialInstruction, true);
-      if (auto* hint = TutorialInstruction.Get(); hint && !hint->Children().empty())
-        hint->Children().front()->SetActive(true);
-    }
-    game.StartCounterComplete();
+    ShowTutorialStart();
+    GameManager::Instance().StartCounterComplete();
     co_return;
   }
+}
+
+// A second of real time, of which none passes while the pause panel is up: a race paused in its
+// countdown (the window gone to the background, say) still has its countdown when it comes back.
+engine::Routine Varn_GamePlay::CountdownSecond() {
+  double until = time().RealTime() + 1.0;
+  while (!engine::Time::Reached(time().RealTime(), until)) {
+    co_await engine::NextFrame();
+    if (PausePanelShown()) until += time().UnscaledDeltaTime();
+  }
+}
+
+bool Varn_GamePlay::PausePanelShown() const {
+  return PauseDialogue && PauseDialogue->ActiveSelf();
+}
+
+// ---- the tutorial hints ----
+
+// The tutorial race opens with its first hint; an obstacle zone swaps in the second.
+void Varn_GamePlay::ShowTutorialStart() {
+  HideTutorialHints();
+  auto* hint = TutorialInstruction.Get();
+  if (!hint || !Save().PlayTutorial || !GameManager::Instance().LevelInst || Save().Level != 1)
+    return;
+  hint->SetActive(true);
+  if (!hint->Children().empty()) hint->Children().front()->SetActive(true);
+  holdHintRidden_ = 0;
+}
+
+void Varn_GamePlay::HideTutorialHints() {
+  auto* hint = TutorialInstruction.Get();
+  if (!hint) return;
+  for (const auto& part : hint->Children()) part->SetActive(false);
+  hint->SetActive(false);
+}
+
+// The second hint slows the race until it is answered (the pause panel may hide it meanwhile).
+bool Varn_GamePlay::BrakeHintShown() const {
+  auto* hint = TutorialInstruction.Get();
+  return hint && hint->Children().size() > 1 && hint->Children()[1]->ActiveSelf();
+}
+
+// The hints go, and with them the slow motion of the one that asked for an answer; under the
+// pause panel the full speed waits for the resume.
+void Varn_GamePlay::ClearTutorialHint() {
+  const bool slowed = BrakeHintShown();
+  HideTutorialHints();
+  if (!slowed) return;
+  const double full = VarnSettings::GetDefaultTimeScale();
+  if (PausePanelShown())
+    timeScaleBeforePause_ = full;
+  else
+    runtime().time().SetTimeScale(full);
+}
+
+void Varn_GamePlay::DismissTutorialHint() {
+  ButtonPressedSFX();
+  ClearTutorialHint();
+}
+
+// "Hold the screen to ride" has been understood once the rider has ridden a moment.
+void Varn_GamePlay::RetireHoldHint() {
+  auto* hint = TutorialInstruction.Get();
+  if (!hint || !hint->ActiveSelf() || hint->Children().empty()) return;
+  engine::GameObject& hold = *hint->Children().front();
+  if (!hold.ActiveSelf() || BrakeHintShown()) return;
+  auto* player = currentPlayerObj.Get();
+  auto* rider = player ? player->GetComponent<PathFollower>() : nullptr;
+  if (!GameStart || !rider || !rider->IsTakingInput) return;
+  holdHintRidden_ += time().DeltaTime();
+  if (holdHintRidden_ >= kHoldHintRideSeconds) hold.SetActive(false);
 }
 
 void Varn_GamePlay::UpdateScore() {
@@ -298,6 +379,7 @@ void Varn_GamePlay::RatePromptCheck() {
 void Varn_GamePlay::GameWin() {
   if (GameEnded) return;
   GameEnded = true;
+  ClearTutorialHint();
   const bool tutorial = Save().PlayTutorial;
   CommitWinProgress(tutorial);
   if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::LevelComplete);
@@ -336,6 +418,7 @@ engine::Routine Varn_GamePlay::TutorialWinLogic() {
 void Varn_GamePlay::GameLoose() {
   if (GameEnded) return;
   GameEnded = true;
+  ClearTutorialHint();
   StartRoutine(GameLooseLogic());
   if (EnableReviveSystem && AdsManager::IsRewardVideoAvailable()) {
     if (auto* revive = ReviveButton.Get()) revive->gameObject().SetActive(true);
@@ -396,6 +479,7 @@ void Varn_GamePlay::CalculateRewards(bool win) {
   (void)Varn_SaveSystem::SaveProgress();
   SetText(RewardText, std::to_string(rewardAmount));
   Show(RewardPanel, true);
+  UpdateScore();  // the counter shows what was just paid
 }
 
 void Varn_GamePlay::OverrideRewardsValue(int rewardVal) {
@@ -428,7 +512,21 @@ void Varn_GamePlay::RewardedVideoCompleted() {
   Save().Coins = AddCoins(Save().Coins, rewardAmount);
   SetText(RewardText, std::to_string(AddCoins(rewardAmount, rewardAmount)));
   (void)Varn_SaveSystem::SaveProgress();
+  UpdateScore();
+  Show(RewardedVideoButton, false);
   StartRoutine(StartLoadMenu());
+}
+
+// Offered only while a rewarded video can be shown; the race is run again only for a video
+// watched to its reward, and not at all when the network refuses the show.
+void Varn_GamePlay::Revive() {
+  if (!GameEnded) return;
+  if (auto* wrapper = Sylvex::Sylvex::Instance())
+    (void)wrapper->ShowRewardedVideo<&Varn_GamePlay::ReviveRewarded>(this);
+}
+
+void Varn_GamePlay::ReviveRewarded() {
+  ReloadGame();
 }
 
 engine::Routine Varn_GamePlay::StartLoadMenu() {
@@ -442,8 +540,9 @@ void Varn_GamePlay::ButtonPressedSFX() {
   if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::ButtonPressed);
 }
 
-// A pause key or a controller's Start does what Back does in a race.
 void Varn_GamePlay::Update() {
+  RetireHoldHint();
+  // A pause key or a controller's Start does what Back does in a race.
   if (runtime().input().PausePressedThisFrame()) OnBack();
 }
 
@@ -458,20 +557,41 @@ bool Varn_GamePlay::OnBack() {
 }
 
 void Varn_GamePlay::PauseGame() {
+  if (!PausePanelShown()) {
+    timeScaleBeforePause_ = runtime().time().TimeScale();
+    // The panel takes the screen; a tutorial hint waits behind it, not drawn under it.
+    hintUnderPause_ = TutorialInstruction && TutorialInstruction->ActiveSelf();
+    Show(TutorialInstruction, false);
+  }
   AdsManager::ShowAds(PlacementNames::PauseScreen);
   ButtonPressedSFX();
   Show(PauseDialogue, true);
   AdsManager::ShowCrosspromoNativeAd();
   if (auto* audio = Audio()) audio->PauseMusicLoop();
-  runtime().time().SetTimeScale(VarnSettings::GetPauseTimeScale());
+  // The race stands still under the panel: at the project's pause time scale (a hundredth) the
+  // riders crept on, and a window left in the background for long came back to a lost race.
+  runtime().time().SetTimeScale(
+      std::min<double>(VarnSettings::GetPauseTimeScale(), kRaceStandsStill));
 }
 
+// The time scale the pause found comes back (a tutorial hint's slow motion stays until the hint
+// is answered); without a pause, the project's default.
 void Varn_GamePlay::ResumeGame() {
-  runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
+  const bool paused = PausePanelShown();
+  runtime().time().SetTimeScale(paused ? timeScaleBeforePause_
+                                       : VarnSettings::GetDefaultTimeScale());
+  if (paused && hintUnderPause_) Show(TutorialInstruction, true);
+  hintUnderPause_ = false;
   ButtonPressedSFX();
   Show(PauseDialogue, false);
   AdsManager::HideCrosspromoNativeAd();
   if (auto* audio = Audio()) audio->ResumMusicLoop();
+}
+
+// A race left in the background (window minimised or out of focus) waits under the pause panel
+// for the player to come back and resume it.
+void Varn_GamePlay::OnApplicationPause(bool paused) {
+  if (paused && !GameEnded && !PausePanelShown()) PauseGame();
 }
 
 void Varn_GamePlay::ResetCurrentPlayer() {

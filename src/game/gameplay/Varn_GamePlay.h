@@ -105,6 +105,11 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   bool IsRewardsEnabled() const { return EnableRewardSystem; }
   void WatchVideo();
   void RewardedVideoCompleted();
+  // The revive offer: a rewarded video, and the race again once its reward is earned.
+  void Revive();
+  void ReviveRewarded();
+  // "GOT IT" on the tutorial hint: the hint goes and the race runs at full speed again.
+  void DismissTutorialHint();
 
   void VisitFields(engine::FieldVisitor& v) override;
   void VisitActions(engine::ActionVisitor& a) override;
@@ -116,6 +121,8 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   void Start() override;
   void Update() override;
   void OnDisable() override;
+  // The hold hint goes once learnt.
+  void Update() override;
 
  private:
   void InitializeController();
@@ -131,6 +138,14 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   void ResetCurrentPlayer();
 
   engine::Routine StartCounter();
+  engine::Routine CountdownSecond();
+  bool PausePanelShown() const;
+  void OnApplicationPause(bool paused);
+  void ShowTutorialStart();
+  void HideTutorialHints();
+  bool BrakeHintShown() const;
+  void ClearTutorialHint();
+  void RetireHoldHint();
   engine::Routine GameWinLogic();
   engine::Routine TutorialWinLogic();
   engine::Routine GameLooseLogic();
@@ -138,6 +153,10 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   engine::Routine StartLoadMenu();
 
   bool videoBonusPaid_ = false;
+  // The time scale the pause panel found, given back on resume (the tutorial hint's slow motion).
+  double timeScaleBeforePause_ = 1;
+  double holdHintRidden_ = 0;  // game seconds ridden under the hold hint
+  bool hintUnderPause_ = false;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -1,37 +1,18 @@
-// The house-ad catalogue's records: what the backend sends (read with JsonHelper) and the entry
+// The house-ad catalogue's records: what the backend sends (the protocol's rows) and the entry
 // built per advertised project.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace engine {
-class FieldVisitor;
-}
+#include "protocol/HouseAdExchanges.h"
 
 namespace TorvelInteractive::TorvelAds {
 
-// One line of the project list: a project to advertise.
-struct CrossPromoId {
-  int Project = 0;
-  void VisitFields(engine::FieldVisitor& v);
-};
-
-struct PromoText {
-  int Project = 0;
-  std::string PromoMessage;
-  void VisitFields(engine::FieldVisitor& v);
-};
-
+// A promotional text of one project.
+using PromoText = protocol::PromoTextRow;
 // One media file of an advertised project.
-struct CrossPromoURL {
-  std::string Name;
-  int Project = 0;
-  int AdType = 0;  // an AdTypes value: 1 icon, 2 still picture, 4 video, 7 interstitial video
-  std::string FileLink;
-  std::string DownloadLink;
-  void VisitFields(engine::FieldVisitor& v);
-};
+using CrossPromoURL = protocol::MediaRow;
 
 // One advertised project. Its links are only those the cache accepts, never empty.
 struct AdData {

@@ -44,7 +44,7 @@ bool IsOpenableAdLink(std::string_view link, Platforms platform) {
 }
 
 void TorvelAdView::OpenURL() {
-  if (!IsOpenableAdLink(appURL, Shared::SharedUtils::Values().Platform)) {
+  if (!IsOpenableAdLink(appURL, Shared::SharedUtils::Values().Platform())) {
     Shared::SharedUtils::ShowWarning_Sylvex("House ad link not opened: \"" + appURL + "\"");
     return;
   }

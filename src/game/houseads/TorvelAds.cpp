@@ -5,24 +5,21 @@
 #include <algorithm>
 #include <optional>
 
-#include "engine/EnumNames.h"
 #include "engine/LogText.h"
 #include "engine/Runtime.h"
 #include "engine/web/WebClient.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/config/BackendClient.h"
 #include "game/config/SharedUtils.h"
-#include "game/core/JsonHelper.h"
+#include "protocol/Refusals.h"
 
 namespace TorvelInteractive::TorvelAds {
 
-using Shared::JsonHelper;
 using Shared::SharedUtils;
 using Varn::Settings::BackendClient;
 
 namespace {
 
-constexpr std::string_view kNoPromoMessage = "No Promo Message Synced";
 constexpr std::size_t kMaxTextsPerProject = 16;
 
 // The system's static events, one set per runtime like the system.
@@ -31,39 +28,6 @@ struct HouseAdEvents : engine::SingleInstance<HouseAdEvents> {
   engine::Event<> videoAdReady;
   engine::Event<AdTypes> adReady;
 };
-
-struct ProjectList {
-  std::vector<CrossPromoId> ids;
-  std::vector<PromoText> texts;
-};
-
-std::string_view Line(std::string_view text, std::size_t& from) {
-  const std::size_t end = std::min(text.find('\n', from), text.size());
-  std::string_view line = text.substr(from, end - from);
-  from = end + 1;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos;
-       at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-}
-
-// Both lines in their shapes, or nothing.
-std::optional<ProjectList> ReadProjectList(std::string_view reply) {
-  std::size_t from = 0;
-  std::string ids(Line(reply, from));
-  if (from > reply.size()) return std::nullopt;
-  const std::string_view texts = Line(reply, from);
-  // Older servers name the field "Id".
-  ReplaceAll(ids, "Id", "Project");
-  auto idRecords = JsonHelper::FromJson<CrossPromoId>(ids);
-  auto textRecords = JsonHelper::FromJson<PromoText>(texts);
-  if (!idRecords || !textRecords) return std::nullopt;
-  return ProjectList{std::move(*idRecords), std::move(*textRecords)};
-}
 
 // A reply is the server's text: escaped and cut before it reaches the log.
 std::string Quoted(std::string_view reply) {
@@ -134,17 +98,18 @@ void TorvelAds::Initialize() {
 
 engine::Routine TorvelAds::FetchProjectsMeta() {
   ExchangeEnd end{exchange_running_};
-  const Shared::SharedValues& values = SharedUtils::Values();
-  if (values.ProjectID == -1) {
+  const Shared::SharedValues values = SharedUtils::Values();
+  if (values.ProjectID() == -1) {
     SharedUtils::ShowError_Sylvex("Project Id Not Created. Sync Project First");
     co_return;
   }
-  engine::web::WebForm form;
-  form.Add("ProjectId", std::to_string(values.ProjectID))
-      .Add("Signature", values.Signature)
-      .Add("Platform", std::string(engine::EnumToString(values.Platform)))
-      .Add("Brand", std::string(engine::EnumToString(values.Brand)))
-      .Add("Category", std::string(engine::EnumToString(values.Category)));
+  protocol::ProjectListRequest request;
+  request.projectId = values.ProjectID();
+  request.signature = values.Signature();
+  request.platform = values.Platform();
+  request.brand = values.Brand();
+  request.category = values.Category();
+  protocol::FormFields form = request.Form();
   engine::web::WebCall call = BackendClient::Post(kFetchProjects, form);
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
@@ -152,33 +117,30 @@ engine::Routine TorvelAds::FetchProjectsMeta() {
     SharedUtils::ShowError_Sylvex(Quoted(reply.error));
     co_return;
   }
-  if (reply.text.find(kNoPromoMessage) != std::string::npos) co_return;
+  if (protocol::SaysNoPromoMessage(reply.text)) co_return;
   // The shape decides: a promotional text may well contain "sorry" or "failed".
-  std::optional<ProjectList> list = ReadProjectList(reply.text);
+  protocol::Parsed<protocol::ProjectList> list = protocol::ReadProjectList(reply.text);
   if (!list) {
     if (!SharedUtils::HasError_Sylvex(reply.text))
       SharedUtils::ShowError_Sylvex("House ads: project list not understood: " +
                                     Quoted(reply.text));
     co_return;
   }
-  CapSize(list->ids, kMaxProjects, "projects");
+  CapSize(list->projects, kMaxProjects, "projects");
   CapSize(list->texts, kMaxRecords, "promotional texts");
-  projects.clear();
-  for (const CrossPromoId& id : list->ids) projects.push_back(id.Project);
-  std::vector<int> ids = projects;
-  engine::Routine media = ConfigureBaseAds(std::move(ids), std::move(list->texts));
+  projects = list->projects;
+  engine::Routine media = ConfigureBaseAds(std::move(list->projects), std::move(list->texts));
   co_await std::move(media);
 }
 
 engine::Routine TorvelAds::ConfigureBaseAds(std::vector<int> projectIds,
                                             std::vector<PromoText> promoTxt) {
-  const Shared::SharedValues& values = SharedUtils::Values();
-  engine::web::WebForm form;
-  for (std::size_t i = 0; i < projectIds.size(); ++i)
-    form.Add("ProjectId" + std::to_string(i + 1), std::to_string(projectIds[i]));
-  form.Add("Signature", values.Signature)
-      .Add("Platform", std::string(engine::EnumToString(values.Platform)))
-      .Add("Count", std::to_string(projectIds.size()));
+  const Shared::SharedValues values = SharedUtils::Values();
+  protocol::MediaListRequest request;
+  request.projects = projectIds;
+  request.signature = values.Signature();
+  request.platform = values.Platform();
+  protocol::FormFields form = request.Form();
   engine::web::WebCall call = BackendClient::Post(kFetchMedia, form);
   co_await call;
   const engine::web::WebResponse& reply = call.Response();
@@ -186,7 +148,7 @@ engine::Routine TorvelAds::ConfigureBaseAds(std::vector<int> projectIds,
     SharedUtils::ShowError_Sylvex(Quoted(reply.error));
     co_return;
   }
-  auto records = JsonHelper::FromJson<CrossPromoURL>(reply.text);
+  protocol::Parsed<std::vector<CrossPromoURL>> records = protocol::ReadMediaList(reply.text);
   if (!records) {
     SharedUtils::ShowError_Sylvex(SharedUtils::HasError_Sylvex(reply.text)
                                       ? Quoted(reply.text)

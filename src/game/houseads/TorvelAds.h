@@ -62,9 +62,9 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   static constexpr std::size_t kMaxPictureBytes = 8 * 1024 * 1024;
   static constexpr int kMaxPictureSide = 4096;  // pixels; larger ones are refused, not decoded
   static constexpr double kFreshHours = 168;
-  static constexpr std::string_view kMediaPath = "/torvelads/ads/";
-  static constexpr std::string_view kFetchProjects = "/torvelads/scripts/fetchcpproject.php";
-  static constexpr std::string_view kFetchMedia = "/torvelads/scripts/fetchcpadurl.php";
+  static constexpr std::string_view kMediaPath = protocol::kMediaPath;
+  static constexpr std::string_view kFetchProjects = protocol::kProjectListPath;
+  static constexpr std::string_view kFetchMedia = protocol::kMediaListPath;
   static constexpr std::string_view kTemplateFolder = "TorvelInteractive/Sylvex/TorvelAds/Prefabs/";
 
   // Raised after a configuration that produced at least one entry, before the first requests.

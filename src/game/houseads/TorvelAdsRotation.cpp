@@ -274,7 +274,7 @@ void TorvelAds::OnSceneChanged(const std::string& /*current*/, const std::string
 void TorvelAds::CacheAdTemplates() {
   const std::string folder =
       std::string(kTemplateFolder) +
-      std::string(engine::EnumToString(SharedUtils::Values().GameOrientation));
+      std::string(engine::EnumToString(SharedUtils::Values().GameOrientation()));
   struct Slot {
     std::string* field;
     const char* name;

@@ -5,7 +5,11 @@
 #include "engine/Log.h"
 #include "engine/Runtime.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/race/PathFollower.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -21,6 +25,12 @@ Quat Nlerp(const Quat& from, Quat to, float t) {
              engine::Lerp(from.z, to.z, t), engine::Lerp(from.w, to.w, t)};
   return mixed.Normalized();
 }
+
+// A rider this far from upright (up a loop's wall) has no level direction of travel of its own.
+constexpr float kLevelEnough = 0.5f;
+// Where on a rider the camera's line of sight ends: its chest, not its wheels on the road.
+constexpr float kSightHeight = 1.0f;
+constexpr float kNearestToRider = 0.8f;
 
 float MoveTowards(float value, float goal, float step) {
   if (value < goal) return std::min(value + step, goal);
@@ -39,6 +49,7 @@ void CameraFollowRotate::VisitFields(engine::FieldVisitor& v) {
   v.Field("FollowOffsetRotation", FollowOffsetRotation);
   v.Field("HurdlePosition", HurdlePosition);
   v.Field("HurdleRotation", HurdleRotation);
+  v.Field("SceneryMargin", SceneryMargin);
   v.Field("HurdleDetected", HurdleDetected);
   v.Field("MoveToStartPos", MoveToStartPos);
   v.Field("RaceEndPosition", RaceEndPosition);
@@ -74,6 +85,7 @@ void CameraFollowRotate::StartShake(float length, float power) {
 
 void CameraFollowRotate::SetCameraTarget() {
   if (target) {
+    fallen_ = target;  // watched, not followed, until it is handed back
     target.Reset();
     SetCamTarget = false;
   } else {
@@ -116,6 +128,8 @@ void CameraFollowRotate::OnEnable() {
   ShakePower = 0;
   if (LerpSpeedSlowDown) SlowCameraPosLerp();
   SetCamTarget = true;
+  fallen_.Reset();
+  headingKnown_ = false;
   TakePlayerAsTarget();
   StartRoutine(EndStartFraming());
 }
@@ -131,6 +145,7 @@ void CameraFollowRotate::Start() {
 
 void CameraFollowRotate::TakePlayerAsTarget() {
   target = runtime().objects().FindWithTag("Player");
+  if (target) fallen_.Reset();
 }
 
 void CameraFollowRotate::Update() {
@@ -147,9 +162,14 @@ void CameraFollowRotate::FixedUpdate() {
 
 void CameraFollowRotate::Frame(float dt) {
   if (!target || target->Destroyed()) {
+    if (auto* fallen = fallen_.Get(); fallen && fallen->ActiveInHierarchy()) {
+      WatchFallenRider(*fallen, dt);
+      return;
+    }
     engine::Log::Warning("Missing target ref !");
     return;
   }
+  UpdateHeading(target->transform());
   if (HurdleDetected)
     EaseTowards(HurdlePosition, HurdleRotation, CameraPosLerpSpeed, dt);
   else if (MoveToStartPos)
@@ -158,16 +178,75 @@ void CameraFollowRotate::Frame(float dt) {
     EaseTowards(EndPosition, EndRotation, EndPosLerpSpeed, dt);
   else
     FollowNormally(dt);
+  KeepInSight(target->transform().Position());
+}
+
+// The heading follows the rider's direction of travel while it is level enough to have one; up
+// a loop's wall and over its top it keeps the direction the rider came in with.
+void CameraFollowRotate::UpdateHeading(const engine::Transform& followed) {
+  const Vec3 forward = followed.Forward();
+  const Vec3 level{forward.x, 0, forward.z};
+  const float length = level.Length();
+  if (followed.Up().y < kLevelEnough || length < 0.2f) return;
+  const Vec3 heading = level * (1.0f / length);
+  if (headingKnown_ && engine::Dot(heading, heading_) < -0.5f) return;  // upside down
+  heading_ = heading;
+  headingKnown_ = true;
+}
+
+Vec3 CameraFollowRotate::Framed(const Vec3& localPoint) const {
+  const auto& followed = target->transform();
+  if (!headingKnown_) return followed.TransformPoint(localPoint);
+  return followed.Position() + engine::LookRotation(heading_) * localPoint;
 }
 
 void CameraFollowRotate::EaseTowards(const Vec3& localPoint, const Vec3& lookOffset, float posRate,
                                      float dt) {
   auto& self = gameObject().transform();
-  const Vec3 goal = target->transform().TransformPoint(localPoint);
+  const Vec3 goal = Framed(localPoint);
   const Vec3 current = self.Position();
   self.SetPosition(current + (goal - current) * engine::Clamp01(posRate * dt));
   self.SetRotation(
       Nlerp(self.Rotation(), LookFromCamera(lookOffset), engine::Clamp01(CameraRotLerpSpeed * dt)));
+}
+
+// A crashed rider is let go of: the camera stands where it is (and shakes) but keeps the rider in
+// view, its ragdoll while that tumbles, then the point where it comes back.
+void CameraFollowRotate::WatchFallenRider(const engine::GameObject& rider, float dt) {
+  Vec3 watched = rider.transform().Position();
+  if (auto* follower = rider.GetComponent<PathFollower>())
+    if (auto* ragdoll = follower->RagdollInst.Get(); ragdoll && !ragdoll->Destroyed())
+      if (auto* body = ragdoll->GetComponentInChildren<engine::Rigidbody>())
+        watched = body->gameObject().transform().Position();
+  auto& self = gameObject().transform();
+  self.SetRotation(
+      Nlerp(self.Rotation(), LookAtPoint(watched, {}), engine::Clamp01(CameraRotLerpSpeed * dt)));
+  KeepInSight(watched);
+}
+
+// What stands between the rider and the camera: scenery, that is anything solid that does not
+// move by physics and is not an obstacle the riders meet (those pass; scenery stays).
+void CameraFollowRotate::KeepInSight(const Vec3& watched) {
+  auto& self = gameObject().transform();
+  const Vec3 from = watched + Vec3{0, kSightHeight, 0};
+  const Vec3 toCamera = self.Position() - from;
+  const float distance = toCamera.Length();
+  if (distance <= kNearestToRider) return;
+  const Vec3 direction = toCamera * (1.0f / distance);
+  auto& physics = engine::PhysicsWorld::Instance();
+  float start = 0;
+  for (int skipped = 0; skipped < 4; ++skipped) {
+    auto hit = physics.Raycast(from + direction * start, direction, distance - start);
+    if (!hit) return;
+    const engine::Collider& c = *hit->collider;
+    const bool scenery = !c.AttachedRigidbody() && !c.gameObject().CompareTag("obstacle");
+    if (scenery) {
+      const float keep = std::max(start + hit->distance - SceneryMargin, kNearestToRider);
+      self.SetPosition(from + direction * keep);
+      return;
+    }
+    start += hit->distance + 0.01f;
+  }
 }
 
 void CameraFollowRotate::FollowNormally(float dt) {
@@ -191,8 +270,12 @@ void CameraFollowRotate::FollowNormally(float dt) {
 }
 
 Quat CameraFollowRotate::LookFromCamera(const Vec3& lookOffset) const {
+  return LookAtPoint(target->transform().Position(), lookOffset);
+}
+
+Quat CameraFollowRotate::LookAtPoint(const Vec3& point, const Vec3& lookOffset) const {
   const auto& self = gameObject().transform();
-  const Vec3 direction = target->transform().Position() - self.Position() + lookOffset;
+  const Vec3 direction = point - self.Position() + lookOffset;
   if (direction.SquaredLength() < 1e-12f) return self.Rotation();
   return engine::LookRotation(direction);
 }

@@ -1,5 +1,8 @@
 // The race camera: follows the player's rider from an offset and looks at it, with special
 // framings for obstacle zones, the start and the finish, a crash shake and the win celebration.
+// Offsets are taken in the rider's heading (its direction of travel turned level, world up), so the
+// camera neither rolls nor dives with the rider; it keeps a fallen rider in view until the respawn
+// hands it back, and it never stays behind scenery that would hide the rider.
 #pragma once
 
 #include <optional>
@@ -39,6 +42,8 @@ class CameraFollowRotate : public engine::Component {
   engine::Vec3 FollowOffsetRotation;
   engine::Vec3 HurdlePosition;
   engine::Vec3 HurdleRotation;
+  // How far in front of scenery that would hide the rider the camera stays, in world units.
+  float SceneryMargin = 0.3f;
   bool HurdleDetected = false;
   bool MoveToStartPos = false;
   bool RaceEndPosition = false;
@@ -81,14 +86,22 @@ class CameraFollowRotate : public engine::Component {
   void EaseTowards(const engine::Vec3& localPoint, const engine::Vec3& lookOffset, float posRate,
                    float dt);
   void FollowNormally(float dt);
+  void WatchFallenRider(const engine::GameObject& rider, float dt);
+  void UpdateHeading(const engine::Transform& followed);
+  engine::Vec3 Framed(const engine::Vec3& localPoint) const;
+  void KeepInSight(const engine::Vec3& watched);
   void Shake(float dt);
   engine::Quat LookFromCamera(const engine::Vec3& lookOffset) const;
+  engine::Quat LookAtPoint(const engine::Vec3& point, const engine::Vec3& lookOffset) const;
 
   struct Pose {
     engine::Vec3 position;
     engine::Quat rotation;
   };
   std::optional<Pose> startPose_;
+  engine::Ref<engine::GameObject> fallen_;  // the rider let go of at its crash
+  engine::Vec3 heading_{0, 0, 1};           // level direction of travel
+  bool headingKnown_ = false;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -97,6 +97,7 @@ void PathFollower::VisitFields(engine::FieldVisitor& v) {
 
 void PathFollower::OnEnable() {
   distanceTravelled = 0;
+  finishedAs_ = 0;
   if (!BikeSoundSource) BikeSoundSource = gameObject().GetComponent<engine::AudioSource>();
   if (BikeSoundSource) BikeSoundSource->mute = false;
 }
@@ -448,6 +449,7 @@ void PathFollower::StandUp() {
 // ---- finish ----
 
 void PathFollower::OnGameEnd(int position) {
+  finishedAs_ = position;
   if (auto* gc = Controller()) gc->GameStart = false;
   StartRoutine(ShowPosition(position));
 }
@@ -476,6 +478,7 @@ void PathFollower::ShowPositionNumber(int pos) {
 
 void PathFollower::ResetPlayer() {
   FinishLineCheck = false;
+  finishedAs_ = 0;
   ResetPathData = false;
   if (CameraHandle) {
     CameraHandle->MoveToStartPos = true;

@@ -75,6 +75,8 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
 
   // The finish counter reports this rider's position (1 = first).
   void OnGameEnd(int position);
+  // The position the finish counter gave this race; 0 while the rider is still on the track.
+  int FinishedAs() const { return finishedAs_; }
   // Readies the player's rider for a new race.
   void ResetPlayer();
   // Sound hooks for the scene.
@@ -131,6 +133,7 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
 
   engine::Ref<kits::spline::SplinePath> subscribedPath_;
   std::optional<FreshState> fresh_;
+  int finishedAs_ = 0;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

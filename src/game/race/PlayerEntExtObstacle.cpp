@@ -72,12 +72,16 @@ PathFollower* PlayerEntExtObstacle::Rider(engine::Collider& other) {
   return PlayerReference.Get();
 }
 
+// The hint shows only while its race shows the tutorial (an answered or finished one slows
+// nothing), and in place of the race's first hint: one hint at a time.
 void PlayerEntExtObstacle::ShowTutorialHint() {
+  if (!TutorialObject->ActiveInHierarchy()) return;
   const auto& parts = TutorialObject->Children();
-  if (parts.size() > 1)
-    parts[1]->SetActive(true);
-  else
+  if (parts.size() < 2) {
     engine::Log::Warning("PlayerEntExtObstacle: the tutorial hint has no second child");
+    return;
+  }
+  for (const auto& part : parts) part->SetActive(part == parts[1]);
   runtime().time().SetTimeScale(kTutorialTimeScale);
 }
 

@@ -1,7 +1,5 @@
 #include "kits/privacy/RegionService.h"
 
-#include <nlohmann/json.hpp>
-
 #include "engine/web/WebClient.h"
 
 namespace kits::privacy {
@@ -21,18 +19,9 @@ engine::Result<EeaRegion> RegionService::Read(const engine::web::WebResponse& re
 }
 
 engine::Result<EeaRegion> RegionService::ReadReply(std::string_view text) {
-  const auto reply = nlohmann::json::parse(text, nullptr, false);
-  if (reply.is_discarded())
-    return engine::Fail("region service reply unreadable: not JSON: \"" +
-                        std::string(text.substr(0, 80)) + "\"");
-  if (!reply.is_object()) return engine::Fail("region service reply unreadable: not a JSON object");
-  const auto answer = reply.find(kAnswerKey);
-  if (answer == reply.end())
-    return engine::Fail("region service reply unreadable: no \"" + std::string(kAnswerKey) + "\"");
-  if (!answer->is_boolean())
-    return engine::Fail("region service reply unreadable: \"" + std::string(kAnswerKey) + "\" is " +
-                        answer->dump() + ", not true or false");
-  return answer->get<bool>() ? EeaRegion::InEea : EeaRegion::NotInEea;
+  protocol::Parsed<protocol::RegionAnswer> answer = protocol::ReadRegionAnswer(text);
+  if (!answer) return engine::Fail(answer.message());
+  return *answer == protocol::RegionAnswer::InEeaOrUnknown ? EeaRegion::InEea : EeaRegion::NotInEea;
 }
 
 }  // namespace kits::privacy

@@ -16,6 +16,7 @@
 
 #include "engine/Result.h"
 #include "engine/web/WebCall.h"
+#include "protocol/RegionAnswer.h"
 
 namespace kits::privacy {
 
@@ -23,9 +24,8 @@ enum class EeaRegion { InEea, NotInEea };
 
 class RegionService {
  public:
-  static constexpr std::string_view kAnswerKey = "is_request_in_eea_or_unknown";
   // Where the reference backend answers.
-  static constexpr std::string_view kReferencePath = "/getconfig/pubvendors";
+  static constexpr std::string_view kReferencePath = protocol::kRegionPath;
 
   static engine::web::WebCall Ask(const std::string& address);
   // A finished request: the region, or why the check failed.

@@ -31,7 +31,7 @@ class AdsManagerTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Shared::SharedUtils::Values().EnableLogs = true;
+    SwitchLogsOn();
     Varn::Generic::GameManager::Instance().InitializeGame();
     VarnSettings::Instance().EnableAdvertisements = true;
     VarnSettings::Instance().EnableCrossPromo = true;

@@ -185,7 +185,7 @@ TEST_F(MediationKeySyncTest, BannerAndIntervalComeOnlyFromThisStoresRowAndOnlyIn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    S().Platform = c.platform;
+    VarnSettings::Instance().Platform = c.platform;  // the mediation settings read it
     S().BannerSize = BannerSizes::BANNER;
     S().BannerPosition = 1;
     S().TimerValue = 45;

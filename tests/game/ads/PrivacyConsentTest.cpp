@@ -9,15 +9,15 @@
 
 #include "engine/ui/Button.h"
 #include "game/ads/AdsTestFixture.h"
-#include "game/config/SharedUtils.h"
+#include "game/config/VarnSettings.h"
 
 namespace {
 
 using chainline_test::AdsTest;
 using engine::web::ScriptedReply;
 using TorvelInteractive::Shared::Orientation;
-using TorvelInteractive::Shared::SharedUtils;
 using TorvelInteractive::Sylvex::Sylvex_PrivacyConsent;
+using TorvelInteractive::Varn::Settings::VarnSettings;
 
 constexpr const char* kDialogue = "Sylvex/Consent-Dialogue (Landscape)(Clone)";
 const std::string kButtons = std::string(kDialogue) + "/Card/";
@@ -168,7 +168,8 @@ TEST_F(PrivacyConsentTest, MediationStartsOnceHoweverOftenTheDialogueClosesDurin
 
 TEST_F(PrivacyConsentTest, TheLinkButtonsOpenTheBrandsPages) {
   StartConsent(InEea(true));
-  auto& brand = TorvelInteractive::Sylvex::SylvexSettings::Instance().Brand;
+  // The project's brand for its store, which the mediation settings read.
+  auto& brand = VarnSettings::Instance().ProjectData_Google.Brand;
   brand = TorvelInteractive::Shared::Brands::Quillby;
   Press("PrivacyButton");
   Press("TermsButton");
@@ -181,7 +182,7 @@ TEST_F(PrivacyConsentTest, TheLinkButtonsOpenTheBrandsPages) {
 }
 
 TEST_F(PrivacyConsentTest, APortraitGameGetsThePortraitDialogue) {
-  SharedUtils::Values().GameOrientation = Orientation::Portrait;
+  VarnSettings::Instance().ProjectOrientation = Orientation::Portrait;
   StartConsent(InEea(true));
   engine::GameObject* d = rt().objects().Find("Sylvex/Consent-Dialogue (Portrait)(Clone)");
   ASSERT_NE(d, nullptr);

@@ -50,7 +50,7 @@ TEST_F(SylvexTest, EveryStoreButAppleRunsOnTheGoogleKey) {
                                                                 {Platforms::Apple, "key-apple"}};
   for (const auto& [platform, key] : cases) {
     SCOPED_TRACE(key);
-    s.Platform = platform;
+    TorvelInteractive::Varn::Settings::VarnSettings::Instance().Platform = platform;
     wrapper().IsInitialized = false;
     wrapper().InitializeMediation();
     EXPECT_EQ(wrapper().MED_KEY, key);

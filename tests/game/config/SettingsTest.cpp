@@ -5,13 +5,11 @@
 #include "game/ads/SylvexSettings.h"
 #include "game/config/SharedUtils.h"
 #include "game/config/VarnSettings.h"
-#include "game/core/JsonHelper.h"
 
 namespace {
 
 using chainline_test::GameTest;
 using namespace TorvelInteractive::Shared;
-using TorvelInteractive::Sylvex::BannerData;
 using TorvelInteractive::Sylvex::BannerSizes;
 using TorvelInteractive::Sylvex::SylvexSettings;
 using TorvelInteractive::Varn::Settings::AdPlacements;
@@ -95,13 +93,13 @@ TEST_F(SettingsTest, PlatformSelectsIdentityAndLinks) {
                   "ProjectData_UDP": {"Brand": "Marrowind", "Category": "Sports"},
                   "RateUs_Google": "g", "MoreGames_Google": "mg"})");
   VarnSettings::OverrideSharedData();
-  EXPECT_EQ(SharedUtils::Values().Platform, Platforms::Google);
-  EXPECT_EQ(SharedUtils::Values().Brand, Brands::Marrowind);
-  EXPECT_EQ(SharedUtils::Values().Category, ProjectCategory::Sports);
-  EXPECT_TRUE(SharedUtils::Values().EnableLogs);
-  EXPECT_EQ(SylvexSettings::Instance().Platform, Platforms::UDP);
-  EXPECT_EQ(SylvexSettings::Instance().Brand, Brands::Marrowind);
-  EXPECT_TRUE(SylvexSettings::Instance().Logs);
+  EXPECT_EQ(SharedUtils::Values().Platform(), Platforms::Google);
+  EXPECT_EQ(SharedUtils::Values().Brand(), Brands::Marrowind);
+  EXPECT_EQ(SharedUtils::Values().Category(), ProjectCategory::Sports);
+  EXPECT_TRUE(SharedUtils::Values().EnableLogs());
+  EXPECT_EQ(SylvexSettings::GetPlatform(), Platforms::UDP);
+  EXPECT_EQ(SylvexSettings::GetBrand(), Brands::Marrowind);
+  EXPECT_TRUE(SylvexSettings::GetLogs());
   EXPECT_EQ(VarnSettings::GetRateUsURL(), "UPD RateUs");
   EXPECT_EQ(VarnSettings::GetMoreGamesURL(), std::nullopt);
 
@@ -115,6 +113,54 @@ TEST_F(SettingsTest, PlatformSelectsIdentityAndLinks) {
   EXPECT_EQ(VarnSettings::GetRateUsURL(), std::nullopt);
   EXPECT_EQ(VarnSettings::GetMoreGamesURL(), std::nullopt);
   EXPECT_EQ(VarnSettings::GetBrandLogo(), nullptr);
+}
+
+// The shared values and the mediation settings' platform, brand and log switch read the one
+// project record: the launch's starting values (the packaged mediation ones) until the record's
+// values are put in force, then the record as it is, later changes included.
+TEST_F(SettingsTest, SharedValuesAndMediationSettingsReadTheOneProjectRecord) {
+  WriteAsset(kVarnFile, R"({"type": "VarnSettings", "ProjectID": 77, "UserSignature": "sig",
+                            "Platform": "Apple", "EnableLogs": true, "EnableTestAds": true,
+                            "ProjectOrientation": "Portrait",
+                            "ProjectData_Apple": {"Brand": "Tessaline", "Category": "Word"}})");
+  WriteAsset("Resources/TorvelInteractive/Sylvex/SylvexSettings.json",
+             R"({"type": "SylvexSettings", "Platform": "Amazon", "Brand": "Marrowind"})");
+  MakeRuntime(ScratchAssets());
+  const SharedValues values = SharedUtils::Values();
+  EXPECT_EQ(values.ProjectID(), -1);
+  EXPECT_EQ(values.Signature(), "");
+  EXPECT_FALSE(values.EnableLogs());
+  EXPECT_FALSE(values.TestAds());
+  EXPECT_EQ(values.Brand(), Brands::Duskhollow);
+  EXPECT_EQ(values.Platform(), Platforms::Google);
+  EXPECT_EQ(values.Category(), ProjectCategory::Action);
+  EXPECT_EQ(values.GameOrientation(), Orientation::Landscape);
+  EXPECT_EQ(SylvexSettings::GetPlatform(), Platforms::Amazon);
+  EXPECT_EQ(SylvexSettings::GetBrand(), Brands::Marrowind);
+  EXPECT_FALSE(SylvexSettings::GetLogs());
+
+  VarnSettings::OverrideSharedData();
+  EXPECT_EQ(values.ProjectID(), 77);
+  EXPECT_EQ(values.Signature(), "sig");
+  EXPECT_TRUE(values.EnableLogs());
+  EXPECT_TRUE(values.TestAds());
+  EXPECT_EQ(values.Brand(), Brands::Tessaline);
+  EXPECT_EQ(values.Platform(), Platforms::Apple);
+  EXPECT_EQ(values.Category(), ProjectCategory::Word);
+  EXPECT_EQ(values.GameOrientation(), Orientation::Portrait);
+  EXPECT_EQ(SylvexSettings::GetPlatform(), Platforms::Apple);
+  EXPECT_EQ(SylvexSettings::GetBrand(), Brands::Tessaline);
+  EXPECT_TRUE(SylvexSettings::GetLogs());
+
+  VarnSettings::OverrideProjectSettings(false, true, false, false, CampaignType::LocalCampaign,
+                                        CampaignType::LocalCampaign);
+  EXPECT_FALSE(values.EnableLogs());
+  EXPECT_FALSE(values.TestAds());
+  EXPECT_FALSE(SylvexSettings::GetLogs());
+  VarnSettings::Instance().Platform = static_cast<Platforms>(9);
+  EXPECT_EQ(values.Brand(), Brands::Duskhollow) << "an empty identity";
+  EXPECT_EQ(SylvexSettings::GetBrand(), Brands::Duskhollow);
+  EXPECT_EQ(SylvexSettings::GetPlatform(), static_cast<Platforms>(9));
 }
 
 TEST_F(SettingsTest, PlacementsAndOverrides) {
@@ -177,7 +223,7 @@ TEST_F(SettingsTest, LogSwitch) {
   SharedUtils::ShowError_Varn("off");
   SharedUtils::ShowError_Sylvex("off");
   EXPECT_TRUE(log.Lines().empty());
-  SharedUtils::Values().EnableLogs = true;
+  SwitchLogsOn();
   SharedUtils::ShowMessage_Varn("a");
   SharedUtils::ShowWarning_Varn("b");
   SharedUtils::ShowError_Varn("c");
@@ -189,23 +235,6 @@ TEST_F(SettingsTest, LogSwitch) {
       {L::Info, "Varn: a"},    {L::Warning, "Varn: b"},    {L::Error, "Varn: c"},
       {L::Info, "Pallant: d"}, {L::Warning, "Pallant: e"}, {L::Error, "Pallant: f"}};
   EXPECT_EQ(log.Lines(), expected);
-}
-
-TEST(JsonHelperTest, ReadsDataLists) {
-  auto rows = JsonHelper::FromJson<BannerData>(
-      R"({"Data": [{"Platform": "Google", "BannerSize": 3, "Extra": 1}, {"AdTimer": 12.5}]})");
-  ASSERT_TRUE(rows.has_value());
-  ASSERT_EQ(rows->size(), 2u);
-  EXPECT_EQ((*rows)[0].Platform, "Google");
-  EXPECT_EQ((*rows)[0].BannerSize, 3);
-  EXPECT_EQ((*rows)[0].BannerPosition, 0);
-  EXPECT_FLOAT_EQ((*rows)[1].AdTimer, 12.5f);
-  EXPECT_EQ(JsonHelper::FromJson<BannerData>(R"({"Data": []})")->size(), 0u);
-  for (const char* bad : {"", "No Data", R"([1])", R"({"data": []})", R"({"Data": {}})",
-                          R"({"Data": [{"BannerSize": "big"}]})"}) {
-    SCOPED_TRACE(bad);
-    EXPECT_EQ(JsonHelper::FromJson<BannerData>(bad), std::nullopt);
-  }
 }
 
 }  // namespace

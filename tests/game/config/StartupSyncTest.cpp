@@ -83,8 +83,8 @@ TEST_F(StartupSyncTest, OnlineTheRecordAndThePlacementsAreFetchedAndApplied) {
   EXPECT_TRUE(s.EnableAdvertisements);
   EXPECT_FALSE(s.EnableCrossPromo);
   EXPECT_FALSE(s.EnableLogs);
-  EXPECT_FALSE(SharedUtils::Values().EnableLogs);
-  EXPECT_TRUE(SharedUtils::Values().TestAds);
+  EXPECT_FALSE(SharedUtils::Values().EnableLogs());
+  EXPECT_TRUE(SharedUtils::Values().TestAds());
   EXPECT_EQ(Table(), (std::vector<AdPlacements>{
                          {true, PlacementNames::MainMenu, PlacementTypes::Network},
                          {false, PlacementNames::LevelFailed, PlacementTypes::CrossPromo}}))
@@ -125,7 +125,7 @@ TEST_F(StartupSyncTest, OfflineTheProbeIsRetriedOnceAMinuteAndTheRecordFetchedOn
   rt().RunRealSeconds(300);
   EXPECT_EQ(script().SentTo(kBase), 5u);
   EXPECT_EQ(script().SentTo(kProjectUrl), 1u) << "each exchange is made once";
-  EXPECT_TRUE(SharedUtils::Values().EnableLogs);
+  EXPECT_TRUE(SharedUtils::Values().EnableLogs());
 }
 
 TEST_F(StartupSyncTest, ARefusedOrUnreadableProjectRecordChangesNothingAndStopsTheSequence) {

@@ -126,7 +126,7 @@ TEST_F(MainMenuTest, BackClosesScreensAndPausesTheRace) {
   ASSERT_TRUE(rt().RunUntil([&] { return Race().GameStart; }, 10 * 60));
   back();
   EXPECT_TRUE(Shown("Canvas/GamePlay/PauseDialogue"));
-  EXPECT_FLOAT_EQ(rt().time().TimeScale(), VarnSettings::GetPauseTimeScale());
+  EXPECT_FLOAT_EQ(rt().time().TimeScale(), 0) << "the race stands still under the pause panel";
   back();
   EXPECT_FALSE(Shown("Canvas/GamePlay/PauseDialogue"));
   EXPECT_FLOAT_EQ(rt().time().TimeScale(), VarnSettings::GetDefaultTimeScale());

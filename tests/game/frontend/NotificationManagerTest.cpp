@@ -29,7 +29,7 @@ class NotificationManagerTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    Shared::SharedUtils::Values().EnableLogs = true;
+    SwitchLogsOn();
   }
   // A manager as the scene sets one up, started by the next frame.
   Varn_NotificationManager& Start(std::vector<std::string> messages, double hours = 24) {
@@ -61,7 +61,7 @@ TEST_F(NotificationManagerTest, EachPermissionPathSchedulesTheDailyReminder) {
     SCOPED_TRACE(std::string(engine::EnumToString(c.before)) + " then " +
                  std::string(engine::EnumToString(c.answer)));
     MakeRuntime();
-    Shared::SharedUtils::Values().EnableLogs = true;
+    SwitchLogsOn();
     Scripted().SetPermission(c.before);
     Scripted().SetRequestAnswer(c.answer);
     engine::LogCapture log;
@@ -102,7 +102,7 @@ TEST_F(NotificationManagerTest, NothingIsScheduledWithoutMessagesOrWithAnInterva
     SCOPED_TRACE(std::to_string(c.messages.size()) + " messages, " + std::to_string(c.hours) +
                  " h");
     MakeRuntime();
-    Shared::SharedUtils::Values().EnableLogs = true;
+    SwitchLogsOn();
     Scripted().SetPermission(NotificationPermission::Authorized);
     engine::LogCapture log;
     Start(c.messages, c.hours);

@@ -176,7 +176,7 @@ TEST_F(LoadingScreenTest, ABarFullBeforeTheLoadIsReadyStillActivates) {
 // The loading screen asks for its placement and the native house advert as it starts, and takes
 // the native advert and the banner down before its scene activates.
 TEST_F(LoadingScreenTest, ItsAdvertsComeWithItAndGoBeforeTheNextScene) {
-  TorvelInteractive::Shared::SharedUtils::Values().EnableLogs = true;
+  SwitchLogsOn();
   GameManager::Instance();  // makes the wrapper
   TorvelInteractive::Sylvex::Sylvex::Instance()->IsInitialized = true;
   engine::LogCapture log;

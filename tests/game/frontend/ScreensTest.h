@@ -35,7 +35,7 @@ class ScreensTest : public GameTest {
   void Open(const Saved& saved) {
     using namespace TorvelInteractive::Varn;
     Settings::VarnSettings::OverrideSharedData();
-    TorvelInteractive::Shared::SharedUtils::Values().EnableLogs = true;
+    SwitchLogsOn();
     Generic::GameManager::Instance().InitializeGame();
     SaveData& save = *SaveData::Instance();
     save.Level = saved.level;

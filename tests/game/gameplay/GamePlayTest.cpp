@@ -207,7 +207,7 @@ TEST_F(GamePlayTest, ProgressionEventsNameTheLevel) {
 
 TEST_F(GamePlayTest, WinAdvertsEveryThirdWin) {
   Settings::VarnSettings::Instance().EnableAdvertisements = false;
-  TorvelInteractive::Shared::SharedUtils::Values().EnableLogs = true;
+  SwitchLogsOn();
   std::vector<bool> advertised;
   Progress(1, 0);
   for (int race = 0; race < 4; ++race) {
@@ -252,6 +252,37 @@ TEST_F(GamePlayTest, ReviveOfferDrainsAndRewardedVideoPaysTwice) {
   rt().RunRealSeconds(0.6);
   EXPECT_TRUE(menu->ActiveSelf());
   EXPECT_FALSE(panel->ActiveSelf());
+}
+
+// Revive is a rewarded video first: a refused show or a video closed before its reward leaves
+// the loss as it is; the race is run again only for the reward.
+TEST_F(GamePlayTest, ReviveRunsTheRaceAgainOnlyForAWatchedVideo) {
+  auto& sdk = dynamic_cast<kits::mediation::ScriptedMediationSdk&>(
+      kits::mediation::MediationSdk::Instance());
+  Progress(2, 0);
+  StartRace();
+  gc->GameLoose();
+  rt().RunRealSeconds(2.1);
+  ASSERT_TRUE(Shown(gc->GameLooseDialogue));
+
+  sdk.SetRewardedVideoAvailable(false);
+  gc->Revive();
+  EXPECT_FALSE(sdk.RewardedVideoShowing());
+  sdk.SetRewardedVideoAvailable(true);
+  gc->Revive();
+  ASSERT_TRUE(sdk.RewardedVideoShowing());
+  sdk.CloseRewardedVideo();
+  rt().RunFrames(5);
+  EXPECT_TRUE(gc->GameEnded) << "revived for a video closed before its reward";
+  EXPECT_TRUE(Shown(gc->GameLooseDialogue));
+
+  sdk.SetRewardedVideoAvailable(true);
+  gc->Revive();
+  sdk.GrantReward();
+  rt().Frame();
+  EXPECT_FALSE(gc->GameEnded) << "the race runs again";
+  EXPECT_FALSE(Shown(gc->GameLooseDialogue));
+  EXPECT_TRUE(gc->StartCounterObject->ActiveSelf());
 }
 
 TEST_F(GamePlayTest, RatePromptOnTheFirstFinishedRaceOfARun) {

@@ -172,10 +172,17 @@ TEST_F(RaceFlowTest, RetryNextAndReviveReplayFreshRacesThatPay) {
     }
     rt().RunFrames(10);
     EXPECT_EQ(Saved(), expected);
-    if (won)
+    if (won) {
       Press(kNext);
-    else
-      Press(r.videoReady ? kRevive : kRetry);
+    } else if (r.videoReady) {
+      // Revive plays its video first; the race runs again only for the reward.
+      Press(kRevive);
+      rt().RunFrames(30);
+      EXPECT_TRUE(Shown(kLossDialogue)) << "revived before the video's reward";
+      Sdk().GrantReward();
+    } else {
+      Press(kRetry);
+    }
   }
   EXPECT_GE(advances, 1) << "no race advanced the level, so Next never met a new track";
 }
@@ -260,8 +267,9 @@ TEST_F(RaceFlowTest, TheRewardedVideoBonusPaysOncePerRace) {
   for (int press = 0; press < 3; ++press) Press(kWatchVideo);
   sdk.GrantReward();
   EXPECT_EQ(Saved().coins, 200);
+  EXPECT_FALSE(Shown(kWatchVideo)) << "a paid bonus is no longer offered";
   sdk.SetRewardedVideoAvailable(true);
-  Press(kWatchVideo);
+  Race().WatchVideo();
   sdk.GrantReward();
   EXPECT_EQ(Saved().coins, 200);
   EXPECT_EQ(rt().objects()
@@ -298,8 +306,9 @@ TEST_F(RaceFlowTest, AWonRaceShowsItsInterstitialAndTheBonusVideoPaysOnce) {
   ASSERT_TRUE(Shown(kWatchVideo));
   Press(kWatchVideo);
   sdk.GrantReward();
+  EXPECT_FALSE(Shown(kWatchVideo));
   sdk.SetRewardedVideoAvailable(true);
-  Press(kWatchVideo);
+  Race().WatchVideo();
   sdk.GrantReward();
   EXPECT_EQ(Saved().coins, 200);
   EXPECT_EQ(sdk.RewardedVideosShown(), 1) << "a paid bonus shows no second video";

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using chainline_test::FreshFolder;
 using chainline_test::HouseAdViewTest;
-using TorvelInteractive::Shared::SharedUtils;
+using TorvelInteractive::Varn::Settings::VarnSettings;
 
 class BackendViewTest : public HouseAdViewTest {
  protected:
@@ -40,11 +40,12 @@ class BackendViewTest : public HouseAdViewTest {
     rt().services().Provide<engine::web::WebTransport>(
         std::make_unique<engine::web::CurlTransport>());
     rt().services().Provide<engine::VideoDecoding>(engine::MakeLengthOnlyVideoDecoding());
-    TorvelInteractive::Varn::Settings::VarnSettings::UseBackendForRun(server_->BaseUrl());
-    auto& values = SharedUtils::Values();
-    values.ProjectID = backend::kDemoProjectId;
-    values.Signature = std::string(backend::kDemoSignature);
-    values.Platform = TorvelInteractive::Shared::Platforms::Google;
+    VarnSettings::UseBackendForRun(server_->BaseUrl());
+    VarnSettings& settings = VarnSettings::Instance();
+    settings.ProjectID = backend::kDemoProjectId;
+    settings.UserSignature = std::string(backend::kDemoSignature);
+    settings.Platform = TorvelInteractive::Shared::Platforms::Google;
+    VarnSettings::OverrideSharedData();
     wrapper()._TorvelAds = &ads();
   }
   void TearDown() override {

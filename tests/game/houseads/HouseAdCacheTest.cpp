@@ -319,8 +319,8 @@ TEST_F(HouseAdCacheTest, DownloadsStayWithinTheLaunchsBudget) {
   ScriptMedia("2003/icon.png", PictureOf(600 * 1024));
   TorvelAds& ads = MakeSystem();  // made after the setting: the budget is the launch's
   ads.projects = {2001, 2002, 2003};
-  auto records = TorvelInteractive::Shared::JsonHelper::FromJson<CrossPromoURL>(media);
-  ASSERT_TRUE(records);
+  auto records = protocol::ReadMediaList(media);
+  ASSERT_TRUE(records) << records.message();
   ads.BuildCatalogue(*records, {});
   ads.isInitialized = true;
   for (int round = 0; round < 6; ++round) {

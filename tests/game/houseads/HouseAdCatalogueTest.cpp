@@ -30,7 +30,7 @@ class HouseAdCatalogueTest : public HouseAdTest {
 };
 
 TEST_F(HouseAdCatalogueTest, WithoutAProjectIdNothingIsSent) {
-  TorvelInteractive::Shared::SharedUtils::Values().ProjectID = -1;
+  TorvelInteractive::Varn::Settings::VarnSettings::Instance().ProjectID = -1;
   TorvelAds& ads = Configure();
   EXPECT_TRUE(Sent().empty());
   EXPECT_TRUE(log.Contains("Pallant: Project Id Not Created. Sync Project First"));

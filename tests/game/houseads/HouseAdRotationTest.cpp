@@ -93,8 +93,9 @@ TEST_F(HouseAdRotationTest, TemplatesFollowTheOrientationAndMissingOnesStayEmpty
   WriteAsset(folder + "IconAd.json", R"({"name": "IconAd"})");
   WriteAsset(folder + "VideoAd.json", R"({"name": "VideoAd"})");
   MakeRuntime(ScratchAssets());
-  TorvelInteractive::Shared::SharedUtils::Values().GameOrientation =
+  TorvelInteractive::Varn::Settings::VarnSettings::Instance().ProjectOrientation =
       TorvelInteractive::Shared::Orientation::Portrait;
+  TorvelInteractive::Varn::Settings::VarnSettings::OverrideSharedData();
   TorvelAds& ads = MakeSystem();
   ads.CacheAdTemplates();
   EXPECT_EQ(ads.IconAdTemplate, "TorvelInteractive/Sylvex/TorvelAds/Prefabs/Portrait/IconAd");

@@ -18,11 +18,10 @@
 #include "engine/web/ScriptedTransport.h"
 #include "game/GameTest.h"
 #include "game/ads/SylvexSettings.h"
-#include "game/config/SharedUtils.h"
 #include "game/config/VarnSettings.h"
-#include "game/core/JsonHelper.h"
 #include "game/houseads/TorvelAds.h"
 #include "game/houseads/TorvelAdsSettings.h"
+#include "protocol/HouseAdExchanges.h"
 
 namespace chainline_test {
 
@@ -88,15 +87,16 @@ class HouseAdTest : public GameTest {
   }
 
   static void UseProjectValues(const std::string& base) {
-    using TorvelInteractive::Shared::SharedUtils;
-    TorvelInteractive::Varn::Settings::VarnSettings::UseBackendForRun(base);
-    auto& values = SharedUtils::Values();
-    values.ProjectID = 1027;
-    values.Signature = "QBY-chainline-rush-7f3c9a41d2e84b6c9e10a5";
-    values.EnableLogs = true;
-    values.Platform = TorvelInteractive::Shared::Platforms::Google;
-    values.Brand = TorvelInteractive::Shared::Brands::Quillby;
-    values.Category = TorvelInteractive::Shared::ProjectCategory::Racing;
+    using TorvelInteractive::Varn::Settings::VarnSettings;
+    VarnSettings::UseBackendForRun(base);
+    VarnSettings& settings = VarnSettings::Instance();
+    settings.ProjectID = 1027;
+    settings.UserSignature = "QBY-chainline-rush-7f3c9a41d2e84b6c9e10a5";
+    settings.EnableLogs = true;
+    settings.Platform = TorvelInteractive::Shared::Platforms::Google;
+    settings.ProjectData_Google.Brand = TorvelInteractive::Shared::Brands::Quillby;
+    settings.ProjectData_Google.Category = TorvelInteractive::Shared::ProjectCategory::Racing;
+    VarnSettings::OverrideSharedData();
     auto& formats = TorvelInteractive::Sylvex::SylvexSettings::Instance();
     formats.enableIconAd = formats.enableBannerAd = formats.enableInterstitialAd = true;
     formats.enableIntersitialVideoAd = formats.enableVideoAd = formats.enableNativeAd = true;
@@ -113,9 +113,9 @@ class HouseAdTest : public GameTest {
   TorvelAds& Catalogue(const std::vector<int>& ids, const std::string& mediaList) {
     TorvelAds& ads = MakeSystem();
     ads.projects = ids;
-    auto records = TorvelInteractive::Shared::JsonHelper::FromJson<CrossPromoURL>(mediaList);
-    EXPECT_TRUE(records.has_value());
-    ads.BuildCatalogue(records.value_or(std::vector<CrossPromoURL>{}), {});
+    auto records = protocol::ReadMediaList(mediaList);
+    EXPECT_TRUE(records.ok()) << records.message();
+    ads.BuildCatalogue(records ? *records : std::vector<CrossPromoURL>{}, {});
     ads.isInitialized = true;
     ads.ShuffleAdCounters();
     return ads;

@@ -77,7 +77,7 @@ class SaveSystemTest : public GameTest {
 };
 
 TEST_F(SaveSystemTest, FirstStartCreatesTheDefaultFile) {
-  SharedUtils::Values().EnableLogs = true;
+  SwitchLogsOn();
   engine::LogCapture log;
   SaveData loaded = Load();
   EXPECT_TRUE(IsDefaults(loaded));
@@ -231,7 +231,7 @@ TEST_F(SaveSystemTest, SaveIntoAMissingFolderFailsLoudly) {
   SaveProgressed();
   EXPECT_TRUE(Varn_SaveSystem::LastSaveStatus());
   std::filesystem::remove_all(data());
-  SharedUtils::Values().EnableLogs = true;
+  SwitchLogsOn();
   engine::LogCapture log;
   engine::Status saved = Varn_SaveSystem::SaveProgress();
   ASSERT_FALSE(saved);
@@ -255,7 +255,7 @@ TEST_F(SaveSystemTest, SaveIntoAMissingFolderFailsLoudly) {
 
 TEST_F(SaveSystemTest, MenuResetRecreatesTheDefaults) {
   SaveProgressed();
-  SharedUtils::Values().EnableLogs = true;
+  SwitchLogsOn();
   engine::LogCapture log;
   SaveData::DestroyInstance();
   ASSERT_TRUE(Varn_SaveSystem::DeleteProgress());
@@ -334,7 +334,7 @@ TEST_F(SaveSystemTest, ATamperResetTheDiskRefusesIsNotReportedAsLoaded) {
   Json file = ReadFile();
   file["Coins"] = 99999;
   WriteFile(file);
-  SharedUtils::Values().EnableLogs = true;
+  SwitchLogsOn();
   engine::LogCapture log;
   {
     FileSizeLimit full;
@@ -437,7 +437,7 @@ TEST_F(SaveSystemTest, AResetIsDoneOrSaysWhyNot) {
     SCOPED_TRACE(c.name);
     SaveData saved = SaveProgressed();
     const std::size_t before = Dialogs().History().size();
-    SharedUtils::Values().EnableLogs = true;
+    SwitchLogsOn();
     engine::LogCapture log;
     c.refuse();
     const engine::Status reset = Varn_SaveSystem::ResetProgress();

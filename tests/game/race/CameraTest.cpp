@@ -12,7 +12,11 @@
 #include "engine/Log.h"
 #include "engine/Vec3Near.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/race/CameraFollowRotate.h"
+#include "game/race/PathFollower.h"
 #include "game/race/RiderComponents.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
@@ -228,6 +232,90 @@ TEST_F(CameraTest, SetCameraTargetLetsGoAndTakesThePlayerBack) {
   target.SetActive(false);
   rt().Frame();
   EXPECT_FALSE(camera.target) << "an inactive target is dropped";
+}
+
+// Let go of at a crash, the camera stands where it is but turns to keep the rider's ragdoll in
+// view; with no rider left to watch it warns as before.
+TEST_F(CameraTest, ALetGoRiderIsWatchedWhereItsRagdollTumbles) {
+  engine::RegisterPhysicsComponents(rt().registry());
+  GameObject& rider = MakeTarget();
+  auto& follower = rider.AddComponent<PathFollower>();
+  GameObject& ragdoll = rt().objects().CreateObject("Ragdoll");
+  GameObject& body = rt().objects().CreateObject("Body", &ragdoll);
+  body.AddComponent<engine::Rigidbody>().SetKinematic(true);
+  body.transform().SetPosition({10, 0, 8});  // thrown off to the side
+  follower.RagdollInst = &ragdoll;
+  CameraFollowRotate& camera = MakeCamera();
+  camera.CameraPosLerpSpeed = 0;
+  camera.CameraRotLerpSpeed = 50;
+  rt().Frame();
+  camera.SetCameraTarget();
+  engine::LogCapture log;
+  const Vec3 stood = Position(camera);
+  rt().RunFrames(3);
+  EXPECT_FALSE(log.Contains("Missing target ref !"));
+  EXPECT_TRUE(Near(Position(camera), stood, 1e-6f));
+  EXPECT_TRUE(Near(camera.gameObject().transform().Forward(), (Vec3{10, 0, 8} - stood).Normalized(),
+                   1e-4f));
+
+  rt().objects().Destroy(&rider);
+  rt().RunFrames(2);
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Missing target ref !"));
+}
+
+// Scenery between the rider and the camera's place pulls the camera in front of it; an obstacle
+// the rider rides through, or a body physics moves, does not.
+TEST_F(CameraTest, ScenerySolidsNeverStandBetweenTheCameraAndTheRider) {
+  struct Case {
+    const char* name;
+    std::string tag;
+    bool moved;  // a body physics moves
+    bool pulledIn;
+  };
+  const Case cases[] = {{"a post", "Untagged", false, true},
+                        {"an obstacle", "obstacle", false, false},
+                        {"a ragdoll's limb", "Untagged", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    engine::RegisterPhysicsComponents(rt().registry());
+    MakeTarget();  // at (10, 0, 0), the camera's place 5 behind it at (5, 1, 0)
+    GameObject& wall = rt().objects().CreateObject("Wall");
+    wall.SetTag(c.tag);
+    wall.transform().SetPosition({7, 1, 0});
+    wall.AddComponent<engine::BoxCollider>().SetSize({0.4f, 4, 4});
+    if (c.moved) wall.AddComponent<engine::Rigidbody>().SetKinematic(true);
+    CameraFollowRotate& camera = MakeCamera();
+    camera.FollowOffsetPosition = {0, 1, -5};
+    camera.CameraPosLerpSpeed = 50;
+    camera.CameraRotLerpSpeed = 50;
+    rt().RunFrames(2);
+    const Vec3 at = Position(camera);
+    if (c.pulledIn) {
+      EXPECT_GT(at.x, 7.2f) << "in front of the wall, on the rider's side";
+      EXPECT_LT(at.x, 10.0f);
+    } else {
+      EXPECT_TRUE(Near(at, {5, 1, 0}, 1e-4f));
+    }
+  }
+}
+
+// Up a loop's wall the rider points at the sky and then hangs upside down: the camera keeps the
+// level heading it came in with instead of following the rider's frame under the ground.
+TEST_F(CameraTest, ARiderUpALoopIsFollowedInItsLevelHeading) {
+  GameObject& target = MakeTarget();
+  CameraFollowRotate& camera = MakeCamera();
+  camera.FollowOffsetPosition = {0, 3, -7};
+  camera.CameraPosLerpSpeed = 50;
+  camera.CameraRotLerpSpeed = 50;
+  rt().Frame();
+  EXPECT_TRUE(Near(Position(camera), {3, 3, 0}, 1e-4f));
+  for (float pitch : {-60.0f, -120.0f, -180.0f}) {
+    SCOPED_TRACE(pitch);
+    target.transform().SetEulerAngles({pitch, 90, 0});
+    rt().Frame();
+    EXPECT_TRUE(Near(Position(camera), {3, 3, 0}, 1e-4f));
+  }
 }
 
 TEST_F(CameraTest, WinParticlesStartTheirSoundAndShow) {

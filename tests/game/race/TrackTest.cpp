@@ -178,11 +178,13 @@ TEST_F(TrackTest, OpeningVolumeShowsTheTutorialHintAndSlowsTime) {
     bool tutorialPending;
     bool hintBeforeStart;  // else it appears after the zone started
     bool shown;
+    bool raceShowsHint = true;  // else the hint was answered or its race is over
   };
   const Case cases[] = {
       {"hint found at start", false, true, true},
       {"hint searched again while the tutorial is pending", true, false, true},
       {"late hint ignored after the tutorial", false, false, false},
+      {"an answered hint slows nothing", true, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -190,10 +192,11 @@ TEST_F(TrackTest, OpeningVolumeShowsTheTutorialHintAndSlowsTime) {
     engine::RegisterPhysicsComponents(rt().registry());
     Generic::SaveData::CreateInstance();
     Generic::SaveData::Instance()->PlayTutorial = c.tutorialPending;
-    auto makeHint = [this] {
+    GameObject* first = nullptr;
+    auto makeHint = [&] {
       GameObject& hint = rt().objects().CreateObject("Hint");
       hint.SetTag("TutorialObj");
-      rt().objects().CreateObject("Arrow", &hint);
+      first = &rt().objects().CreateObject("Arrow", &hint);
       GameObject& panel = rt().objects().CreateObject("Panel", &hint);
       panel.SetActive(false);
       return &panel;
@@ -204,8 +207,10 @@ TEST_F(TrackTest, OpeningVolumeShowsTheTutorialHintAndSlowsTime) {
     rider.CameraHandle = Camera();
     rt().Frame();
     if (!panel) panel = makeHint();
+    panel->Parent()->SetActive(c.raceShowsHint);
     Ride({&rider}, 40);
     EXPECT_EQ(panel->ActiveSelf(), c.shown);
+    if (c.shown) EXPECT_FALSE(first->ActiveSelf()) << "one hint at a time";
     EXPECT_DOUBLE_EQ(rt().time().TimeScale(), c.shown ? 0.01 : 1.0);
     EXPECT_TRUE(rider.CameraHandle->HurdleDetected);
   }

@@ -1,0 +1,64 @@
+// The race's standings on the HUD: the player's place among the riders ("1st", "2nd", ...) and how
+// far along the track each rider is, as markers on a bar from the start line to the finish line.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/ui/Text.h"
+
+namespace kits::spline {
+class SplinePath;
+}
+
+namespace TorvelInteractive::Varn::GamePlay {
+
+class PathFollower;
+class Varn_GamePlay;
+
+// One rider as the standings see it.
+struct RiderStanding {
+  float distance = 0;  // along its path
+  int finishedAs = 0;  // the finish counter's position; 0 while still on the track
+};
+
+// 1 + the riders ahead: those across the line before it, then those further along the track.
+int PlaceOf(const RiderStanding& rider, std::span<const RiderStanding> others);
+// "1st", "2nd", "3rd", "4th" ... "11th", "21st".
+std::string Ordinal(int place);
+
+class RaceStandings : public engine::Component {
+ public:
+  engine::Ref<Varn_GamePlay> Race;
+  // The place, shown while there are rivals to be placed among.
+  engine::Ref<engine::GameObject> PlacePanel;
+  engine::Ref<engine::Text> PlaceText;
+  // Markers on the track bar (anchored along it): the player's, and one per rival.
+  engine::Ref<engine::GameObject> PlayerMarker;
+  std::vector<engine::Ref<engine::GameObject>> RivalMarkers;
+
+  void VisitFields(engine::FieldVisitor& v) override;
+
+ protected:
+  void Update() override;
+
+ private:
+  PathFollower* Player() const;
+  void FindRivals();
+  float Progress(const PathFollower& rider);
+  static void PlaceMarker(const engine::Ref<engine::GameObject>& marker, float progress);
+
+  engine::Ref<engine::GameObject> track_;  // the level instance the rivals were found in
+  std::vector<engine::Ref<PathFollower>> rivals_;
+  std::vector<RiderStanding> others_;
+  // The finish line's distance along the path last measured, with the path it was measured on.
+  engine::Ref<kits::spline::SplinePath> measuredPath_;
+  float finishDistance_ = 0;
+  int shownPlace_ = 0;
+};
+
+}  // namespace TorvelInteractive::Varn::GamePlay
