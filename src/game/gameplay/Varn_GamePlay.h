@@ -119,9 +119,8 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
  protected:
   void OnEnable() override;
   void Start() override;
-  void Update() override;
   void OnDisable() override;
-  // The hold hint goes once learnt.
+  // The hold hint goes once learnt; a pause key pauses.
   void Update() override;
 
  private:
