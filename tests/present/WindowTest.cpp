@@ -103,7 +103,9 @@ class WindowTest : public TempFolderTest {
       if (path.ends_with("/AcceptButton")) {
         // The focus starts on the answer that consents to nothing: shown by the run's first key,
         // or at once when the keyboard answered the question before.
-        if (answered == 0) ASSERT_TRUE(game_.Key("Tab"));
+        if (answered == 0) {
+          ASSERT_TRUE(game_.Key("Tab"));
+        }
         EXPECT_TRUE(FocusShowsOn("/CloseButton"));
       }
       ASSERT_TRUE(TabTo(path)) << "Tab never reached " << path;
