@@ -191,6 +191,7 @@ void Varn_GamePlay::InitializeVariables() {
   hintUnderPause_ = false;
   GameEnded = false;
   ResetRaceClock();
+  result_ = {};
   record_ = {};
   currentSublevel = Save().SubLevel;
   currentLevel = Save().Level;
@@ -411,7 +412,7 @@ void Varn_GamePlay::Won(const RaceResult& result) {
   }
   GameManager::Instance().PlayCount += 1;
   AdsManager::LevelCompletedEvent(currentLevel);
-  // The reward is shown, and so counted here, only with the dialogue.
+  // Still 0 here: rewardAmount takes the paid reward when the dialogue shows it.
   SendProgression(static_cast<int>(ProgressionStatus::Complete), rewardAmount);
   StartRoutine(GameWinLogic());
 }

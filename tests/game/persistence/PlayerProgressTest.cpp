@@ -6,6 +6,7 @@
 
 #include "engine/FileSizeLimit.h"
 #include "engine/Files.h"
+#include "engine/Log.h"
 #include "game/GameTest.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/SaveFileWrites.h"
@@ -132,6 +133,22 @@ TEST_F(PlayerProgressTest, ACommitWritesOnlyWhatTheFileDoesNotHold) {
   ASSERT_TRUE(Varn_SaveSystem::DeleteProgress());
   EXPECT_TRUE(PlayerProgress::Commit());
   EXPECT_EQ(File()["Coins"], 150) << "a deleted file comes back with the next commit";
+}
+
+// A screen's change the disk refuses is logged with what waits, besides the save's own error and
+// the player's alert.
+TEST_F(PlayerProgressTest, ARefusedChangeIsLoggedByName) {
+  SaveData& record = Saved(1, 0, 0);
+  record.MusicVolume = 0.5f;
+  engine::LogCapture log;
+  {
+    FileSizeLimit full;
+    PlayerProgress::CommitChange("The volumes");
+  }
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "The volumes waits for the next save"));
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Cannot save progress"));
+  PlayerProgress::CommitChange("The volumes");
+  EXPECT_EQ(File()["MusicVolume"], 0.5);
 }
 
 }  // namespace
