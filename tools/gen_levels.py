@@ -1015,7 +1015,9 @@ def race_panel(players):
                    components=[rect((0.5, 0), pos=(0, 260), size=(1200, 300))], children=[
         text("HoldHint", "HOLD THE SCREEN TO RIDE", pos=(0, 60), size=(1100, 100), font=56,
              active=False),
-        obj("BrakeHint", active=False, components=[rect(size=(1200, 300))], children=[
+        # A question the race waits on: the keys answer it rather than ride.
+        obj("BrakeHint", active=False,
+            components=[rect(size=(1200, 300)), comp("UiRole", role="Dialogue")], children=[
             text("Text", "LIFT YOUR FINGER TO BRAKE\nBEFORE OBSTACLES!", pos=(0, 65),
                  size=(1100, 140), font=48),
             button("ContinueButton", "GOT IT", [race_call("DismissTutorialHint")], pos=(0, -80),
