@@ -9,8 +9,8 @@
 #include "engine/Instance.h"
 #include "engine/Ref.h"
 #include "engine/Result.h"
-#include "game/core/Enums.h"
 #include "game/core/RaceController.h"
+#include "game/enums/Enums.h"
 #include "game/persistence/RaceResult.h"
 
 namespace TorvelInteractive::Varn::Generic {

@@ -13,8 +13,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/Enums.h"
 #include "game/core/RaceController.h"
+#include "game/enums/Enums.h"
 #include "game/persistence/PlayerProgress.h"
 #include "game/persistence/RaceResult.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/Result.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "game/persistence/ProgressRules.h"
 #include "game/persistence/RaceResult.h"
 
