@@ -12,7 +12,7 @@
 #include "engine/Event.h"
 #include "engine/Instance.h"
 #include "engine/Ref.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "kits/mediation/MediationSdk.h"
 
 namespace TorvelInteractive::TorvelAds {

@@ -23,7 +23,7 @@
 #include "engine/Routine.h"
 #include "engine/web/WebCall.h"
 #include "engine/web/WebRequest.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "game/houseads/AdData.h"
 
 namespace engine {
