@@ -204,7 +204,7 @@ TEST_F(SylvexTest, ARewardedVideoPaysOnlyTheCallerWhoseShowItWasAndOnlyOnce) {
   rt().RunRealSeconds(Sylvex::kRewardAfterCloseSeconds + 0.1);
   EXPECT_FALSE(wrapper().RewardPending());
   sdk().SetRewardedVideoAvailable(true);
-  sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);  // a stray reward
+  sdk().ReportReward();  // a stray reward
   EXPECT_EQ(race.paid, 1);
   EXPECT_EQ(riders.paid, 0);
 
@@ -227,7 +227,7 @@ TEST_F(SylvexTest, ARewardPaysOnceInEitherOrderAndNeverForAVideoClosedBeforeItsE
     sdk().SetRewardedVideoAvailable(true);
     ASSERT_TRUE(wrapper().ShowRewardedVideo<&Payee::Pay>(&payee));
     sdk().GrantReward();
-    sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);  // a repeated report
+    sdk().ReportReward();  // a repeated report
     rt().RunRealSeconds(Sylvex::kRewardAfterCloseSeconds + 1);
     EXPECT_EQ(payee.paid, 1);
     EXPECT_FALSE(wrapper().RewardPending());
@@ -238,7 +238,7 @@ TEST_F(SylvexTest, ARewardPaysOnceInEitherOrderAndNeverForAVideoClosedBeforeItsE
     EXPECT_TRUE(wrapper().RewardPending()) << "a reward may still follow its close";
     rt().RunRealSeconds(Sylvex::kRewardAfterCloseSeconds + 0.1);
     EXPECT_FALSE(wrapper().RewardPending());
-    sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);
+    sdk().ReportReward();
     EXPECT_EQ(payee.paid, 1) << "an unearned video pays nothing";
     rt().objects().Destroy(&payee.gameObject());
     rt().Frame();
@@ -271,7 +271,7 @@ TEST_F(GameTest, ADestroyedRacePanelIsNeverCalledByTheRewardEvent) {
   ASSERT_EQ(rt().objects().Find("Canvas/GamePlay"), nullptr);
   int heard = 0;  // a live subscriber shows the reward did go out
   engine::Connection listener = Sylvex::OnRewardedVideoCompleted().Add([&] { ++heard; });
-  sdk.OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);
+  sdk.ReportReward();
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(SaveData::Instance()->Coins, coins);
 }
