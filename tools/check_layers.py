@@ -36,11 +36,10 @@ GAME_ORDER = [
     ("config", ["config/"]),
     ("persistence", ["persistence/"]),
     ("core", ["core/"]),
-    # The wrapper adds the house-ad system and passes shows to it, and the system's sources call
-    # the wrapper back: only its declaration sits below the wrapper.
-    ("house-ad declaration", ["houseads/TorvelAds.h", "houseads/AdData.h"]),
-    ("ads", ["ads/"]),
+    # The wrapper adds the house-ad system and drives it; the system reaches the wrapper only
+    # through the host interface it defines itself (houseads/HouseAdHost.h).
     ("houseads", ["houseads/"]),
+    ("ads", ["ads/"]),
     ("race", ["race/"]),
     ("frontend", ["frontend/"]),
     ("gameplay", ["gameplay/"]),

@@ -36,6 +36,9 @@ CASES = [
     ("game/race/PathFollower.cpp", '#include "game/GameBoot.h"', True),
     ("game/gameplay/Varn_GamePlay.cpp", '#include "game/frontend/FadeSystem.h"', False),
     ("game/GameBoot.cpp", '#include "game/gameplay/Autoplay.h"', False),
+    ("game/ads/Sylvex.cpp", '#include "game/houseads/TorvelAds.h"', False),
+    ("game/houseads/TorvelAdsShows.cpp", '#include "game/ads/Sylvex.h"', True),  # its host, above
+    ("game/houseads/TorvelAds.h", '#include "game/ads/SylvexSettings.h"', True),
     ("game/core/GameManager.cpp", '#include "Helper.h"', False),  # next to it: core
     ("game/core/GameManager.cpp", '#include "../frontend/FadeSystem.h"', True),
     ("game/core/GameManager.cpp", '#include "game/shop/Store.h"', True),  # no place yet
