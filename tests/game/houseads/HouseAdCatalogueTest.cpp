@@ -213,4 +213,29 @@ TEST_F(HouseAdCatalogueTest, TheServersSizesAreCapped) {
                 std::to_string(TorvelInteractive::TorvelAds::TorvelAdsCatalogue::kMaxProjects)}));
 }
 
+// The system asks the wrapper on its own object which formats are on; on an object without one
+// it requests nothing and opens no interstitial.
+TEST_F(HouseAdCatalogueTest, TheWrapperOnItsObjectDecidesWhatIsRequestedAndShown) {
+  ScriptCatalogue(ProjectList({2001}), MediaList({2001}));
+  auto& formats = TorvelInteractive::Sylvex::SylvexSettings::Instance();
+  formats.enableIconAd = formats.enableBannerAd = formats.enableInterstitialAd = false;
+  formats.enableIntersitialVideoAd = formats.enableNativeAd = formats.enableNativeVideoAd = false;
+  ASSERT_TRUE(formats.enableVideoAd);
+  TorvelAds& ads = Configure();
+  ASSERT_TRUE(ads.catalogue().isInitialized);
+  EXPECT_EQ(SentTo(MediaAddress("2001/video.mp4")), 1u);
+  EXPECT_EQ(SentTo(MediaAddress("2001/icon.png")), 0u) << "no format that shows the icon is on";
+
+  Restart();
+  ScriptCatalogue(ProjectList({2001}), MediaList({2001}));
+  TorvelAds& alone = rt().objects().CreateObject("HouseAds").AddComponent<TorvelAds>();
+  alone.Initialize();
+  rt().RunFrames(10);
+  ASSERT_TRUE(alone.catalogue().isInitialized);
+  EXPECT_EQ(Sent().size(), 2u) << "the two exchanges and no media";
+  alone.requests().isInterstitialAdReady = true;
+  EXPECT_FALSE(alone.ShowInterstitialAd());
+  EXPECT_TRUE(log.Contains("Pallant: Cannot show interstitial before 30 seconds !"));
+}
+
 }  // namespace
