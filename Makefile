@@ -15,7 +15,7 @@ build/asan/CMakeCache.txt: | setup
 	@cmake --preset asan >/dev/null
 
 build: build/release/CMakeCache.txt
-	@cmake --build build/release -j $(JOBS) --target chainline chainline-backend
+	@scripts/test build/release $(JOBS) --build-only --target chainline --target chainline-backend
 
 # With a display the game opens its window on the player's own save; without one it plays a
 # headless autoplay demo in a fresh folder.

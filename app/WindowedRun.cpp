@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AllocationCount.h"
+#include "engine/KeptWindow.h"
 #include "engine/Log.h"
 #include "engine/video/VideoDecoding.h"
 #include "kits/native/DesktopNotifications.h"
@@ -104,6 +105,10 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
   po.window.title = std::string(runtime.application().ProductName());
   po.window.width = options.width;
   po.window.height = options.height;
+  po.window.sizeAsked = options.sizeAsked;
+  const engine::KeptWindow kept = engine::KeptWindow::Read(runtime.prefs());
+  po.window.keptSize = kept.size;
+  po.window.fullscreen = kept.fullscreen.value_or(false);
   po.font = options.assets / "Fonts" / "DejaVuSans.ttf";
   po.screenshot = options.screenshot;
   po.screenshotAt = options.screenshotAt;
@@ -133,6 +138,8 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
   }
   int code = play();
   const present::Presenter& p = **presenter;
+  if (p.window().Resized())
+    engine::KeptWindow::KeepSize(runtime.prefs(), p.window().WindowedSize());
   // Quitting (closing the window, the screenshot taken) ends autoplay's races early: not a fault.
   if (runtime.application().QuitRequested()) code = 0;
   if (options.frameStats) {

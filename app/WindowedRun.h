@@ -18,6 +18,7 @@ struct WindowedOptions {
   bool frameStats = false;           // print where the frames' time went
   double startedAt = 0;              // the process's start on the monotonic clock (seconds)
   int width = 1280, height = 720;    // of the window, in pixels
+  bool sizeAsked = false;            // --window-size: it wins over the kept size and fullscreen
 };
 
 // Whether a window can be shown: an X or Wayland display, or a video driver named for SDL (its
@@ -27,8 +28,10 @@ bool DisplayAvailable();
 // Seconds on the monotonic clock, the base of WindowedOptions::startedAt.
 double MonotonicSeconds();
 
-// Opens the window on the booted runtime and runs `play` (autoplay's races, or the game's frames
-// from its first scene) in it. Returns the process's exit code; messages go to stderr.
+// Opens the window on the booted runtime, as the player left it at the last launch (its size and
+// fullscreen, from the key-value store), and runs `play` (autoplay's races, or the game's frames
+// from its first scene) in it; a size the player gave the window is kept when it closes. Returns
+// the process's exit code; messages go to stderr.
 int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
                 const std::function<int()>& play);
 

@@ -409,6 +409,7 @@ int Run(const Options& options, const char* argv0) {
   if (options.windowSize) {
     wo.width = options.windowSize->width;
     wo.height = options.windowSize->height;
+    wo.sizeAsked = true;
   }
   return chainline_app::RunWindowed(runtime, wo, play);
 }
@@ -464,8 +465,9 @@ void DeclareOptions(CLI::App& app, Options& options) {
       ->check(NonNegative(false))
       ->needs(screenshot);
   app.add_option("--window-size", options.windowSizeText,
-                 "Open the window (or the offscreen surface) at WxH pixels, 1280x720 by default "
-                 "and 800x600 at least; headless, the screen's size")
+                 "Open the window (or the offscreen surface) at WxH pixels and not fullscreen, "
+                 "800x600 at least (default: as the window was left at the last launch, else "
+                 "1280x720); headless, the screen's size")
       ->check(WindowSizeCheck());
   app.add_option("--ui-dump", options.uiDump,
                  "Write a JSON line to FILE each time the visible interface elements or their "

@@ -1,6 +1,7 @@
-// Cost of what keeps the interface in order each frame: laying out a screen of many widgets, and
-// a kept-clear piece looking for its place over it (the house icon, video and native views and
-// the notices do this every frame they show).
+// Cost of what keeps the interface in order each frame: laying out a screen of many widgets, a
+// kept-clear piece looking for its place over it (the house icon, video and native views and
+// the notices do this every frame they show), and the keyboard's focus following the top-most
+// screen and moving on it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -44,13 +45,17 @@ struct Screen {
   engine::Runtime rt{Options()};
   engine::KeepClear* keep = nullptr;
 
-  Screen(int count, int places) {
+  Screen(int count, int places, bool backdrop = false) {
     engine::GameObject& screen = rt.objects().CreateObject("Screen");
     screen.AddComponent<engine::Canvas>().referenceResolution = {1920, 1080};
+    if (backdrop) screen.AddComponent<engine::Image>();  // a menu's: it owns the keys
     for (int i = 0; i < count; ++i) {
       const engine::Vec2 at{static_cast<float>(-700 + (i % 20) * 70),
                             static_cast<float>(-400 + (i / 20) * 60)};
-      engine::GameObject& b = Widget(rt, screen, "B" + std::to_string(i), {60, 50}, at);
+      // Appended, not "B" + ...: g++ 12 warns falsely (-Wrestrict) on that in Release.
+      std::string name = "B";
+      name += std::to_string(i);
+      engine::GameObject& b = Widget(rt, screen, std::move(name), {60, 50}, at);
       b.AddComponent<engine::Button>();
       engine::GameObject& label = rt.objects().CreateObject("Label", &b);
       label.AddComponent<engine::RectTransform>().sizeDelta = {60, 50};
@@ -85,5 +90,34 @@ void BM_KeepClearNoPlaceFree(benchmark::State& state) {
   state.counters["elements"] = static_cast<double>(engine::UiWorld::Instance().Layout().size());
 }
 BENCHMARK(BM_KeepClearNoPlaceFree)->Args({100, 5})->Args({300, 5})->Args({300, 121});
+
+// One frame of the focus with an arrow pressed: the screen found, its buttons gathered and the
+// nearest one to the right looked for. Without a backdrop (a race) the walk finds no screen.
+void BM_FocusStepWithAnArrow(benchmark::State& state) {
+  Screen s(static_cast<int>(state.range(0)), 1, state.range(1) != 0);
+  const auto& elements = engine::UiWorld::Instance().Layout();
+  const engine::Vec2 size = s.rt.screen().Size();
+  engine::FocusNavigator focus;
+  engine::Input input;
+  for (auto _ : state) {
+    input.PushMenuAction(engine::MenuAction::Right);
+    focus.Step(elements, size, input);
+    input.EndFrame();
+  }
+  state.counters["elements"] = static_cast<double>(elements.size());
+}
+BENCHMARK(BM_FocusStepWithAnArrow)->Args({100, 1})->Args({300, 1})->Args({300, 0});
+
+// Every frame of a menu nobody touches: the screen found and where its focus starts checked.
+void BM_FocusStepIdle(benchmark::State& state) {
+  Screen s(static_cast<int>(state.range(0)), 1, true);
+  const auto& elements = engine::UiWorld::Instance().Layout();
+  const engine::Vec2 size = s.rt.screen().Size();
+  engine::FocusNavigator focus;
+  engine::Input input;
+  for (auto _ : state) focus.Step(elements, size, input);
+  state.counters["elements"] = static_cast<double>(elements.size());
+}
+BENCHMARK(BM_FocusStepIdle)->Arg(100)->Arg(300);
 
 }  // namespace

@@ -56,7 +56,7 @@ struct Setup {
 
   Setup() {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    auto opened = present::Window::Open({"bench", kWidth, kHeight});
+    auto opened = present::Window::Open({.title = "bench", .width = kWidth, .height = kHeight});
     if (!opened) {
       error = opened.message();
       return;

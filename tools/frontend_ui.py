@@ -145,28 +145,40 @@ def slider(name, pos, action):
 
 def settings_screen():
     settings = MENU + "/SettingsScreen"
+    window = settings + "/Window"
+    fullscreen = button("FullscreenButton", "OFF",
+                        [call(settings, "Varn_GameSettings", "ToggleFullscreen")],
+                        centred((-10, -90), (260, 84)), SLATE, 40)
     rows = [
-        text("MusicLabel", "MUSIC", centred((-300, 80), (300, 80)), 44, align="MiddleLeft"),
-        slider("MusicSlider", (120, 80), "SetMusicVolume"),
-        text("SFXLabel", "EFFECTS", centred((-300, -40), (300, 80)), 44, align="MiddleLeft"),
-        slider("SFXSlider", (120, -40), "SetSFXVolume"),
+        text("MusicLabel", "MUSIC", centred((-300, 130), (300, 80)), 44, align="MiddleLeft"),
+        slider("MusicSlider", (120, 130), "SetMusicVolume"),
+        text("SFXLabel", "EFFECTS", centred((-300, 20), (300, 80)), 44, align="MiddleLeft"),
+        slider("SFXSlider", (120, 20), "SetSFXVolume"),
+        text("FullscreenText", "FULLSCREEN", centred((-300, -90), (300, 80)), 44,
+             align="MiddleLeft"),
+        fullscreen,
     ]
+    # Left to right, as Tab goes through them.
     screen = dialogue("SettingsScreen", "SETTINGS", None, [
-        button("SaveButton", "SAVE", [call(settings, "Varn_GameSettings", "SaveSettings")],
-               centred((170, -200), (300, 100)), GREEN),
         button("DiscardButton", "DISCARD", [call(settings, "Varn_GameSettings", "DiscardSettings")],
-               centred((-170, -200), (300, 100)), SLATE),
-    ], (1000, 600), rows, kind="Panel")
+               centred((-170, -250), (300, 100)), SLATE),
+        button("SaveButton", "SAVE", [call(settings, "Varn_GameSettings", "SaveSettings")],
+               centred((170, -250), (300, 100)), GREEN),
+    ], (1000, 720), rows, kind="Panel")
     screen["components"].append({"type": "Varn_GameSettings",
-                                 "MusicSlider": settings + "/Window/MusicSlider",
-                                 "SFXSlider": settings + "/Window/SFXSlider"})
+                                 "MusicSlider": window + "/MusicSlider",
+                                 "SFXSlider": window + "/SFXSlider",
+                                 "FullscreenLabel": window + "/FullscreenButton/Label"})
     return screen
 
 
 def confirmation(name, title, message, yes, yes_action, no, no_action, size):
+    """A question that cannot be undone: the keyboard's focus starts on its safe answer."""
+    stay = button("NoButton", no, [menu_call(no_action)], centred((-170, -180), (300, 100)), SLATE)
+    stay["components"].append({"type": "FirstFocus"})
     return dialogue(name, title, message, [
+        stay,
         button("YesButton", yes, [menu_call(yes_action)], centred((170, -180), (300, 100)), RED),
-        button("NoButton", no, [menu_call(no_action)], centred((-170, -180), (300, 100)), SLATE),
     ], size)
 
 

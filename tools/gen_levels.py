@@ -956,13 +956,20 @@ def race_hud():
     return obj("Hud", components=[stretch(), standings], children=[place, track])
 
 
+def focus_first(widget):
+    """Where the keyboard's focus starts on a dialogue: its way on."""
+    widget["components"].append({"type": "FirstFocus"})
+    return widget
+
+
 def race_panel(players):
     r = RACE + "/"
     win_buttons = [
         button("MenuButton", "MENU", [race_call("ButtonPressedSFX"), race_call("LoadMainMenu")],
                pos=(-190, -220), size=(320, 100)),
-        button("NextButton", "NEXT", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(190, -220), size=(320, 100), color=frontend_ui.GREEN),
+        focus_first(button("NextButton", "NEXT", [race_call("ButtonPressedSFX"),
+                                                  race_call("ReloadGame")],
+                           pos=(190, -220), size=(320, 100), color=frontend_ui.GREEN)),
     ]
     win = dialogue("GameWinDialogue", [
         text("GameWinTitle", "LEVEL COMPLETE!", pos=(0, 220), size=(800, 120), font=64,
@@ -976,8 +983,9 @@ def race_panel(players):
     loose = dialogue("GameLooseDialogue", [
         text("Title", "YOU LOST", pos=(0, 220), size=(800, 120), font=72,
              color=(1, 0.4, 0.35, 1)),
-        button("RetryButton", "RETRY", [race_call("ButtonPressedSFX"), race_call("ReloadGame")],
-               pos=(190, -220), size=(320, 100), color=frontend_ui.ORANGE),
+        focus_first(button("RetryButton", "RETRY", [race_call("ButtonPressedSFX"),
+                                                    race_call("ReloadGame")],
+                           pos=(190, -220), size=(320, 100), color=frontend_ui.ORANGE)),
         button("MenuButton", "MENU", [race_call("ButtonPressedSFX"), race_call("LoadMainMenu")],
                pos=(-190, -220), size=(320, 100)),
         button("ReviveButton", "REVIVE", [race_call("ButtonPressedSFX"), race_call("Revive")],
@@ -989,8 +997,8 @@ def race_panel(players):
     ])
     pause = dialogue("PauseDialogue", [
         text("Title", "PAUSED", pos=(0, 220), size=(800, 120), font=72),
-        button("ResumeButton", "RESUME", [race_call("ResumeGame")], pos=(0, 20),
-               size=(380, 110), color=frontend_ui.GREEN),
+        focus_first(button("ResumeButton", "RESUME", [race_call("ResumeGame")], pos=(0, 20),
+                           size=(380, 110), color=frontend_ui.GREEN)),
         button("MenuButton", "MENU", [race_call("ResumeGame"), race_call("LoadMainMenu")],
                pos=(0, -140), size=(380, 110)),
     ])
@@ -1015,7 +1023,9 @@ def race_panel(players):
                    components=[rect((0.5, 0), pos=(0, 260), size=(1200, 300))], children=[
         text("HoldHint", "HOLD THE SCREEN TO RIDE", pos=(0, 60), size=(1100, 100), font=56,
              active=False),
-        obj("BrakeHint", active=False, components=[rect(size=(1200, 300))], children=[
+        # A question the race waits on: the keys answer it rather than ride.
+        obj("BrakeHint", active=False,
+            components=[rect(size=(1200, 300)), comp("UiRole", role="Dialogue")], children=[
             text("Text", "LIFT YOUR FINGER TO BRAKE\nBEFORE OBSTACLES!", pos=(0, 65),
                  size=(1100, 140), font=48),
             button("ContinueButton", "GOT IT", [race_call("DismissTutorialHint")], pos=(0, -80),

@@ -108,12 +108,13 @@ def ad_badge(layout):
 def close_button(layout, with_ring, takes_back=True):
     """A round button with a cross; the still interstitial's ring fills around it as it unlocks.
     The interstitials bind it in code and Back presses it once it can be pressed; a banner's is
-    bound here and leaves Back to the screen."""
+    bound here and leaves Back to the screen. Once it shows, the keyboard's focus starts on it
+    rather than on the advertised game."""
     w, _ = layout["sizeDelta"]
     ring = [sprite("CloseFill", RING, centred((0, 0), (w + 16, w + 16)), GOLD,
                    imageType="Filled", fillMethod="Radial360", fillOrigin=2, fillAmount=0)]
     return obj("CloseBtn", [layout, image((0.1, 0.1, 0.12, 0.85), sprite=DISC),
-                            {"type": "Button", "onClick": []},
+                            {"type": "Button", "onClick": []}, {"type": "FirstFocus"},
                             *([TAKES_BACK] if takes_back else [])],
                [*(ring if with_ring else []),
                 label("Cross", "X", centred((0, 0), (w, w)), int(w * 0.45), WHITE, "MiddleCenter")])

@@ -10,6 +10,7 @@
 #include "engine/ui/BackButton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FirstFocus.h"
 #include "engine/ui/FrameRateCounter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/KeepClear.h"
@@ -31,6 +32,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Register<Button>("Button");
   registry.Register<Slider>("Slider");
   registry.Register<UiRole>("UiRole");
+  registry.Register<FirstFocus>("FirstFocus");
   registry.Register<BackButton>("BackButton");
   registry.Register<KeepClear>("KeepClear");
   registry.Register<AudioSource>("AudioSource");

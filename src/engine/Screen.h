@@ -43,6 +43,11 @@ class Screen {
   // Turns the screen: width and height swap when the orientation differs.
   void SetOrientation(ScreenOrientation orientation);
 
+  // Whether the game fills the display. The settings screen and F11 ask for it here; the window
+  // layer carries it out at its next poll (headless it is only a record).
+  bool Fullscreen() const { return fullscreen_; }
+  void SetFullscreen(bool on) { fullscreen_ = on; }
+
   // The new width and height in pixels.
   Event<int, int> Resized;
 
@@ -50,6 +55,7 @@ class Screen {
   int width_ = kDefaultWidth;
   int height_ = kDefaultHeight;
   float dpi_ = kDefaultDpi;
+  bool fullscreen_ = false;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/GameObject.h"
+#include "engine/KeptWindow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -44,6 +45,7 @@ engine::Result<std::unique_ptr<Presenter>> Presenter::Create(engine::Runtime& ru
   p->input_hook_ = runtime.hooks().Add(Phase::Events, [self] { self->FeedInput(); });
   p->present_hook_ = runtime.hooks().Add(Phase::Present, [self] { self->Present(); });
   runtime.screen().SetSize(p->window_->Width(), p->window_->Height());
+  runtime.screen().SetFullscreen(p->window_->Fullscreen());
   p->last_cpu_ = ThreadCpuSeconds();
   p->last_wall_ = WallSeconds();
   if (p->options_.allocations) p->last_allocations_ = p->options_.allocations();
@@ -57,7 +59,14 @@ Presenter::~Presenter() {
 
 void Presenter::FeedInput() {
   window_->Poll(state_);
-  runtime_.screen().SetSize(window_->Width(), window_->Height());
+  engine::Screen& screen = runtime_.screen();
+  // F11 is the player's choice, kept for the next launch as the settings screen keeps its own.
+  if (state_.fullscreenToggled) {
+    screen.SetFullscreen(!screen.Fullscreen());
+    engine::KeptWindow::KeepFullscreen(runtime_.prefs(), screen.Fullscreen());
+  }
+  if (screen.Fullscreen() != window_->Fullscreen()) window_->SetFullscreen(screen.Fullscreen());
+  screen.SetSize(window_->Width(), window_->Height());
   engine::Input& input = runtime_.input();
   if (options_.feedPointer) {
     for (const engine::PointerEvent& e : state_.pointerEvents)
@@ -68,6 +77,8 @@ void Presenter::FeedInput() {
   if (state_.holdKeyPressed) input.SetHoldKeyHeld(true);
   input.SetHoldKeyHeld(state_.holdKeyHeld);
   if (state_.backPressed) input.PressBack();
+  if (state_.pausePressed) input.PressPause();
+  for (engine::MenuAction action : state_.menuActions) input.PushMenuAction(action);
   // Away and back within one frame still pauses the game once (a race waits under its panel).
   if (state_.wentToBackground) runtime_.application().SetPaused(true);
   runtime_.application().SetPaused(state_.inBackground);
@@ -220,12 +231,13 @@ void Presenter::DrawUi(const std::vector<engine::UiElement>& elements) {
 
 namespace {
 
-// A button's picture as its state shows: lighter under the pointer, darker while pressed, grey
-// and faded when it cannot be pressed.
+// A button's picture as its state shows: lighter under the pointer or the keyboard's focus, darker
+// while pressed, grey and faded when it cannot be pressed.
 Color WidgetTint(const engine::Selectable* widget, Color c) {
   if (!widget) return c;
   switch (widget->VisualState()) {
     case engine::WidgetState::Highlighted:
+    case engine::WidgetState::Selected:
       return {std::min(1.f, c.r * 1.15f + 0.05f), std::min(1.f, c.g * 1.15f + 0.05f),
               std::min(1.f, c.b * 1.15f + 0.05f), c.a};
     case engine::WidgetState::Pressed:
@@ -242,7 +254,30 @@ Color WidgetTint(const engine::Selectable* widget, Color c) {
 
 }  // namespace
 
+// A ring just outside the widget the keyboard's focus is on, thick enough to see at a glance: gold
+// edged in dark, so it shows on a light card as on a dark screen.
+void Presenter::DrawFocusRing(const engine::UiElement& e) {
+  const engine::Selectable* widget =
+      e.button ? static_cast<const engine::Selectable*>(e.button) : e.slider;
+  if (!widget || widget->VisualState() != engine::WidgetState::Selected) return;
+  const float thick = std::max(3.0f, 6 * e.scale);
+  const float edge = std::max(1.0f, thick / 3);
+  // A slider's handle reaches half its height past either end of the track.
+  const float reach = e.slider ? e.rect.height / 2 : 0;
+  auto ring = [&](float out, float width, const Color& color) {
+    const Rect& r = e.rect;
+    const Rect o{r.x - out - reach, r.y - out, r.width + 2 * (out + reach), r.height + 2 * out};
+    ui_->DrawRect({o.x, o.y, o.width, width}, color);
+    ui_->DrawRect({o.x, o.y + o.height - width, o.width, width}, color);
+    ui_->DrawRect({o.x, o.y, width, o.height}, color);
+    ui_->DrawRect({o.x + o.width - width, o.y, width, o.height}, color);
+  };
+  ring(2 * thick + edge, thick + 2 * edge, {0.05f, 0.05f, 0.08f, 0.85f});
+  ring(2 * thick, thick, {1, 0.85f, 0.2f, 1});
+}
+
 void Presenter::DrawElement(const engine::UiElement& e) {
+  DrawFocusRing(e);
   if (const engine::Image* image = e.image) {
     const Color color = WidgetTint(e.button, image->color);
     if (image->imageType == engine::ImageType::Filled)

@@ -71,6 +71,7 @@ class Presenter {
   void DrawUi(const std::vector<engine::UiElement>& elements);
   void DrawWorldTexts();
   void DrawElement(const engine::UiElement& element);
+  void DrawFocusRing(const engine::UiElement& element);
   bool WorldCovered(const std::vector<engine::UiElement>& elements) const;
   const GpuMesh* Upload(const std::shared_ptr<const engine::MeshData>& mesh);
   CameraView ActiveCamera() const;

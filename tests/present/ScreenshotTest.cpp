@@ -33,7 +33,7 @@ class ScreenshotTest : public chainline_test::TempFolderTest {
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // Only a GL context that cannot be made skips: everything after it must work.
-    auto window = present::Window::Open({"probe", 64, 64});
+    auto window = present::Window::Open({.title = "probe", .width = 64, .height = 64});
     if (!window) GTEST_SKIP() << "no OpenGL 3.3 context: " << window.message();
   }
 

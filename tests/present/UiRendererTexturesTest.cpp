@@ -29,7 +29,7 @@ class UiRendererTexturesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    auto window = present::Window::Open({"textures", kSize, kSize});
+    auto window = present::Window::Open({.title = "textures", .width = kSize, .height = kSize});
     if (!window) GTEST_SKIP() << "no OpenGL 3.3 context: " << window.message();
     window_ = std::move(*window);
     auto font = present::FontAtlas::Load(CHAINLINE_BUILD_ASSETS "/Fonts/DejaVuSans.ttf");

@@ -162,6 +162,12 @@ const DumpedElement* DumpLine::TopAt(double x, double y) const {
   return nullptr;
 }
 
+const DumpedElement* DumpLine::Focused() const {
+  for (const auto& e : elements)
+    if (e.focused) return &e;
+  return nullptr;
+}
+
 bool Reachable(const DumpLine& line, const DumpedElement& element) {
   const DumpedElement* top = line.TopAt(element.CenterX(), element.CenterY());
   return top && (top->path == element.path || top->path.starts_with(element.path + "/"));
@@ -188,6 +194,7 @@ std::vector<DumpLine> UiDumpFile::Lines() const {
       d.width = e["rect"][2].get<double>();
       d.height = e["rect"][3].get<double>();
       if (e.contains("text")) d.text = e["text"].get<std::string>();
+      d.focused = e.value("focused", false);
       line.elements.push_back(std::move(d));
     }
     lines.push_back(std::move(line));
@@ -220,6 +227,10 @@ std::optional<std::string> WindowedGame::StartDisplay(const fs::path& folder) {
 
 bool WindowedGame::StartGame(const Options& options) {
   data_ = options.folder / "data";
+  // A game started again has a window of its own and writes its dump afresh.
+  window_ = 0;
+  std::error_code ignored;
+  fs::remove(options.folder / "ui.jsonl", ignored);
   dump_.emplace(options.folder / "ui.jsonl");
   std::vector<std::string> args = {CHAINLINE_BINARY,
                                    "--data-dir",
@@ -293,6 +304,13 @@ bool WindowedGame::Key(const std::string& name) {
   if (!w) return false;
   // The keyboard goes to the focused window: focus it first, as a click would.
   return Xdotool("windowfocus --sync " + std::to_string(w) + " key " + name).has_value();
+}
+
+bool WindowedGame::ResizeWindow(int width, int height) {
+  const unsigned long w = WindowId();
+  return w && Xdotool("windowsize --sync " + std::to_string(w) + " " + std::to_string(width) + " " +
+                      std::to_string(height))
+                  .has_value();
 }
 
 bool WindowedGame::HideWindow() {

@@ -60,6 +60,7 @@ struct DumpedElement {
   std::string kind;
   double x = 0, y = 0, width = 0, height = 0;  // from the top left
   std::optional<std::string> text;
+  bool focused = false;  // the keyboard's focus shows on it
 
   bool Contains(double px, double py) const {
     return px >= x && py >= y && px <= x + width && py <= y + height;
@@ -77,6 +78,8 @@ struct DumpLine {
   const DumpedElement* Find(std::string_view suffix) const;
   // The last drawn element under the point (what a click there meets first, texts included).
   const DumpedElement* TopAt(double x, double y) const;
+  // The element the keyboard's focus shows on, if any.
+  const DumpedElement* Focused() const;
 };
 
 // Reads a --ui-dump file as it grows.
@@ -104,7 +107,8 @@ class WindowedGame {
   };
 
   // Starts Xvfb and the game; the reason when Xvfb cannot start (the caller skips), or a
-  // failure to start the game (the caller fails).
+  // failure to start the game (the caller fails). The game may be started again once it ended,
+  // on the same data folder.
   std::optional<std::string> StartDisplay(const std::filesystem::path& folder);
   bool StartGame(const Options& options);
 
@@ -124,6 +128,8 @@ class WindowedGame {
   bool Press(double x, double y);
   bool Release();
   bool Key(const std::string& name);
+  // Resizes the game's window (no window manager: the X window itself).
+  bool ResizeWindow(int width, int height);
   // Takes the keyboard focus away from the window (unmapping it, as minimising does) and gives it
   // back.
   bool HideWindow();

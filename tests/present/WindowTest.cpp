@@ -1,5 +1,6 @@
 // The game in a real SDL window on a virtual X server, with the mouse and the keys of a person:
-// quick clicks, Escape, elements found by position from the UI dump.
+// quick clicks, Escape, elements found by position from the UI dump, menus driven by the keyboard
+// alone, and the window as the player left it at the next launch.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,8 +72,135 @@ class WindowTest : public TempFolderTest {
     }
   }
 
+  // Presses Tab until the focus shows on the element whose path ends with `suffix`.
+  bool TabTo(const std::string& suffix) {
+    for (int i = 0; i < 24; ++i) {
+      auto line = game_.Dump().WaitFor([](const DumpLine& l) { return l.Focused(); }, 2s);
+      if (line && line->Focused()->path.ends_with(suffix)) return true;
+      if (!game_.Key("Tab")) return false;
+    }
+    return false;
+  }
+  // Waits until the focus shows on the element whose path ends with `suffix`.
+  bool FocusShowsOn(const std::string& suffix) {
+    return game_.Dump()
+        .WaitFor(
+            [&](const DumpLine& l) { return l.Focused() && l.Focused()->path.ends_with(suffix); },
+            20s)
+        .has_value();
+  }
+  // The first launch's questions answered with the keyboard alone, whichever shows on top.
+  void AnswerFirstLaunchQuestionsByKeyboard() {
+    for (int answered = 0; answered < 2; ++answered) {
+      auto line = game_.Dump().WaitFor(
+          [](const DumpLine& l) { return l.Find("/AcceptButton") || l.Find("Panel/Allow"); },
+          kShowsWithin);
+      ASSERT_TRUE(line) << "no first-launch question showed";
+      const DumpedElement* top = nullptr;
+      for (const auto& e : line->elements)
+        if (e.path.ends_with("/AcceptButton") || e.path.ends_with("Panel/Allow")) top = &e;
+      const std::string path = top->path;
+      if (path.ends_with("/AcceptButton")) {
+        // The focus starts on the answer that consents to nothing: shown by the run's first key,
+        // or at once when the keyboard answered the question before.
+        if (answered == 0) {
+          ASSERT_TRUE(game_.Key("Tab"));
+        }
+        EXPECT_TRUE(FocusShowsOn("/CloseButton"));
+      }
+      ASSERT_TRUE(TabTo(path)) << "Tab never reached " << path;
+      ASSERT_TRUE(game_.Key("Return"));
+      ASSERT_TRUE(game_.Dump().WaitFor([&](const DumpLine& l) { return !l.Find(path); }, 20s))
+          << "Enter did not answer " << path;
+    }
+  }
+  double MusicVolume() {
+    return ReadJson(game_.DataFolder() / "SavedGame.json").value("MusicVolume", -1.0);
+  }
+
   WindowedGame game_;
 };
+
+// A player without a mouse: the consent and notification questions answered by Tab and Enter,
+// the settings opened from the menu, the music slider moved with the arrows and saved, the quit
+// question answered with its safe choice.
+TEST_F(WindowTest, TheKeyboardAloneAnswersTheQuestionsAndDrivesTheMenu) {
+  Start();
+  AnswerFirstLaunchQuestionsByKeyboard();
+  auto prefs = ReadJson(game_.DataFolder() / "prefs.json");
+  EXPECT_EQ(prefs.value("ConsentGiven", 0), 1) << prefs.dump();
+  auto notifications = ReadJson(game_.DataFolder() / "Notifications.json");
+  EXPECT_EQ(notifications.value("permission", ""), "Authorized") << notifications.dump();
+
+  ASSERT_TRUE(FocusShowsOn("/MainMenu/PlayButton")) << "the menu's focus starts on PLAY";
+  ASSERT_TRUE(game_.Key("Down"));
+  EXPECT_TRUE(FocusShowsOn("/MainMenu/RidersButton")) << "the arrow goes to the nearest below";
+  ASSERT_TRUE(TabTo("/MainMenu/SettingsButton"));
+  ASSERT_TRUE(game_.Key("Return"));
+  ASSERT_TRUE(FocusShowsOn("/SettingsScreen/Window/MusicSlider"));
+  const double before = MusicVolume();
+  EXPECT_DOUBLE_EQ(before, 1);
+  ASSERT_TRUE(game_.Key("Left Left Left"));
+  ASSERT_TRUE(TabTo("/SettingsScreen/Window/SaveButton"));
+  ASSERT_TRUE(game_.Key("space"));
+  ASSERT_TRUE(
+      game_.Dump().WaitFor([](const DumpLine& l) { return !l.Find("/SettingsScreen"); }, 20s));
+  EXPECT_NEAR(MusicVolume(), 0.7, 1e-4) << "three steps left of full, saved";
+  EXPECT_TRUE(FocusShowsOn("/MainMenu/SettingsButton")) << "back where the settings were opened";
+
+  ASSERT_TRUE(game_.Key("Escape"));
+  ASSERT_TRUE(FocusShowsOn("/ExitScreen/Window/NoButton")) << "the quit question starts safe";
+  ASSERT_TRUE(game_.Key("Return"));
+  EXPECT_TRUE(game_.Dump().WaitFor([](const DumpLine& l) { return !l.Find("/ExitScreen"); }, 20s));
+  EXPECT_TRUE(game_.Process().Running()) << "STAY kept the game";
+}
+
+// The window opens as the player left it: the size it was given, then fullscreen after F11; a
+// size on the command line wins for that launch without changing what is kept.
+TEST_F(WindowTest, TheWindowComesBackAsThePlayerLeftIt) {
+  auto firstLine = [&] {
+    return game_.Dump().WaitFor([](const DumpLine&) { return true; }, kShowsWithin);
+  };
+  auto screenIs = [&](int w, int h) {
+    return game_.Dump().WaitFor(
+        [&](const DumpLine& l) { return l.screenWidth == w && l.screenHeight == h; }, 20s);
+  };
+  Start();
+  ASSERT_TRUE(firstLine());
+  ASSERT_TRUE(game_.ResizeWindow(1000, 700));
+  ASSERT_TRUE(screenIs(1000, 700)) << "the game follows its window";
+  ASSERT_EQ(game_.Process().Stop(), 0);
+
+  Start();
+  auto reopened = firstLine();
+  ASSERT_TRUE(reopened);
+  EXPECT_EQ(reopened->screenWidth, 1000);
+  EXPECT_EQ(reopened->screenHeight, 700);
+  ASSERT_TRUE(game_.Key("F11"));
+  // The virtual display is 1280x800 (WindowHarness); with no window manager SDL reports the
+  // fullscreen size at once.
+  EXPECT_TRUE(screenIs(1280, 800)) << "F11 fills the display";
+  ASSERT_EQ(game_.Process().Stop(), 0);
+  EXPECT_EQ(ReadJson(game_.DataFolder() / "prefs.json").value("Fullscreen", 0), 1);
+
+  Start();
+  auto full = firstLine();
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->screenWidth, 1280) << "fullscreen from the first frame";
+  EXPECT_EQ(full->screenHeight, 800);
+  ASSERT_EQ(game_.Process().Stop(), 0);
+
+  Start({"--window-size", "900x650"});
+  auto asked = firstLine();
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->screenWidth, 900);
+  EXPECT_EQ(asked->screenHeight, 650);
+  ASSERT_EQ(game_.Process().Stop(), 0);
+  auto prefs = ReadJson(game_.DataFolder() / "prefs.json");
+  EXPECT_EQ(prefs.value("Fullscreen", 0), 1) << prefs.dump();
+  EXPECT_EQ(prefs.value("WindowWidth", 0), 1000) << prefs.dump();
+  EXPECT_EQ(prefs.value("WindowHeight", 0), 700) << prefs.dump();
+}
 
 TEST_F(WindowTest, ClicksQuickerThanAFrameAnswerTheFirstLaunchQuestions) {
   Start();

@@ -15,12 +15,6 @@ namespace {
 
 constexpr float kSlack = 1;  // pixels of overlap that rounding may leave
 
-bool CoversScreen(const UiElement& e, Vec2 screen) {
-  return e.TakesHits() && e.rect.x <= kSlack && e.rect.y <= kSlack &&
-         e.rect.x + e.rect.width >= screen.x - kSlack &&
-         e.rect.y + e.rect.height >= screen.y - kSlack;
-}
-
 bool Contains(const Rect& outer, const Rect& inner) {
   return inner.x >= outer.x - kSlack && inner.y >= outer.y - kSlack &&
          inner.x + inner.width <= outer.x + outer.width + kSlack &&
@@ -103,7 +97,7 @@ void KeepClear::PlaceNow() {
     if (i > at &&
         Contains(elements[i].rect, own == none ? elements[parent].rect : elements[own].rect))
       return;
-    if (i < at && CoversScreen(elements[i], screen)) front = i;
+    if (i < at && elements[i].CoversScreen(screen)) front = i;
   }
   const Rect& area = elements[parent].rect;
   auto blocks = [&](const Rect& r, bool texts) {
@@ -115,7 +109,7 @@ void KeepClear::PlaceNow() {
       const UiElement& e = elements[i];
       if (mine(i) || !Overlap(r, e.rect)) continue;
       const bool widget = e.button || e.slider;
-      const bool piece = e.role && HasGraphic(e) && !CoversScreen(e, screen) &&
+      const bool piece = e.role && HasGraphic(e) && !e.CoversScreen(screen) &&
                          Obstructs(e.role->role, i > at, *e.object);
       const bool text = texts && e.text && !e.text->text.empty() && e.text->color.a > 0;
       if (widget || piece || text) return true;

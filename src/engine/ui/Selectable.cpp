@@ -12,6 +12,7 @@ bool Selectable::IsInteractable() const {
 WidgetState Selectable::VisualState() const {
   if (!IsInteractable()) return WidgetState::Disabled;
   if (pressed_ && hovered_) return WidgetState::Pressed;
+  if (focused_) return WidgetState::Selected;
   if (hovered_) return WidgetState::Highlighted;
   return WidgetState::Normal;
 }
@@ -23,6 +24,7 @@ void Selectable::OnEnable() {
 void Selectable::OnDisable() {
   hovered_ = false;
   pressed_ = false;
+  focused_ = false;
   UiWorld::Instance().Leave(*this);
 }
 

@@ -150,7 +150,8 @@ void UiDump::Collect() {
     // Rounded as written, so a move too small to show in the line writes none.
     const Rect top{Hundredths(r.x), Hundredths(screen_.y - (r.y + r.height)), Hundredths(r.width),
                    Hundredths(r.height)};
-    now_.push_back({e.object, *kind, top});
+    const Selectable* widget = e.button ? static_cast<const Selectable*>(e.button) : e.slider;
+    now_.push_back({e.object, *kind, top, widget && widget->Focused()});
     elements_.push_back(&e);
   }
 }
@@ -187,6 +188,7 @@ void UiDump::Write() {
     line_ += ',';
     AppendNumber(line_, s.rect.height);
     line_ += ']';
+    if (s.focused) line_ += ",\"focused\":true";
     if (const Text* text = elements_[i]->text) {
       line_ += ",\"text\":";
       AppendString(line_, text->text);

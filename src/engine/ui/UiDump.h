@@ -6,9 +6,11 @@
 //
 // `t` is game seconds (at most three decimals); `elements` lists every visible element in drawing
 // order (the last drawn last) with its object path, its kind, its rectangle [x, y, width, height]
-// in screen pixels from the top left (at most two decimals), and `text` when the element has a Text
-// of its own. A text that changes alone writes no line. Kinds: "advert", "dialogue" and "panel" for
-// an element marked with a UiRole, else "button", "slider", "text" or "image".
+// in screen pixels from the top left (at most two decimals), `text` when the element has a Text
+// of its own, and `"focused":true` on the button or slider the keyboard's focus shows on (a move
+// of the focus writes a line). A text that changes alone writes no line. Kinds: "advert",
+// "dialogue" and "panel" for an element marked with a UiRole, else "button", "slider", "text" or
+// "image".
 //
 // Visible: marked with a role, or a button or slider, or a text with characters and colour, or
 // an image or raw picture that is not fully transparent (a video before its first frame is not).
@@ -55,6 +57,7 @@ class UiDump {
     const GameObject* object;
     UiKind kind;
     Rect rect;  // from the top left, rounded as written
+    bool focused;
     bool operator==(const Shown&) const = default;
   };
 

@@ -63,8 +63,17 @@ bool UiElement::TakesHits() const {
   return button || slider || blocks(image) || blocks(rawImage) || blocks(text);
 }
 
+bool UiElement::CoversScreen(Vec2 screen) const {
+  constexpr float kSlack = 1;  // rounding of the anchors
+  return TakesHits() && rect.x <= kSlack && rect.y <= kSlack &&
+         rect.x + rect.width >= screen.x - kSlack && rect.y + rect.height >= screen.y - kSlack;
+}
+
 UiWorld::~UiWorld() {
-  if (runtime_) runtime_->hooks().Remove(hook_);
+  if (runtime_) {
+    runtime_->hooks().Remove(hook_);
+    runtime_->hooks().Remove(late_hook_);
+  }
 }
 
 void UiWorld::OnInstanceCreated() {
@@ -73,6 +82,9 @@ void UiWorld::OnInstanceCreated() {
   hook_ = runtime_->hooks().Add(FrameHooks::Phase::Input, [this] {
     Dispatch();
     if (runtime_->input().BackPressedThisFrame()) RouteBack();
+  });
+  late_hook_ = runtime_->hooks().Add(FrameHooks::Phase::Late, [this] {
+    focus_.Refresh(Layout(), runtime_->screen().Size(), runtime_->input());
   });
 }
 
@@ -283,7 +295,7 @@ Selectable* UiWorld::InteractableAt(Vec2 screenPoint) {
 }
 
 void UiWorld::Dispatch() {
-  const Input& input = runtime_->input();
+  Input& input = runtime_->input();
   // Every press and release in the order it happened, each where it happened: a click may open
   // or close a panel, so the next event meets the interface as the click left it.
   for (const PointerEvent& event : input.PointerEvents()) {
@@ -298,6 +310,8 @@ void UiWorld::Dispatch() {
   pointer_over_ui_ = ElementIndexAt(point) >= 0;
   if (Slider* slider = dragged_.Get(); slider && input.PointerHeld()) Follow(*slider, point);
   SetHovered(under);
+  // The keys meet the interface as the clicks left it.
+  focus_.Step(Layout(), runtime_->screen().Size(), runtime_->input());
 }
 
 void UiWorld::Press(Selectable* widget, Vec2 screenPoint) {
@@ -327,20 +341,12 @@ bool OfferBack(const GameObject& object) {
 
 }  // namespace
 
-bool UiWorld::CoversScreen(const UiElement& e) const {
-  const Vec2 screen = runtime_->screen().Size();
-  constexpr float kSlack = 1;  // rounding of the anchors
-  return e.TakesHits() && e.rect.x <= kSlack && e.rect.y <= kSlack &&
-         e.rect.x + e.rect.width >= screen.x - kSlack &&
-         e.rect.y + e.rect.height >= screen.y - kSlack;
-}
-
 void UiWorld::RouteBack() {
   Layout();
   for (std::size_t i = elements_.size(); i-- > 0;) {
     const UiElement& e = elements_[i];
     if (OfferBack(*e.object)) return;
-    if (!CoversScreen(e)) continue;
+    if (!e.CoversScreen(runtime_->screen().Size())) continue;
     // Nothing under a modal piece hears Back; the pieces it sits in may still use it.
     for (int p = e.parent; p >= 0; p = elements_[static_cast<std::size_t>(p)].parent)
       if (OfferBack(*elements_[static_cast<std::size_t>(p)].object)) return;

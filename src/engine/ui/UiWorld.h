@@ -18,8 +18,9 @@
 // dispatched in order, each at its own position: a press picks the widget; releasing over the
 // same button clicks it (Button::Press), so a click inside one frame clicks and two are two
 // clicks; a slider follows the pointer along its rectangle from the press until the release,
-// wherever the pointer goes. Back goes to the top-most BackReceiver (engine/ui/BackReceiver.h),
-// in the same step.
+// wherever the pointer goes. Then the keyboard's focus acts on the frame's menu actions
+// (engine/ui/FocusNavigator.h), and Back goes to the top-most BackReceiver
+// (engine/ui/BackReceiver.h), in the same step.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "engine/Instance.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiRole.h"
 
@@ -65,6 +67,8 @@ struct UiElement {
 
   // Takes the pointer where its rectangle is.
   bool TakesHits() const;
+  // Takes the pointer over the whole of a screen of `screen` pixels: nothing under it is reached.
+  bool CoversScreen(Vec2 screen) const;
 };
 
 class UiWorld : public SingleInstance<UiWorld> {
@@ -82,6 +86,8 @@ class UiWorld : public SingleInstance<UiWorld> {
   Selectable* WidgetAt(Vec2 screenPoint);
   // Whether the pointer was over an element taking hits at the last dispatch.
   bool PointerOverUi() const { return pointer_over_ui_; }
+  // The keyboard's focus on the top-most screen.
+  const FocusNavigator& Focus() const { return focus_; }
 
   // The enabled Texts under no canvas (labels over riders), drawn in the 3-D scene at their
   // object's position; current after Layout().
@@ -130,7 +136,6 @@ class UiWorld : public SingleInstance<UiWorld> {
   Selectable* InteractableAt(Vec2 screenPoint);
   void Dispatch();
   void RouteBack();
-  bool CoversScreen(const UiElement& e) const;
   void Press(Selectable* widget, Vec2 screenPoint);
   void Release(Selectable* under);
   void Follow(Slider& slider, Vec2 screenPoint) const;
@@ -138,7 +143,7 @@ class UiWorld : public SingleInstance<UiWorld> {
   void SetPressed(Selectable* widget);
 
   Runtime* runtime_ = nullptr;
-  std::size_t hook_ = 0;
+  std::size_t hook_ = 0, late_hook_ = 0;
   EnabledList<Graphic> graphics_;
   EnabledList<Selectable> selectables_;
   EnabledList<Canvas> canvases_;
@@ -154,6 +159,7 @@ class UiWorld : public SingleInstance<UiWorld> {
   Ref<Selectable> hovered_;
   Ref<Selectable> pressed_;
   Ref<Slider> dragged_;
+  FocusNavigator focus_;
 };
 
 // A tap at a screen point as a player makes it: the pointer moves there and is held for one

@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiRole.h"
 #include "game/ads/Sylvex.h"
 #include "game/houseads/TorvelAds.h"
 #include "game/houseads/TorvelAdsBanner.h"
@@ -53,6 +54,12 @@ void BannerSafeArea::Awake() {
     designed_position_ = rect->anchoredPosition;
     designed_size_ = rect->sizeDelta;
   }
+  for (const auto& child : gameObject().Children()) {
+    const auto* role = child->GetComponent<engine::UiRole>();
+    auto* rect = child->GetComponent<engine::RectTransform>();
+    if (role && role->role != engine::UiRoleKind::Advert && rect)
+      covers_.push_back({rect, rect->anchoredPosition, rect->sizeDelta});
+  }
 }
 
 // Shown over a banner that is already there, the panel is fitted before its first drawing.
@@ -83,6 +90,19 @@ void BannerSafeArea::Fit() {
   const float high = shift(rect->anchorMax.y);
   rect->sizeDelta.y = designed_size_.y + high - low;
   rect->anchoredPosition.y = designed_position_.y + engine::Lerp(low, high, rect->pivot.y);
+  CoverTheStrip();
+}
+
+// Each dialogue or panel over the screen grows by the strip below and above the panel, back to the
+// whole screen.
+void BannerSafeArea::CoverTheStrip() {
+  for (const Cover& cover : covers_) {
+    engine::RectTransform* rect = cover.rect.Get();
+    if (!rect) continue;
+    rect->sizeDelta.y = cover.designedSize.y + bottom_ + top_;
+    rect->anchoredPosition.y =
+        cover.designedPosition.y - bottom_ + (bottom_ + top_) * rect->pivot.y;
+  }
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -2,17 +2,22 @@
 // the screen. Its object is laid out in what its parent's rectangle leaves beside the banner's
 // strip while one shows: a panel filling the screen gives up the strip, and everything anchored
 // to that edge (and the panel's centre) moves clear of it; a piece pinned to an edge moves off
-// the strip. Without a banner the object keeps the rectangle it was laid out with.
+// the strip. A dialogue or panel opened over it still covers the whole screen, the strip included,
+// so a banner under an open question takes no taps. Without a banner the object keeps the rectangle
+// it was laid out with.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
+#include "engine/Ref.h"
 
 namespace engine {
+class RectTransform;
 class Runtime;
-}
+}  // namespace engine
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -35,7 +40,16 @@ class BannerSafeArea final : public engine::Component {
 
  private:
   void Fit();
+  void CoverTheStrip();
 
+  // A dialogue or panel opened over this one, laid out over the strip it gives up.
+  struct Cover {
+    engine::Ref<engine::RectTransform> rect;
+    engine::Vec2 designedPosition;
+    engine::Vec2 designedSize;
+  };
+
+  std::vector<Cover> covers_;
   engine::Vec2 designed_position_{};
   engine::Vec2 designed_size_{};
   float bottom_ = 0;  // canvas units the strip takes from the parent's bottom now

@@ -2,6 +2,8 @@
 
 #include "engine/Actions.h"
 #include "engine/Fields.h"
+#include "engine/KeptWindow.h"
+#include "engine/Runtime.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_SFXController.h"
 #include "game/persistence/SaveData.h"
@@ -26,6 +28,7 @@ float ValueOf(const engine::Ref<engine::Slider>& slider) {
 void Varn_GameSettings::VisitFields(engine::FieldVisitor& v) {
   v.Field("MusicSlider", MusicSlider);
   v.Field("SFXSlider", SFXSlider);
+  v.Field("FullscreenLabel", FullscreenLabel);
 }
 
 void Varn_GameSettings::VisitActions(engine::ActionVisitor& a) {
@@ -34,10 +37,26 @@ void Varn_GameSettings::VisitActions(engine::ActionVisitor& a) {
   a.Action("SetSFXVolume", this, &Varn_GameSettings::SetSFXVolume);
   a.Action("SaveSettings", this, &Varn_GameSettings::SaveSettings);
   a.Action("DiscardSettings", this, &Varn_GameSettings::DiscardSettings);
+  a.Action("ToggleFullscreen", this, &Varn_GameSettings::ToggleFullscreen);
 }
 
 void Varn_GameSettings::OnEnable() {
+  opened_fullscreen_ = runtime().screen().Fullscreen();
   LoadStoredValues();
+  ShowFullscreen();
+}
+
+void Varn_GameSettings::ShowFullscreen() {
+  engine::Text* label = FullscreenLabel.Get();
+  const char* shown = runtime().screen().Fullscreen() ? "ON" : "OFF";
+  if (label && label->text != shown) label->text = shown;
+}
+
+// Changes the window at once, as the sliders change the mixer; stored only by SaveSettings.
+void Varn_GameSettings::ToggleFullscreen() {
+  engine::Screen& screen = runtime().screen();
+  screen.SetFullscreen(!screen.Fullscreen());
+  ShowFullscreen();
 }
 
 // Stored volumes outside the sliders' range (an edited file) are shown kept to it.
@@ -64,12 +83,17 @@ void Varn_GameSettings::SaveSettings() {
     save->SFXVolume = Varn_SFXController::VolumeSetting(ValueOf(SFXSlider));
     (void)Varn_SaveSystem::SaveProgress();
   }
+  engine::KeptWindow::KeepFullscreen(runtime().prefs(), runtime().screen().Fullscreen());
   gameObject().SetActive(false);
 }
 
+// Fullscreen goes back to the kept choice (F11 keeps its own at once), else to how it was when
+// the screen opened.
 void Varn_GameSettings::DiscardSettings() {
   LoadStoredValues();
   if (auto* audio = Audio()) audio->LoadDefaultVolumes();
+  const auto kept = engine::KeptWindow::Read(runtime().prefs()).fullscreen;
+  runtime().screen().SetFullscreen(kept.value_or(opened_fullscreen_));
   gameObject().SetActive(false);
 }
 

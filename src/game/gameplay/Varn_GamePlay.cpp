@@ -542,6 +542,8 @@ void Varn_GamePlay::ButtonPressedSFX() {
 
 void Varn_GamePlay::Update() {
   RetireHoldHint();
+  // A pause key or a controller's Start does what Back does in a race.
+  if (runtime().input().PausePressedThisFrame()) OnBack();
 }
 
 bool Varn_GamePlay::OnBack() {

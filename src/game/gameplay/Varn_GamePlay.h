@@ -120,7 +120,7 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   void OnEnable() override;
   void Start() override;
   void OnDisable() override;
-  // The hold hint goes once learnt.
+  // The hold hint goes once learnt; a pause key pauses.
   void Update() override;
 
  private:

@@ -217,6 +217,8 @@ TEST_F(PointerTest, APressShorterThanAFrameCountsAsHeldForThatFrame) {
   rt().Frame();
   EXPECT_FALSE(input.PointerOrHoldKeyHeld()) << "only for that frame";
 
+  At("Canvas/Menu").SetActive(false);  // as in a race: no menu takes the keys
+  rt().Frame();
   input.SetHoldKeyHeld(true);
   input.SetHoldKeyHeld(false);
   EXPECT_TRUE(input.PointerOrHoldKeyHeld()) << "a tap of the hold key likewise";

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/ui/UiWorld.h"
 #include "game/frontend/WindowedGameTest.h"
 #include "game/houseads/TorvelAdsInterstitialVideo.h"
 
@@ -36,6 +37,33 @@ TEST_F(BackOrderTest, AVideoInterstitialTakesBackOnceItsCloseButtonShowsAndNotTh
   EXPECT_FALSE(Shown(kQuit));
   Back();
   EXPECT_TRUE(Shown(kQuit)) << "with nothing over it, the menu asks to quit";
+}
+
+// The keys meet the advert over the menu, not the menu; its focus goes to the close button once
+// that shows, and Enter there closes it.
+TEST_F(BackOrderTest, AVideoInterstitialsFocusGoesToItsCloseButtonOnceItShows) {
+  OpenMenu();
+  ads().RequestInterstitialVideoAd();
+  ASSERT_TRUE(wrapper().ShowCrosspromoInterstitialVideo());
+  rt().RunRealSeconds(1);
+  auto key = [&](engine::MenuAction action) {
+    rt().input().PushMenuAction(action);
+    rt().Frame();
+  };
+  auto focused = [&]() -> std::string {
+    const engine::FocusNavigator& focus = engine::UiWorld::Instance().Focus();
+    return focus.Shown() && focus.Focus() ? focus.Focus()->gameObject().Path() : "";
+  };
+  key(engine::MenuAction::Next);
+  EXPECT_TRUE(focused().starts_with(kVideo)) << focused();
+  rt().RunRealSeconds(4.5);
+  ASSERT_TRUE(rt().objects().FindObjectOfType<TorvelAdsInterstitialVideo>()->CloseButtonShown());
+  EXPECT_EQ(focused(), std::string(kVideo) + "/CloseBtn");
+  key(engine::MenuAction::Submit);
+  rt().Frame();
+  EXPECT_EQ(Find(kVideo), nullptr);
+  EXPECT_FALSE(Shown(kQuit));
+  EXPECT_EQ(focused(), "Canvas/MainMenu/PlayButton") << "the menu's own focus after it";
 }
 
 TEST_F(BackOrderTest, TheStoreAndAnAlertThatOnlyInformsCloseWhileAQuestionWaits) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/KeptWindow.h"
 #include "engine/ui/FrameRateCounter.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -39,6 +40,7 @@ constexpr const char* kSettingsScreen = "Canvas/MainMenu/SettingsScreen";
 constexpr const char* kMusicSlider = "Canvas/MainMenu/SettingsScreen/Window/MusicSlider";
 constexpr const char* kSave = "Canvas/MainMenu/SettingsScreen/Window/SaveButton";
 constexpr const char* kDiscard = "Canvas/MainMenu/SettingsScreen/Window/DiscardButton";
+constexpr const char* kFullscreen = "Canvas/MainMenu/SettingsScreen/Window/FullscreenButton";
 constexpr const char* kReset = "Canvas/MainMenu/ResetButton";
 constexpr const char* kResetYes = "Canvas/MainMenu/ResetScreen/Window/YesButton";
 constexpr const char* kResetNo = "Canvas/MainMenu/ResetScreen/Window/NoButton";
@@ -239,6 +241,83 @@ TEST_F(MainMenuTest, SettingsPreviewDiscardAndSave) {
   EXPECT_FLOAT_EQ(SavedFile()["MusicVolume"].get<float>(), 0.4f);
   EXPECT_EQ(SavedFile()["hashOfSaveData"], before["hashOfSaveData"]);
   EXPECT_FLOAT_EQ(Mixer("MusicVolume"), 0.4f);
+}
+
+// The fullscreen switch changes the screen at once and says so; discarding goes back to the kept
+// choice, saving keeps it for the next launch (key-value store), with the volumes.
+TEST_F(MainMenuTest, SettingsFullscreenSwitchIsKeptOnlyBySave) {
+  OpenGamePlay();
+  auto label = [&] {
+    return rt()
+        .objects()
+        .Find(std::string(kFullscreen) + "/Label")
+        ->GetComponent<engine::Text>()
+        ->text;
+  };
+  auto kept = [&] { return engine::KeptWindow::Read(rt().prefs()).fullscreen; };
+  Press(kSettings);
+  EXPECT_EQ(label(), "OFF");
+  Press(kFullscreen);
+  EXPECT_TRUE(rt().screen().Fullscreen());
+  EXPECT_EQ(label(), "ON");
+  Press(kDiscard);
+  EXPECT_FALSE(rt().screen().Fullscreen());
+  EXPECT_EQ(kept(), std::nullopt) << "nothing kept without saving";
+
+  Press(kSettings);
+  Press(kFullscreen);
+  Press(kSave);
+  EXPECT_TRUE(rt().screen().Fullscreen());
+  EXPECT_EQ(kept(), true);
+
+  // F11 (the window layer) changes and keeps it while the screen is open: the switch follows,
+  // and discarding keeps what F11 chose.
+  Press(kSettings);
+  EXPECT_EQ(label(), "ON");
+  rt().screen().SetFullscreen(false);
+  engine::KeptWindow::KeepFullscreen(rt().prefs(), false);
+  rt().Frame();
+  EXPECT_EQ(label(), "OFF");
+  Press(kDiscard);
+  EXPECT_FALSE(rt().screen().Fullscreen());
+}
+
+// The keyboard through the real screens: the menu's focus starts on PLAY, the quit question's on
+// its safe answer; in the race the hold key rides, a pause key pauses and the pause dialogue
+// takes the keys.
+TEST_F(MainMenuTest, TheKeysDriveTheMenuAndLeaveTheRaceToTheRide) {
+  OpenGamePlay();
+  auto key = [&](engine::MenuAction action) {
+    rt().input().PushMenuAction(action);
+    rt().Frame();
+  };
+  auto focused = [&]() -> std::string {
+    const engine::FocusNavigator& focus = engine::UiWorld::Instance().Focus();
+    return focus.Shown() && focus.Focus() ? focus.Focus()->gameObject().Path() : "";
+  };
+  key(engine::MenuAction::Down);
+  EXPECT_EQ(focused(), kPlay);
+  EXPECT_TRUE(rt().input().KeysOnMenu());
+  rt().input().PressBack();
+  rt().Frame();
+  EXPECT_EQ(focused(), "Canvas/MainMenu/ExitScreen/Window/NoButton");
+  key(engine::MenuAction::Submit);
+  EXPECT_FALSE(Shown("Canvas/MainMenu/ExitScreen"));
+  EXPECT_FALSE(rt().application().QuitRequested());
+  EXPECT_EQ(focused(), kPlay) << "the menu gets its focus back";
+
+  key(engine::MenuAction::Submit);
+  ASSERT_TRUE(rt().RunUntil([&] { return Race().GameStart; }, 10 * 60));
+  EXPECT_FALSE(rt().input().KeysOnMenu()) << "the race's keys ride";
+  EXPECT_EQ(focused(), "");
+  rt().input().PressPause();
+  rt().Frame();
+  ASSERT_TRUE(Shown("Canvas/GamePlay/PauseDialogue"));
+  EXPECT_TRUE(rt().input().KeysOnMenu());
+  EXPECT_EQ(focused(), "Canvas/GamePlay/PauseDialogue/ResumeButton");
+  key(engine::MenuAction::Submit);
+  EXPECT_FALSE(Shown("Canvas/GamePlay/PauseDialogue"));
+  EXPECT_FLOAT_EQ(rt().time().TimeScale(), VarnSettings::GetDefaultTimeScale());
 }
 
 // Stored volumes outside the sliders' range (an edited save file) reach the mixer kept to it.

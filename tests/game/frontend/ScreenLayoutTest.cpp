@@ -293,4 +293,31 @@ TEST_F(ScreenLayoutTest, WhileABannerShowsNoButtonOrTextIsUnderIt) {
   EXPECT_EQ(playRect(), bare) << "the menu's own layout once the banner has gone";
 }
 
+// A question or panel over the menu is modal down to the window's edge: the banner's strip under
+// it takes no tap, whichever banner shows.
+TEST_F(ScreenLayoutTest, AnOpenQuestionCoversTheBannerStripToo) {
+  OpenMenu();
+  for (WindowSize size : {WindowSize{1280, 720}, WindowSize{800, 600}})
+    for (bool network : {true, false}) {
+      Resize(size);
+      ShowBanner(network, kits::mediation::kBannerBottom);
+      const auto strip = Varn::Generic::ShownBannerStrip(rt());
+      ASSERT_TRUE(strip);
+      const engine::Vec2 inStrip{static_cast<float>(rt().screen().Width()) * 0.5f,
+                                 strip->height * 0.5f};
+      for (const char* name : {"Settings", "Exit", "Reset"}) {
+        const std::string screen = std::string(kMenu) + "/" + name + "Screen";
+        SCOPED_TRACE(screen + (network ? " over the network banner" : " over the house banner"));
+        Tap(std::string(kMenu) + "/" + name + "Button");
+        ASSERT_TRUE(Shown(screen));
+        const UiElement* top = engine::UiWorld::Instance().ElementAt(inStrip);
+        ASSERT_NE(top, nullptr) << "nothing takes a tap on the strip";
+        EXPECT_TRUE(Under(top->object, Find(screen))) << top->object->Path() << " takes it";
+        ExpectHolds({screen}, screen);
+        Tap(screen + "/Window/" +
+            (std::string_view(name) == "Settings" ? "DiscardButton" : "NoButton"));
+      }
+    }
+}
+
 }  // namespace

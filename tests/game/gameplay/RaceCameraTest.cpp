@@ -129,8 +129,9 @@ TEST_P(RaceCameraTest, TheRiderStaysInViewAndInSight) {
   EXPECT_LE(outOfView.longest, kMoment) << "frames in a row with the rider off the screen";
   EXPECT_LE(hidden.longest, kMoment) << "frames in a row with scenery hiding the rider";
   EXPECT_FALSE(log.Contains("Missing target ref !"));
-  if (c.policy == AutoplayPolicy::Hold && c.level >= 1)
+  if (c.policy == AutoplayPolicy::Hold && c.level >= 1) {
     EXPECT_GT(crashed, 0) << "a finger that never lifts crashes on every level";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

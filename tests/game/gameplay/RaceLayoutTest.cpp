@@ -106,14 +106,18 @@ class RaceLayoutTest : public chainline_test::GameTest {
       if (e.button) buttons.push_back(&e);
     }
     for (const UiElement* b : buttons) {
-      for (const UiElement* other : buttons)
-        if (other != b)
+      for (const UiElement* other : buttons) {
+        if (other != b) {
           EXPECT_FALSE(Overlap(b->rect, other->rect))
               << b->object->Path() << " and " << other->object->Path() << " overlap";
-      for (const UiElement* t : texts)
-        if (!IsAncestor(*b->object, *t->object))
+        }
+      }
+      for (const UiElement* t : texts) {
+        if (!IsAncestor(*b->object, *t->object)) {
           EXPECT_FALSE(Overlap(b->rect, t->rect))
               << t->object->Path() << " lies over the button " << b->object->Path();
+        }
+      }
     }
   }
 

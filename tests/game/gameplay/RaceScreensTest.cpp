@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/Files.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiWorld.h"
@@ -247,6 +248,11 @@ TEST_F(RaceScreensTest, TheFinishPaysIntoTheCounterAndOffersTheBonusOnlyWithAVid
     EXPECT_EQ(TextOf("Canvas/GamePlay/RewardPanel/RewardText"), "100");
     EXPECT_TRUE(Shown("Canvas/GamePlay/RewardPanel/RewardCaption"));
     EXPECT_EQ(Shown(kWatchVideo), video);
+    rt().input().PushMenuAction(engine::MenuAction::Down);
+    rt().Frame();
+    const engine::FocusNavigator& focus = engine::UiWorld::Instance().Focus();
+    ASSERT_TRUE(focus.Focus());
+    EXPECT_EQ(focus.Focus()->gameObject().Path(), kNext) << "the keys start on the way on";
     Tap(kNext);
   }
 }
