@@ -1,4 +1,4 @@
-#include "AdvertRun.h"
+#include "app/AdvertRun.h"
 
 #include <limits>
 #include <memory>

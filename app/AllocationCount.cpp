@@ -1,4 +1,4 @@
-#include "AllocationCount.h"
+#include "app/AllocationCount.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "Balance.h"
+#include "app/Balance.h"
 
 #include <poll.h>
 #include <spawn.h>

@@ -1,4 +1,4 @@
-#include "NetworkRun.h"
+#include "app/NetworkRun.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,11 +1,11 @@
-#include "WindowedRun.h"
+#include "app/WindowedRun.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "AllocationCount.h"
+#include "app/AllocationCount.h"
 #include "engine/KeptWindow.h"
 #include "engine/Log.h"
 #include "engine/video/VideoDecoding.h"

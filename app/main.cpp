@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
-#include "AdvertRun.h"
-#include "Balance.h"
-#include "NetworkRun.h"
-#include "WindowedRun.h"
+#include "app/AdvertRun.h"
+#include "app/Balance.h"
+#include "app/NetworkRun.h"
+#include "app/WindowedRun.h"
 #include "engine/EnumNames.h"
 #include "engine/Files.h"
 #include "engine/Log.h"

@@ -8,7 +8,7 @@
 
 #include "engine/Result.h"
 #include "engine/Runtime.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive {
 

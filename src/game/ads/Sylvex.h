@@ -17,7 +17,7 @@
 #include "game/ads/SylvexBanner.h"
 #include "game/ads/SylvexInterstitial.h"
 #include "game/ads/SylvexRewardedVideo.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "game/houseads/HouseAdHost.h"
 #include "kits/mediation/MediationSdk.h"
 

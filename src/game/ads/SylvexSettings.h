@@ -9,7 +9,7 @@
 
 #include "engine/Fields.h"
 #include "engine/Instance.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "protocol/MediationExchange.h"
 
 namespace TorvelInteractive::Sylvex {

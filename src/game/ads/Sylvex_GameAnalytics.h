@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "kits/analytics/GameAnalytics.h"
 
 namespace TorvelInteractive::Sylvex {

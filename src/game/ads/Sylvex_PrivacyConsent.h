@@ -7,7 +7,7 @@
 
 #include "engine/Component.h"
 #include "engine/Ref.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Sylvex {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Shared {
 

@@ -13,7 +13,7 @@
 #include "engine/Instance.h"
 #include "engine/Result.h"
 #include "engine/Texture.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Varn::Settings {
 

@@ -6,8 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Instance.h"
 #include "engine/Ref.h"
-#include "game/core/Enums.h"
 #include "game/core/RaceController.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 

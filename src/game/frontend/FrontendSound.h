@@ -2,7 +2,7 @@
 // no audio controller.
 #pragma once
 
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 

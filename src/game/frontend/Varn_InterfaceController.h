@@ -6,7 +6,7 @@
 #include "engine/GameObject.h"
 #include "engine/Instance.h"
 #include "engine/ui/FrameRateCounter.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 

@@ -11,7 +11,7 @@
 #include "engine/GameObject.h"
 #include "engine/ui/BackReceiver.h"
 #include "engine/ui/Text.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 

@@ -16,7 +16,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 

@@ -19,7 +19,7 @@
 #include "engine/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Varn::Generic {
 

@@ -3,7 +3,7 @@
 // the level, and what a race pays.
 #pragma once
 
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "game/persistence/CoinBalance.h"
 
 namespace TorvelInteractive::Varn::GamePlay {

@@ -12,8 +12,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/core/Enums.h"
 #include "game/core/RaceController.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::TorvelAds {
 

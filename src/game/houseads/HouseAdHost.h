@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::TorvelAds {
 

@@ -14,7 +14,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "game/houseads/HouseAdHost.h"
 
 namespace TorvelInteractive::TorvelAds {

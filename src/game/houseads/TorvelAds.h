@@ -13,7 +13,7 @@
 #include "engine/Event.h"
 #include "engine/Instance.h"
 #include "engine/Routine.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "game/houseads/AdData.h"
 #include "game/houseads/HouseAdHost.h"
 #include "game/houseads/TorvelAdsCache.h"

@@ -11,7 +11,7 @@
 
 #include "engine/Random.h"
 #include "engine/Routine.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "game/houseads/AdData.h"
 #include "protocol/HouseAdExchanges.h"
 

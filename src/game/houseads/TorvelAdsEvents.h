@@ -3,7 +3,7 @@
 
 #include "engine/Event.h"
 #include "engine/Instance.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::TorvelAds {
 

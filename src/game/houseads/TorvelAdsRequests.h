@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/Routine.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 #include "game/houseads/HouseAdFormats.h"
 #include "game/houseads/TorvelAdsRotation.h"
 

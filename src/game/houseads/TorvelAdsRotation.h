@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace TorvelInteractive::TorvelAds {
 

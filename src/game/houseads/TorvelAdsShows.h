@@ -9,7 +9,7 @@
 
 #include "engine/Math.h"
 #include "engine/Ref.h"
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 namespace engine {
 struct Texture;

@@ -210,7 +210,9 @@ TEST_F(TrackTest, OpeningVolumeShowsTheTutorialHintAndSlowsTime) {
     panel->Parent()->SetActive(c.raceShowsHint);
     Ride({&rider}, 40);
     EXPECT_EQ(panel->ActiveSelf(), c.shown);
-    if (c.shown) EXPECT_FALSE(first->ActiveSelf()) << "one hint at a time";
+    if (c.shown) {
+      EXPECT_FALSE(first->ActiveSelf()) << "one hint at a time";
+    }
     EXPECT_DOUBLE_EQ(rt().time().TimeScale(), c.shown ? 0.01 : 1.0);
     EXPECT_TRUE(rider.CameraHandle->HurdleDetected);
   }

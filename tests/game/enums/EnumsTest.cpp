@@ -1,4 +1,4 @@
-#include "game/core/Enums.h"
+#include "game/enums/Enums.h"
 
 #include <cstdint>
 #include <initializer_list>
