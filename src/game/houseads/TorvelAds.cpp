@@ -89,9 +89,7 @@ void TorvelAds::Configured() {
 }
 
 void TorvelAds::RequestEnabledFormats() {
-  for (AdTypes type :
-       {AdTypes::ICON, AdTypes::BANNER, AdTypes::INTERSTITIAL, AdTypes::INTERSTITIALVIDEO,
-        AdTypes::VIDEO, AdTypes::NATIVE, AdTypes::NATIVEVIDEO})
+  for (AdTypes type : kHouseAdFormats)
     if (FormatEnabled(type)) RequestFormat(type);
 }
 

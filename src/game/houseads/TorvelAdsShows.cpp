@@ -78,14 +78,19 @@ bool TorvelAdsShows::InterstitialMayOpen() const {
   return true;
 }
 
-void TorvelAdsShows::ShowIconAd() {
-  if (!system_.FormatEnabled(AdTypes::ICON) || !system_.IsReady(AdTypes::ICON)) {
-    SharedUtils::ShowWarning_Sylvex("Icon Ad either not enabled or not ready!");
-    return;
+const PreparedAd* TorvelAdsShows::ReadyPrepared(AdTypes adType, std::string_view format) const {
+  if (!system_.FormatEnabled(adType) || !system_.IsReady(adType)) {
+    SharedUtils::ShowWarning_Sylvex(std::string(format) + " either not enabled or not ready!");
+    return nullptr;
   }
-  const PreparedAd& prepared = system_.requests().Prepared(AdTypes::ICON);
+  return &system_.requests().Prepared(adType);
+}
+
+void TorvelAdsShows::ShowIconAd() {
+  const PreparedAd* prepared = ReadyPrepared(AdTypes::ICON, "Icon Ad");
+  if (!prepared) return;
   const AdData* entry = system_.requests().PreparedEntry(AdTypes::ICON);
-  Texture picture = entry ? Decode(prepared.iconFile) : nullptr;
+  Texture picture = entry ? Decode(prepared->iconFile) : nullptr;
   if (!picture) {
     system_.RequestIconAd();  // the picture could not be used: on to a new request
     return;
@@ -98,13 +103,10 @@ void TorvelAdsShows::ShowIconAd() {
 }
 
 void TorvelAdsShows::ShowBannerAd() {
-  if (!system_.FormatEnabled(AdTypes::BANNER) || !system_.IsReady(AdTypes::BANNER)) {
-    SharedUtils::ShowWarning_Sylvex("Banner Ad either not enabled or not ready!");
-    return;
-  }
-  const PreparedAd& prepared = system_.requests().Prepared(AdTypes::BANNER);
+  const PreparedAd* prepared = ReadyPrepared(AdTypes::BANNER, "Banner Ad");
+  if (!prepared) return;
   const AdData* entry = system_.requests().PreparedEntry(AdTypes::BANNER);
-  Texture picture = entry ? Decode(prepared.iconFile) : nullptr;
+  Texture picture = entry ? Decode(prepared->iconFile) : nullptr;
   if (!picture) {
     system_.RequestBanneAd();
     return;
@@ -112,22 +114,19 @@ void TorvelAdsShows::ShowBannerAd() {
   TorvelAdsBanner* view = TakeOrCreate(system_.runtime(), bannerAdView, BannerAdTemplate);
   if (!view) return;
   bannerIcon = std::move(picture);
-  view->CreateAd(bannerIcon, entry->name, system_.GetPromoText(prepared.entry),
+  view->CreateAd(bannerIcon, entry->name, system_.GetPromoText(prepared->entry),
                  entry->downloadLink);
   system_.RequestBanneAd();
 }
 
 bool TorvelAdsShows::ShowInterstitialAd() {
   if (!InterstitialMayOpen()) return false;
-  if (!system_.FormatEnabled(AdTypes::INTERSTITIAL) || !system_.IsReady(AdTypes::INTERSTITIAL)) {
-    SharedUtils::ShowWarning_Sylvex("Interstitial Ad either not enabled or not ready!");
-    return false;
-  }
-  const PreparedAd& prepared = system_.requests().Prepared(AdTypes::INTERSTITIAL);
+  const PreparedAd* prepared = ReadyPrepared(AdTypes::INTERSTITIAL, "Interstitial Ad");
+  if (!prepared) return false;
   const AdData* entry = system_.requests().PreparedEntry(AdTypes::INTERSTITIAL);
   if (!entry) return false;
   Texture newIcon, newPicture;
-  if (!DecodeBoth(prepared.iconFile, prepared.pictureFile, newIcon, newPicture)) {
+  if (!DecodeBoth(prepared->iconFile, prepared->pictureFile, newIcon, newPicture)) {
     system_.RequestInterstitialAd();
     return false;
   }
@@ -136,21 +135,18 @@ bool TorvelAdsShows::ShowInterstitialAd() {
   if (!view) return false;
   interstitialIcon = std::move(newIcon);
   interstitialAdImage = std::move(newPicture);
-  view->CreateAd(entry->name, system_.GetPromoText(prepared.entry), entry->downloadLink, system_);
+  view->CreateAd(entry->name, system_.GetPromoText(prepared->entry), entry->downloadLink, system_);
   system_.RequestInterstitialAd();
   return true;
 }
 
 bool TorvelAdsShows::ShowNativeAd(const engine::Vec2* position) {
-  if (!system_.FormatEnabled(AdTypes::NATIVE) || !system_.IsReady(AdTypes::NATIVE)) {
-    SharedUtils::ShowWarning_Sylvex("Native Ad either not enabled or not ready!");
-    return false;
-  }
-  const PreparedAd& prepared = system_.requests().Prepared(AdTypes::NATIVE);
+  const PreparedAd* prepared = ReadyPrepared(AdTypes::NATIVE, "Native Ad");
+  if (!prepared) return false;
   const AdData* entry = system_.requests().PreparedEntry(AdTypes::NATIVE);
   if (!entry) return false;
   Texture newIcon, newPicture;
-  if (!DecodeBoth(prepared.iconFile, prepared.pictureFile, newIcon, newPicture)) {
+  if (!DecodeBoth(prepared->iconFile, prepared->pictureFile, newIcon, newPicture)) {
     system_.RequestNativeAd();
     return false;
   }
@@ -158,7 +154,7 @@ bool TorvelAdsShows::ShowNativeAd(const engine::Vec2* position) {
   if (!view) return false;
   nativeIcon = std::move(newIcon);
   nativeAdImage = std::move(newPicture);
-  const std::string promo = system_.GetPromoText(prepared.entry);
+  const std::string promo = system_.GetPromoText(prepared->entry);
   if (position)
     view->CreateAdWithPosition(system_, position->x, position->y, entry->name, promo,
                                entry->downloadLink);

@@ -18,6 +18,7 @@ struct Texture;
 namespace TorvelInteractive::TorvelAds {
 
 class TorvelAds;
+struct PreparedAd;
 class TorvelAdsIcon;
 class TorvelAdsBanner;
 class TorvelAdsInterstitial;
@@ -69,6 +70,9 @@ class TorvelAdsShows {
  private:
   // An interstitial may open: the interval is over and no other interstitial is on screen.
   bool InterstitialMayOpen() const;
+  // The files the format's last request prepared, when the format is switched on and ready;
+  // otherwise nullptr, after a warning that names `format`.
+  const PreparedAd* ReadyPrepared(Shared::AdTypes adType, std::string_view format) const;
 
   TorvelAds& system_;
 };

@@ -18,16 +18,12 @@ using namespace show_steps;
 
 bool TorvelAdsShows::ShowInterstitialVideoAd() {
   if (!InterstitialMayOpen()) return false;
-  if (!system_.FormatEnabled(AdTypes::INTERSTITIALVIDEO) ||
-      !system_.IsReady(AdTypes::INTERSTITIALVIDEO)) {
-    SharedUtils::ShowWarning_Sylvex("Interstitial Video Ad either not enabled or not ready!");
-    return false;
-  }
-  const PreparedAd& prepared = system_.requests().Prepared(AdTypes::INTERSTITIALVIDEO);
+  const PreparedAd* prepared = ReadyPrepared(AdTypes::INTERSTITIALVIDEO, "Interstitial Video Ad");
+  if (!prepared) return false;
   const AdData* entry = system_.requests().PreparedEntry(AdTypes::INTERSTITIALVIDEO);
-  if (!entry || !OnDisk(prepared.videoFile)) return false;
+  if (!entry || !OnDisk(prepared->videoFile)) return false;
   Texture newIcon, newPicture;
-  if (!DecodeBoth(prepared.iconFile, prepared.pictureFile, newIcon, newPicture)) {
+  if (!DecodeBoth(prepared->iconFile, prepared->pictureFile, newIcon, newPicture)) {
     system_.RequestInterstitialVideoAd();  // the pictures could not be used: a new request
     return false;
   }
@@ -36,8 +32,8 @@ bool TorvelAdsShows::ShowInterstitialVideoAd() {
   if (!view) return false;
   interstitialIcon = std::move(newIcon);
   interstitialAdImage = std::move(newPicture);
-  view->CreateAd(entry->name, system_.GetPromoText(prepared.entry), entry->downloadLink,
-                 prepared.videoFile, system_);
+  view->CreateAd(entry->name, system_.GetPromoText(prepared->entry), entry->downloadLink,
+                 prepared->videoFile, system_);
   system_.RequestInterstitialVideoAd();
   return true;
 }
@@ -75,14 +71,11 @@ void TorvelAdsShows::ShowVideoAd(const engine::Vec2* position) {
 }
 
 bool TorvelAdsShows::ShowNativeVideoAd() {
-  if (!system_.FormatEnabled(AdTypes::NATIVEVIDEO) || !system_.IsReady(AdTypes::NATIVEVIDEO)) {
-    SharedUtils::ShowWarning_Sylvex("Native Video Ad either not enabled or not ready!");
-    return false;
-  }
-  const PreparedAd& prepared = system_.requests().Prepared(AdTypes::NATIVEVIDEO);
+  const PreparedAd* prepared = ReadyPrepared(AdTypes::NATIVEVIDEO, "Native Video Ad");
+  if (!prepared) return false;
   const AdData* entry = system_.requests().PreparedEntry(AdTypes::NATIVEVIDEO);
-  if (!entry || !OnDisk(prepared.videoFile)) return false;
-  Texture newIcon = Decode(prepared.iconFile);
+  if (!entry || !OnDisk(prepared->videoFile)) return false;
+  Texture newIcon = Decode(prepared->iconFile);
   if (!newIcon) {
     system_.RequestNativeVideoAd();
     return false;
@@ -91,7 +84,7 @@ bool TorvelAdsShows::ShowNativeVideoAd() {
       TakeOrCreate(system_.runtime(), nativeVideoAdView, NativeVideoAdTemplate);
   if (!view) return false;
   nativeIcon = std::move(newIcon);
-  view->CreateAd(system_, entry->name, system_.GetPromoText(prepared.entry), prepared.videoFile,
+  view->CreateAd(system_, entry->name, system_.GetPromoText(prepared->entry), prepared->videoFile,
                  entry->downloadLink);
   system_.RequestNativeVideoAd();
   return true;
