@@ -32,7 +32,7 @@ void GameManager::InitializeGame() {
     SaveData::CreateInstance();
     loadStatus_ = Varn_SaveSystem::LoadProgress();
   }
-  if (OnGameInitialized.HasSubscribers()) OnGameInitialized.Raise();
+  game_initialized_.Raise();
 }
 
 void GameManager::InitializeGC() {
@@ -44,7 +44,7 @@ bool GameManager::IsSFXControllerAvailable() const {
 }
 
 void GameManager::StartCounterComplete() {
-  if (OnStartCounterCompleted.HasSubscribers()) OnStartCounterCompleted.Raise();
+  start_counter_completed_.Raise();
 }
 
 void GameManager::UpdateScore(int ScoreValue) {

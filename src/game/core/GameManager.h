@@ -18,9 +18,12 @@ namespace TorvelInteractive::Varn::Generic {
 // GameManager::Instance() is created on first use (with the fader and, when none exists, the
 // mediation wrapper).
 class GameManager : public engine::SingleInstance<GameManager> {
+  engine::Event<> game_initialized_;
+  engine::Event<> start_counter_completed_;
+
  public:
-  engine::Event<> OnGameInitialized;
-  engine::Event<> OnStartCounterCompleted;
+  engine::Sink<> OnGameInitialized{game_initialized_};
+  engine::Sink<> OnStartCounterCompleted{start_counter_completed_};
   int CurrentPlayer = 0;
   int Score = 0;
   bool FirstLaunch = true;

@@ -93,13 +93,14 @@ void Varn_StoreManager::Awake() {
     return;
   }
   runtime().objects().DontDestroyOnLoad(gameObject());
-  runtime().scenes().ActiveSceneChanged.Add<&Varn_StoreManager::OnSceneChanged>(this);
+  scene_changed_ =
+      runtime().scenes().ActiveSceneChanged.Connect<&Varn_StoreManager::OnSceneChanged>(this);
   Initialize();
   DressRiders();
 }
 
 void Varn_StoreManager::OnDestroy() {
-  runtime().scenes().ActiveSceneChanged.Remove<&Varn_StoreManager::OnSceneChanged>(this);
+  scene_changed_.Disconnect();
 }
 
 // A new scene brings its riders undressed.

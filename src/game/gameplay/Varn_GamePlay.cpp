@@ -128,10 +128,11 @@ void Varn_GamePlay::VisitActions(engine::ActionVisitor& a) {
 void Varn_GamePlay::OnEnable() {
   GameAnalytics::Instance().Initialize();
   GameManager& game = GameManager::Instance();
-  game.OnGameInitialized.Add<&Varn_GamePlay::InitializeController>(this);
+  game_initialized_ = game.OnGameInitialized.Connect<&Varn_GamePlay::InitializeController>(this);
   game.InitializeGame();
   game.InitializeGC();
-  runtime().application().OnApplicationPause.Add<&Varn_GamePlay::OnApplicationPause>(this);
+  application_pause_ =
+      runtime().application().OnApplicationPause.Connect<&Varn_GamePlay::OnApplicationPause>(this);
   AdsManager::HideBanner();
   AdsManager::HideCrosspromoIcon();
   AdsManager::HideCrosspromoVideo();
@@ -156,7 +157,7 @@ void Varn_GamePlay::Start() {
 void Varn_GamePlay::OnDisable() {
   Show(UICamera, true);
   Show(GameplayCamera, false);
-  runtime().application().OnApplicationPause.Remove<&Varn_GamePlay::OnApplicationPause>(this);
+  application_pause_.Disconnect();
   HideTutorialHints();
   // A bonus or a revive belongs to its race: a reward arriving after the player left pays no
   // later race.
@@ -167,7 +168,7 @@ void Varn_GamePlay::OnDisable() {
 }
 
 void Varn_GamePlay::InitializeController() {
-  GameManager::Instance().OnGameInitialized.Remove<&Varn_GamePlay::InitializeController>(this);
+  game_initialized_.Disconnect();
   NormaliseSavedProgress();
   PrepareTrack();
   InitializeVariables();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/GameObject.h"
 #include "engine/Result.h"
 #include "engine/ui/BackReceiver.h"
@@ -174,6 +175,8 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   double timeScaleBeforePause_ = 1;
   double holdHintRidden_ = 0;  // game seconds ridden under the hold hint
   bool hintUnderPause_ = false;
+  engine::Connection game_initialized_;   // until the game's start reaches the race
+  engine::Connection application_pause_;  // while the race screen is on
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

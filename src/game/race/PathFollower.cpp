@@ -121,8 +121,7 @@ void PathFollower::Update() {
 }
 
 void PathFollower::OnDestroy() {
-  if (auto* path = subscribedPath_.Get())
-    path->PathUpdated.Remove<&PathFollower::OnPathChanged>(this);
+  path_changed_.Disconnect();
 }
 
 // ---- path taking ----
@@ -133,10 +132,7 @@ void PathFollower::TakePath() {
   if (followedPath && SearchForPath) {
     followedPath->PathOccupied = true;
     SearchForPath = false;
-    if (auto* old = subscribedPath_.Get())
-      old->PathUpdated.Remove<&PathFollower::OnPathChanged>(this);
-    followedPath->PathUpdated.Add<&PathFollower::OnPathChanged>(this);
-    subscribedPath_ = followedPath;
+    path_changed_ = followedPath->PathUpdated.Connect<&PathFollower::OnPathChanged>(this);
     PlaceAtPathStart(*followedPath);
   }
   if (followedPath || IsAI) return;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -133,7 +134,7 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
     engine::RigidbodyConstraints constraints{};
   };
 
-  engine::Ref<kits::spline::SplinePath> subscribedPath_;
+  engine::Connection path_changed_;  // the path taken last
   std::optional<FreshState> fresh_;
   int finishedAs_ = 0;
 };
