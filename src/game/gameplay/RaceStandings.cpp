@@ -46,6 +46,7 @@ void RaceStandings::FindRivals() {
   if (track_ == track && !gone) return;
   track_ = track;
   rivals_.clear();
+  finishes_.clear();
   if (!track) return;
   std::vector<PathFollower*> riders;
   track->GetComponentsInChildren(riders);
@@ -58,15 +59,21 @@ float RaceStandings::Progress(const PathFollower& rider) {
   if (rider.FinishedAs() > 0) return 1;
   auto* path = rider.followedPath.Get();
   if (!path) return 0;
-  if (measuredPath_ != path) {
-    measuredPath_ = path;
-    finishDistance_ = path->Length();
-    if (auto* track = GameManager::Instance().LevelPrefabRef.Get())
-      if (auto* finish = track->GetComponentInChildren<FinishLine>(true))
-        finishDistance_ = path->ClosestDistance(finish->gameObject().transform().Position());
-  }
-  if (finishDistance_ <= 0) return 0;
-  return std::clamp(rider.distanceTravelled / finishDistance_, 0.0f, 1.0f);
+  const float finish = FinishDistance(*path);
+  if (finish <= 0) return 0;
+  return std::clamp(rider.distanceTravelled / finish, 0.0f, 1.0f);
+}
+
+float RaceStandings::FinishDistance(kits::spline::SplinePath& path) {
+  std::erase_if(finishes_, [](const FinishOnPath& f) { return !f.path; });
+  for (const FinishOnPath& f : finishes_)
+    if (f.path == &path) return f.distance;
+  float distance = path.Length();
+  if (auto* track = GameManager::Instance().LevelPrefabRef.Get())
+    if (auto* finish = track->GetComponentInChildren<FinishLine>(true))
+      distance = path.ClosestDistance(finish->gameObject().transform().Position());
+  finishes_.push_back({engine::Ref<kits::spline::SplinePath>(&path), distance});
+  return distance;
 }
 
 void RaceStandings::PlaceMarker(const engine::Ref<engine::GameObject>& marker, float progress) {
