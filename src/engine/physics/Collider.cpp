@@ -27,6 +27,15 @@ const physics::WorldShape& Collider::Shape() const {
   return shape_;
 }
 
+const physics::Aabb& Collider::Bounds() const {
+  Shape();
+  if (bounds_stamp_ != shape_stamp_) {
+    bounds_ = physics::BoundsOf(shape_);
+    bounds_stamp_ = shape_stamp_;
+  }
+  return bounds_;
+}
+
 void Collider::VisitFields(FieldVisitor& v) {
   ShapeChanged();  // a writer may change any field
   v.Field("isTrigger", is_trigger_);

@@ -29,6 +29,8 @@ class Collider : public Component {
   Rigidbody* AttachedRigidbody() const;
   // The shape where the object is now; kept until the object moves or the shape changes.
   const physics::WorldShape& Shape() const;
+  // The box round Shape(), kept as long as the shape.
+  const physics::Aabb& Bounds() const;
   // The shape for a given world pose of the object.
   virtual physics::WorldShape ShapeAt(const physics::Pose& pose) const = 0;
 
@@ -52,6 +54,8 @@ class Collider : public Component {
   mutable std::uint64_t shape_pose_version_ = 0;
   mutable physics::WorldShape shape_;
   mutable std::uint64_t shape_stamp_ = 0;  // changes whenever shape_ does; the world compares it
+  mutable std::uint64_t bounds_stamp_ = UINT64_MAX;  // shape_stamp_ when bounds_ were taken
+  mutable physics::Aabb bounds_;
 };
 
 }  // namespace engine

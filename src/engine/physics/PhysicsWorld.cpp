@@ -120,6 +120,9 @@ void PhysicsWorld::Add(Collider& collider) {
   slots_[slot].collider = &collider;
   collider.world_ = this;
   collider.slot_ = slot;
+  if (auto at = std::lower_bound(loose_.begin(), loose_.end(), slot);
+      at == loose_.end() || *at != slot)
+    loose_.insert(at, slot);
   topology_dirty_ = true;
 }
 
@@ -333,6 +336,7 @@ void PhysicsWorld::FindPairs() {
   mobile_.clear();
   for (std::uint32_t i = 0; i < slots_.size(); ++i)
     if (slots_[i].collider && !slots_[i].resting) mobile_.push_back(i);
+  loose_.assign(mobile_.begin(), mobile_.end());
 
   // Moving colliders against the resting statics around them.
   for (std::uint32_t i : mobile_) {
@@ -625,15 +629,28 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
                                                 float maxDistance, TriggerQuery triggers) const {
   Vec3 dir = direction.Normalized();
   if (dir.SquaredLength() < 0.5f || !(maxDistance > 0)) return std::nullopt;
+  if (++ray_stamp_ == 0) {
+    for (const ColliderSlot& s : slots_) s.rayStamp = 0;
+    ray_stamp_ = 1;
+  }
   std::optional<RaycastHit> best;
   float limit = maxDistance;
+  // A later collider at the same distance wins, so a collider the grid offers again is
+  // considered again, from what its first visit found.
   auto consider = [&](std::uint32_t i) {
     const ColliderSlot& s = slots_[i];
     if (!s.collider) return;
     if (triggers == TriggerQuery::Ignore && s.collider->IsTrigger()) return;
-    if (auto hit = physics::Raycast(s.collider->Shape(), origin, dir, limit)) {
-      limit = hit->distance;
-      best = RaycastHit{s.collider, origin + dir * hit->distance, hit->normal, hit->distance};
+    if (s.rayStamp != ray_stamp_) {
+      s.rayStamp = ray_stamp_;
+      s.rayHit.reset();
+      // Hits beyond the limit could never be taken, now or later in this ray: it only shrinks.
+      if (physics::RayMayEnter(s.collider->Bounds(), origin, dir, limit))
+        s.rayHit = physics::Raycast(s.collider->Shape(), origin, dir, limit);
+    }
+    if (s.rayHit && s.rayHit->distance <= limit) {
+      limit = s.rayHit->distance;
+      best = RaycastHit{s.collider, origin + dir * limit, s.rayHit->normal, limit};
     }
   };
   // Resting statics come from the grid around the ray; everything else is read where it is now.
@@ -644,7 +661,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   grid_.Query(box, [&](std::uint32_t i) {
     if (slots_[i].resting) consider(i);
   });
-  for (std::uint32_t i = 0; i < slots_.size(); ++i)
+  for (std::uint32_t i : loose_)
     if (!slots_[i].resting) consider(i);
   return best;
 }

@@ -95,6 +95,8 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
     bool resting = false;          // static, still, and in the grid
     int stillSteps = 0;
     std::uint32_t stamp = 0;  // last grid query that met it
+    mutable std::uint32_t rayStamp = 0;  // last ray that considered it
+    mutable std::optional<physics::RayHit> rayHit;  // what that ray found
   };
   struct BodySlot {
     Rigidbody* body = nullptr;
@@ -174,6 +176,9 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
   physics::StaticGrid grid_;
   std::uint32_t query_stamp_ = 0;
   std::vector<std::uint32_t> mobile_;
+  // Ascending slots of every collider not in the grid: the last step's, and those added since.
+  std::vector<std::uint32_t> loose_;
+  mutable std::uint32_t ray_stamp_ = 0;
   std::vector<PairState> current_;
   std::vector<std::uint64_t> previous_;  // keys of pairs meeting at the end of the last step
   std::vector<std::uint64_t> next_previous_;
