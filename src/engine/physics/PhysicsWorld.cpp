@@ -196,6 +196,9 @@ void PhysicsWorld::ResolveBodies() {
     s.known = false;
     s.resting = false;
   }
+  bodied_.clear();
+  for (std::uint32_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].collider && slots_[i].body != kNone) bodied_.push_back(i);
   body_order_.clear();
   for (std::uint32_t i = 0; i < bodies_.size(); ++i)
     if (bodies_[i].body) body_order_.push_back(i);
@@ -218,8 +221,13 @@ void PhysicsWorld::ReadBodies() {
   }
 }
 
+// Also lists what later passes visit: the colliders outside the grid, and the statics whose
+// shape changed.
 void PhysicsWorld::ReadColliders() {
-  for (ColliderSlot& s : slots_) {
+  mobile_.clear();
+  reshaped_.clear();
+  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    ColliderSlot& s = slots_[i];
     if (!s.collider) continue;
     const WorldShape& shape = s.collider->Shape();
     const std::uint64_t stamp = s.collider->shape_stamp_;  // as of the Shape() just taken
@@ -239,10 +247,12 @@ void PhysicsWorld::ReadColliders() {
       }
     }
     s.known = true;
+    if (!s.resting) mobile_.push_back(i);
     if (same) continue;
     s.shape = shape;
     s.shapeStamp = stamp;
     s.boundsStale = true;
+    if (s.body == kNone) reshaped_.push_back(i);
   }
 }
 
@@ -276,21 +286,22 @@ void PhysicsWorld::RefreshMovedShapes() {
   if (any_moved_) {
     for (std::uint32_t i : body_order_)
       bodies_[i].pose = physics::WorldPoseOf(bodies_[i].body->gameObject());
-    for (ColliderSlot& s : slots_)
-      if (s.collider && s.body != kNone) {
-        s.shape = s.collider->Shape();
-        s.shapeStamp = s.collider->shape_stamp_;
-      }
+    for (std::uint32_t i : bodied_) {
+      ColliderSlot& s = slots_[i];
+      s.shape = s.collider->Shape();
+      s.shapeStamp = s.collider->shape_stamp_;
+    }
   }
-  for (ColliderSlot& s : slots_) {
-    if (!s.collider) continue;
-    // A static shape keeps its bounds until it changes.
-    if (s.body == kNone && !s.boundsStale) continue;
+  // A static shape keeps its bounds until it changes.
+  auto refresh = [this](std::uint32_t i) {
+    ColliderSlot& s = slots_[i];
     s.boundsStale = false;
     s.bounds = physics::BoundsOf(s.shape);
     if (s.swept) s.bounds = Aabb::Union(s.bounds, physics::BoundsOf(s.sweepFrom));
     if (s.body != kNone) s.bounds = s.bounds.Expanded(kSpeculativeMargin);
-  }
+  };
+  for (std::uint32_t i : bodied_) refresh(i);
+  for (std::uint32_t i : reshaped_) refresh(i);
 }
 
 void PhysicsWorld::UpdateMassProperties() {
@@ -333,10 +344,7 @@ void PhysicsWorld::RebuildGrid() {
 void PhysicsWorld::FindPairs() {
   current_.clear();
   contacts_.clear();
-  mobile_.clear();
-  for (std::uint32_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i].collider && !slots_[i].resting) mobile_.push_back(i);
-  loose_.assign(mobile_.begin(), mobile_.end());
+  loose_.assign(mobile_.begin(), mobile_.end());  // mobile_ is about to be sorted
 
   // Moving colliders against the resting statics around them.
   for (std::uint32_t i : mobile_) {

@@ -175,7 +175,9 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
 
   physics::StaticGrid grid_;
   std::uint32_t query_stamp_ = 0;
-  std::vector<std::uint32_t> mobile_;
+  std::vector<std::uint32_t> mobile_;    // colliders outside the grid, this step
+  std::vector<std::uint32_t> bodied_;    // colliders a body moves
+  std::vector<std::uint32_t> reshaped_;  // statics whose shape changed this step
   // Ascending slots of every collider not in the grid: the last step's, and those added since.
   std::vector<std::uint32_t> loose_;
   mutable std::uint32_t ray_stamp_ = 0;
