@@ -94,8 +94,8 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
     bool known = false;            // has a shape from an earlier step to compare with
     bool resting = false;          // static, still, and in the grid
     int stillSteps = 0;
-    std::uint32_t stamp = 0;  // last grid query that met it
-    mutable std::uint32_t rayStamp = 0;  // last ray that considered it
+    std::uint32_t stamp = 0;                        // last grid query that met it
+    mutable std::uint32_t rayStamp = 0;             // last ray that considered it
     mutable std::optional<physics::RayHit> rayHit;  // what that ray found
   };
   struct BodySlot {

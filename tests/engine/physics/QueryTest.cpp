@@ -134,7 +134,7 @@ TEST_F(QueryTest, RaycastAgreesWithTheExactTestOnEveryGrazingRay) {
     Vec3 target = aimed.Shape().center;
     for (int axis = 0; axis < 3; ++axis) {
       const float pick = unit(random);
-      const float edge = pick < -0.3f ? physics::Component(box.min, axis)
+      const float edge = pick < -0.3f  ? physics::Component(box.min, axis)
                          : pick > 0.3f ? physics::Component(box.max, axis)
                                        : physics::Component(target, axis);
       (axis == 0 ? target.x : axis == 1 ? target.y : target.z) = edge + unit(random) * 1e-3f;
