@@ -15,8 +15,9 @@
 // Static colliders that stay still sit in a grid that is rebuilt only when that set changes; a
 // static collider that moves (an obstacle animated by a tween) is noticed by comparing its shape
 // with the last step's and is then checked with the bodies' colliders every step until it has
-// rested for a while. The steady state allocates nothing: lists grow only when a step needs more
-// room than any step before it.
+// rested for a while. A ray runs the exact test only on colliders whose box it enters: the resting
+// statics in the grid cells round it, and the others from a list. The steady state allocates
+// nothing: lists grow only when a step needs more room than any step before it.
 #pragma once
 
 #include <cstdint>
