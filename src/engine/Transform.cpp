@@ -31,8 +31,7 @@ void ScaledAxes(const Quat& q, const Vec3& scale, Vec3 (&axes)[3]) {
 
 // Each level applies scale, then rotation, then translation, as the full matrix product does:
 // an offset under a stretched, turned parent is stretched along the parent's axes, not its own.
-const Transform::WorldPose& Transform::World() const {
-  if (!dirty_) return world_;
+const Transform::WorldPose& Transform::Derive() const {
   Vec3 local[3];
   ScaledAxes(local_rotation_, local_scale_, local);
   if (const Transform* parent = Parent()) {

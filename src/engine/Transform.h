@@ -79,7 +79,8 @@ class Transform {
     Vec3 axes[3];
     Vec3 lossyScale;
   };
-  const WorldPose& World() const;
+  const WorldPose& World() const { return dirty_ ? Derive() : world_; }
+  const WorldPose& Derive() const;
 
   GameObject& owner_;
   // Invariant: a clean transform has clean ancestors, so a dirty one has dirty descendants.

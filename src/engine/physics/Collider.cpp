@@ -15,16 +15,22 @@ Rigidbody* Collider::AttachedRigidbody() const {
   return nullptr;
 }
 
-const physics::WorldShape& Collider::Shape() const {
-  const std::uint64_t version = gameObject().transform().WorldVersion();
-  if (!shape_known_ || version != shape_pose_version_) {
-    const physics::WorldShape shape = ShapeAt(physics::WorldPoseOf(gameObject()));
-    if (!shape_known_ || !(shape == shape_)) ++shape_stamp_;
-    shape_ = shape;
-    shape_pose_version_ = version;
-    shape_known_ = true;
-  }
+const physics::WorldShape& Collider::Reshape(std::uint64_t version) const {
+  const physics::WorldShape shape = ShapeAt(physics::WorldPoseOf(gameObject()));
+  if (!shape_known_ || !(shape == shape_)) ++shape_stamp_;
+  shape_ = shape;
+  shape_pose_version_ = version;
+  shape_known_ = true;
   return shape_;
+}
+
+const physics::Aabb& Collider::Bounds() const {
+  Shape();
+  if (bounds_stamp_ != shape_stamp_) {
+    bounds_ = physics::BoundsOf(shape_);
+    bounds_stamp_ = shape_stamp_;
+  }
+  return bounds_;
 }
 
 void Collider::VisitFields(FieldVisitor& v) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "engine/GameObject.h"
 #include "engine/physics/Geometry.h"
 
 namespace engine {
@@ -28,7 +29,12 @@ class Collider : public Component {
   // Null for a static collider.
   Rigidbody* AttachedRigidbody() const;
   // The shape where the object is now; kept until the object moves or the shape changes.
-  const physics::WorldShape& Shape() const;
+  const physics::WorldShape& Shape() const {
+    const std::uint64_t version = gameObject().transform().WorldVersion();
+    return shape_known_ && version == shape_pose_version_ ? shape_ : Reshape(version);
+  }
+  // The box round Shape(), kept as long as the shape.
+  const physics::Aabb& Bounds() const;
   // The shape for a given world pose of the object.
   virtual physics::WorldShape ShapeAt(const physics::Pose& pose) const = 0;
 
@@ -44,6 +50,8 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
 
+  const physics::WorldShape& Reshape(std::uint64_t version) const;
+
   bool is_trigger_ = false;
   Vec3 center_;
   PhysicsWorld* world_ = nullptr;  // set while registered
@@ -52,6 +60,8 @@ class Collider : public Component {
   mutable std::uint64_t shape_pose_version_ = 0;
   mutable physics::WorldShape shape_;
   mutable std::uint64_t shape_stamp_ = 0;  // changes whenever shape_ does; the world compares it
+  mutable std::uint64_t bounds_stamp_ = UINT64_MAX;  // shape_stamp_ when bounds_ were taken
+  mutable physics::Aabb bounds_;
 };
 
 }  // namespace engine

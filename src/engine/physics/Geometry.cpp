@@ -30,6 +30,27 @@ Aabb BoundsOf(const WorldShape& s) {
   return {s.center - extent, s.center + extent};
 }
 
+bool RayMayEnter(const Aabb& box, const Vec3& origin, const Vec3& direction, float maxDistance) {
+  // Some eight hundred times float's rounding at the size of the numbers involved.
+  const float scale = std::max({MaxAbs(box.min), MaxAbs(box.max), MaxAbs(origin)});
+  const float margin = 1e-4f * (1 + scale);
+  float enter = 0, exit = maxDistance;
+  for (int i = 0; i < 3; ++i) {
+    const float o = Component(origin, i), d = Component(direction, i);
+    const float lo = Component(box.min, i) - margin, hi = Component(box.max, i) + margin;
+    if (d == 0) {
+      if (o < lo || o > hi) return false;
+      continue;
+    }
+    float t1 = (lo - o) / d, t2 = (hi - o) / d;
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > enter) enter = t1;
+    if (t2 < exit) exit = t2;
+    if (enter > exit) return false;
+  }
+  return true;
+}
+
 WorldShape Interpolate(const WorldShape& from, const WorldShape& to, float t) {
   WorldShape s = to;
   s.center = Lerp(from.center, to.center, t);

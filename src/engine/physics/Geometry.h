@@ -51,6 +51,10 @@ struct WorldShape {
 };
 
 Aabb BoundsOf(const WorldShape& shape);
+// False only when a ray (unit direction) from origin surely misses the box within maxDistance:
+// the box is widened by more than the exact shape tests can round, so a shape inside the box is
+// never passed over. NaN anywhere answers true.
+bool RayMayEnter(const Aabb& box, const Vec3& origin, const Vec3& direction, float maxDistance);
 // The shape part way between two poses of the same collider; sizes come from `to`.
 WorldShape Interpolate(const WorldShape& from, const WorldShape& to, float t);
 // Half the shape's thinnest dimension: how far it can move without skipping over a thin volume.

@@ -345,7 +345,8 @@ std::optional<RayHit> RayRounded(const WorldShape& s, const Vec3& origin, const 
   }
   for (const Vec3& end : {p0, p1})
     if (auto t = RaySphere(origin, dir, end, s.radius); t && *t >= 0) best = std::min(best, *t);
-  if (best > maxDistance) return std::nullopt;
+  // Nothing met, which an unbounded ray must not take for a hit far away.
+  if (best == std::numeric_limits<float>::max() || best > maxDistance) return std::nullopt;
   Vec3 hit = origin + dir * best;
   Vec3 n = (hit - Lerp(p0, p1, ClosestParameter(s, hit))).Normalized();
   return RayHit{best, n};

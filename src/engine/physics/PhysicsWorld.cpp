@@ -118,6 +118,9 @@ void PhysicsWorld::Add(Collider& collider) {
   slots_[slot].collider = &collider;
   collider.world_ = this;
   collider.slot_ = slot;
+  if (auto at = std::lower_bound(loose_.begin(), loose_.end(), slot);
+      at == loose_.end() || *at != slot)
+    loose_.insert(at, slot);
   topology_dirty_ = true;
 }
 
@@ -191,6 +194,9 @@ void PhysicsWorld::ResolveBodies() {
     s.known = false;
     s.resting = false;
   }
+  bodied_.clear();
+  for (std::uint32_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].collider && slots_[i].body != kNone) bodied_.push_back(i);
   body_order_.clear();
   for (std::uint32_t i = 0; i < bodies_.size(); ++i)
     if (bodies_[i].body) body_order_.push_back(i);
@@ -213,8 +219,13 @@ void PhysicsWorld::ReadBodies() {
   }
 }
 
+// Also lists what later passes visit: the colliders outside the grid, and the statics whose
+// shape changed.
 void PhysicsWorld::ReadColliders() {
-  for (ColliderSlot& s : slots_) {
+  mobile_.clear();
+  reshaped_.clear();
+  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+    ColliderSlot& s = slots_[i];
     if (!s.collider) continue;
     const WorldShape& shape = s.collider->Shape();
     const std::uint64_t stamp = s.collider->shape_stamp_;  // as of the Shape() just taken
@@ -234,10 +245,12 @@ void PhysicsWorld::ReadColliders() {
       }
     }
     s.known = true;
+    if (!s.resting) mobile_.push_back(i);
     if (same) continue;
     s.shape = shape;
     s.shapeStamp = stamp;
     s.boundsStale = true;
+    if (s.body == kNone) reshaped_.push_back(i);
   }
 }
 
@@ -271,21 +284,22 @@ void PhysicsWorld::RefreshMovedShapes() {
   if (any_moved_) {
     for (std::uint32_t i : body_order_)
       bodies_[i].pose = physics::WorldPoseOf(bodies_[i].body->gameObject());
-    for (ColliderSlot& s : slots_)
-      if (s.collider && s.body != kNone) {
-        s.shape = s.collider->Shape();
-        s.shapeStamp = s.collider->shape_stamp_;
-      }
+    for (std::uint32_t i : bodied_) {
+      ColliderSlot& s = slots_[i];
+      s.shape = s.collider->Shape();
+      s.shapeStamp = s.collider->shape_stamp_;
+    }
   }
-  for (ColliderSlot& s : slots_) {
-    if (!s.collider) continue;
-    // A static shape keeps its bounds until it changes.
-    if (s.body == kNone && !s.boundsStale) continue;
+  // A static shape keeps its bounds until it changes.
+  auto refresh = [this](std::uint32_t i) {
+    ColliderSlot& s = slots_[i];
     s.boundsStale = false;
     s.bounds = physics::BoundsOf(s.shape);
     if (s.swept) s.bounds = Aabb::Union(s.bounds, physics::BoundsOf(s.sweepFrom));
     if (s.body != kNone) s.bounds = s.bounds.Expanded(kSpeculativeMargin);
-  }
+  };
+  for (std::uint32_t i : bodied_) refresh(i);
+  for (std::uint32_t i : reshaped_) refresh(i);
 }
 
 void PhysicsWorld::UpdateMassProperties() {
@@ -328,9 +342,7 @@ void PhysicsWorld::RebuildGrid() {
 void PhysicsWorld::FindPairs() {
   current_.clear();
   contacts_.clear();
-  mobile_.clear();
-  for (std::uint32_t i = 0; i < slots_.size(); ++i)
-    if (slots_[i].collider && !slots_[i].resting) mobile_.push_back(i);
+  loose_.assign(mobile_.begin(), mobile_.end());  // mobile_ is about to be sorted
 
   // Moving colliders against the resting statics around them.
   for (std::uint32_t i : mobile_) {
@@ -623,15 +635,28 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
                                                 float maxDistance, TriggerQuery triggers) const {
   Vec3 dir = direction.Normalized();
   if (dir.SquaredLength() < 0.5f || !(maxDistance > 0)) return std::nullopt;
+  if (++ray_stamp_ == 0) {
+    for (const ColliderSlot& s : slots_) s.rayStamp = 0;
+    ray_stamp_ = 1;
+  }
   std::optional<RaycastHit> best;
   float limit = maxDistance;
+  // A later collider at the same distance wins, so a collider the grid offers again is
+  // considered again, from what its first visit found.
   auto consider = [&](std::uint32_t i) {
     const ColliderSlot& s = slots_[i];
     if (!s.collider) return;
     if (triggers == TriggerQuery::Ignore && s.collider->IsTrigger()) return;
-    if (auto hit = physics::Raycast(s.collider->Shape(), origin, dir, limit)) {
-      limit = hit->distance;
-      best = RaycastHit{s.collider, origin + dir * hit->distance, hit->normal, hit->distance};
+    if (s.rayStamp != ray_stamp_) {
+      s.rayStamp = ray_stamp_;
+      s.rayHit.reset();
+      // Hits beyond the limit could never be taken, now or later in this ray: it only shrinks.
+      if (physics::RayMayEnter(s.collider->Bounds(), origin, dir, limit))
+        s.rayHit = physics::Raycast(s.collider->Shape(), origin, dir, limit);
+    }
+    if (s.rayHit && s.rayHit->distance <= limit) {
+      limit = s.rayHit->distance;
+      best = RaycastHit{s.collider, origin + dir * limit, s.rayHit->normal, limit};
     }
   };
   // Resting statics come from the grid around the ray; everything else is read where it is now.
@@ -642,7 +667,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Vec3& origin, const Vec3& 
   grid_.Query(box, [&](std::uint32_t i) {
     if (slots_[i].resting) consider(i);
   });
-  for (std::uint32_t i = 0; i < slots_.size(); ++i)
+  for (std::uint32_t i : loose_)
     if (!slots_[i].resting) consider(i);
   return best;
 }

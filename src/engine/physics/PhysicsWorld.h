@@ -15,8 +15,9 @@
 // Static colliders that stay still sit in a grid that is rebuilt only when that set changes; a
 // static collider that moves (an obstacle animated by a tween) is noticed by comparing its shape
 // with the last step's and is then checked with the bodies' colliders every step until it has
-// rested for a while. The steady state allocates nothing: lists grow only when a step needs more
-// room than any step before it.
+// rested for a while. A ray runs the exact test only on colliders whose box it enters: the resting
+// statics in the grid cells round it, and the others from a list. The steady state allocates
+// nothing: lists grow only when a step needs more room than any step before it.
 #pragma once
 
 #include <cstdint>
@@ -95,7 +96,9 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
     bool known = false;            // has a shape from an earlier step to compare with
     bool resting = false;          // static, still, and in the grid
     int stillSteps = 0;
-    std::uint32_t stamp = 0;  // last grid query that met it
+    std::uint32_t stamp = 0;                        // last grid query that met it
+    mutable std::uint32_t rayStamp = 0;             // last ray that considered it
+    mutable std::optional<physics::RayHit> rayHit;  // what that ray found
   };
   struct BodySlot {
     Rigidbody* body = nullptr;
@@ -174,7 +177,12 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
 
   physics::StaticGrid grid_;
   std::uint32_t query_stamp_ = 0;
-  std::vector<std::uint32_t> mobile_;
+  std::vector<std::uint32_t> mobile_;    // colliders outside the grid, this step
+  std::vector<std::uint32_t> bodied_;    // colliders a body moves
+  std::vector<std::uint32_t> reshaped_;  // statics whose shape changed this step
+  // Ascending slots of every collider not in the grid: the last step's, and those added since.
+  std::vector<std::uint32_t> loose_;
+  mutable std::uint32_t ray_stamp_ = 0;
   std::vector<PairState> current_;
   std::vector<std::uint64_t> previous_;  // keys of pairs meeting at the end of the last step
   std::vector<std::uint64_t> next_previous_;

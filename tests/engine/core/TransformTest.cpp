@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "engine/Runtime.h"
@@ -113,6 +114,43 @@ TEST_F(TransformTest, CachedWorldPoseFollowsEveryChangeAbove) {
   ExpectNear(leaf.transform().Position(),
              Vec3{10, 0, 0} + Quat::Euler(0, 0, 90) * (Quat::Euler(0, 90, 0) * Vec3{1, 0, 0}));
 }
+// What a cached pose gives must be what deriving it afresh gives, to the last bit: the race is
+// replayed from seeds and must not drift with the order things were read in.
+TEST_F(TransformTest, CachedPoseIsBitForBitAFreshOne) {
+  auto chain = [this](const char* name) {
+    auto& root = rt().objects().CreateObject(name);
+    auto& middle = rt().objects().CreateObject("Middle", &root);
+    auto& leaf = rt().objects().CreateObject("Leaf", &middle);
+    return std::array<GameObject*, 3>{&root, &middle, &leaf};
+  };
+  const auto cached = chain("Cached");
+  Vec3 position[3], euler[3], scale[3];
+  // Changes read back in between, so each read comes from a cache refreshed part way.
+  for (int k = 1; k <= 20; ++k) {
+    const float f = static_cast<float>(k);
+    position[k % 3] = {f * 0.37f, -f * 1.1f, f * 0.013f};
+    euler[(k + 1) % 3] = {f * 7.1f, f * 13.3f, -f * 3.7f};
+    scale[(k + 2) % 3] = {1 + f * 0.1f, 0.5f + f * 0.05f, 2 - f * 0.07f};
+    cached[k % 3]->transform().SetLocalPosition(position[k % 3]);
+    cached[(k + 1) % 3]->transform().SetLocalEulerAngles(euler[(k + 1) % 3]);
+    cached[(k + 2) % 3]->transform().SetLocalScale(scale[(k + 2) % 3]);
+    (void)cached[2]->transform().Position();
+    (void)cached[k % 2]->transform().Rotation();
+  }
+  const auto fresh = chain("Fresh");
+  for (int i = 0; i < 3; ++i) {
+    fresh[i]->transform().SetLocalPosition(position[i]);
+    fresh[i]->transform().SetLocalEulerAngles(euler[i]);
+    fresh[i]->transform().SetLocalScale(scale[i]);
+  }
+  const Transform& a = cached[2]->transform();
+  const Transform& b = fresh[2]->transform();
+  EXPECT_TRUE(a.Position() == b.Position());
+  EXPECT_TRUE(a.Rotation() == b.Rotation());
+  EXPECT_TRUE(a.LossyScale() == b.LossyScale());
+  EXPECT_TRUE(a.TransformPoint({0.3f, -2, 5}) == b.TransformPoint({0.3f, -2, 5}));
+}
+
 TEST(EulerTest, ConventionAppliesZThenXThenY) {
   // A rider faces +X after a 90 degree yaw.
   ExpectNear(Quat::Euler(0, 90, 0) * Vec3{0, 0, 1}, {1, 0, 0});

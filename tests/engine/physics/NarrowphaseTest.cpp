@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace engine::physics {
@@ -250,6 +251,22 @@ TEST(NarrowphaseTest, RaysEnterShapesWhereTheyShould) {
        4.5f,
        {0, 1, 0}},
       {"capsule missed", Rounded({4, 0, 0}, 0.5f, 1), {0, 2, 0}, {1, 0, 0}, 100, false, 0, {}},
+      {"sphere missed by an unbounded ray",
+       Rounded({0, 2.5f, 5}, 2),
+       {0, 0, 0},
+       {0, 0, 1},
+       std::numeric_limits<float>::infinity(),
+       false,
+       0,
+       {}},
+      {"capsule missed by an unbounded ray",
+       Rounded({4, 0, 0}, 0.5f, 1),
+       {0, 2, 0},
+       {1, 0, 0},
+       std::numeric_limits<float>::infinity(),
+       false,
+       0,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,12 @@
 // Raycasts, the broadphase, the step's place in the frame, and colliders loaded from data.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "engine/physics/PhysicsTestRuntime.h"
 
 namespace engine::testing {
@@ -89,6 +95,75 @@ TEST_F(QueryTest, KeptShapesFollowTheirSizeAndTheirParents) {
   RunSteps(1);
   EXPECT_FALSE(world().Raycast({0, 0, 0}, {1, 0, 0}, 100).has_value());
   EXPECT_NEAR(world().Raycast({0, 0, 0}, {0, 0, 1}, 100)->distance, 4.5f, 1e-4f);
+  // A taller parent: a ray above the old box but inside the new one must not be passed over.
+  EXPECT_FALSE(world().Raycast({0, 1.2f, 0}, {0, 0, 1}, 100).has_value());
+  holder.transform().SetLocalScale({1, 3, 1});
+  RunSteps(1);
+  auto tall = world().Raycast({0, 1.2f, 0}, {0, 0, 1}, 100);
+  ASSERT_TRUE(tall.has_value());
+  EXPECT_NEAR(tall->distance, 4.5f, 1e-4f);
+}
+
+// Rays that graze corners and edges, near the origin and kilometres from it, against still
+// colliders in the grid and moving ones: the world's answer is the nearest exact hit over every
+// collider, so skipping by bounds never passes over a shape the exact test meets.
+TEST_F(QueryTest, RaycastAgreesWithTheExactTestOnEveryGrazingRay) {
+  std::vector<Collider*> colliders;
+  const Vec3 places[] = {{0, 0, 0}, {3000, 20, -1500}, {-8000, 0, 8000}};
+  for (const Vec3& place : places) {
+    GameObject& turned = Object("Box", place);
+    turned.transform().SetEulerAngles({10, 37, -5});
+    turned.transform().SetLocalScale({1.5f, 0.7f, 3});
+    colliders.push_back(&turned.AddComponent<BoxCollider>());
+    GameObject& pill = Object("Capsule", place + Vec3{6, 0, 0});
+    pill.transform().SetEulerAngles({0, 0, 60});
+    colliders.push_back(&pill.AddComponent<CapsuleCollider>());
+    GameObject& ball = Object("Ball", place + Vec3{0, 0, 7});
+    colliders.push_back(&ball.AddComponent<SphereCollider>());
+    Body(ball, true);
+  }
+  RunSteps(150);  // the statics rest in the grid
+
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  int hits = 0;
+  for (int ray = 0; ray < 600; ++ray) {
+    const Collider& aimed = *colliders[ray % colliders.size()];
+    const physics::Aabb box = physics::BoundsOf(aimed.Shape());
+    // A corner or edge point of the shape's box, a hair in or out.
+    Vec3 target = aimed.Shape().center;
+    for (int axis = 0; axis < 3; ++axis) {
+      const float pick = unit(random);
+      const float edge = pick < -0.3f  ? physics::Component(box.min, axis)
+                         : pick > 0.3f ? physics::Component(box.max, axis)
+                                       : physics::Component(target, axis);
+      (axis == 0 ? target.x : axis == 1 ? target.y : target.z) = edge + unit(random) * 1e-3f;
+    }
+    const Vec3 direction = Vec3{unit(random), unit(random), unit(random)}.Normalized();
+    const Vec3 origin = target - direction * 12.0f;
+    const Vec3 unitDirection = direction.Normalized();  // as the world takes it
+
+    std::optional<physics::RayHit> nearest;
+    const Collider* nearestCollider = nullptr;
+    for (const Collider* c : colliders)
+      if (auto hit = physics::Raycast(c->Shape(), origin, unitDirection,
+                                      std::numeric_limits<float>::infinity());
+          hit && (!nearest || hit->distance < nearest->distance)) {
+        nearest = hit;
+        nearestCollider = c;
+      }
+    SCOPED_TRACE("ray " + std::to_string(ray));
+    auto found = world().Raycast(origin, direction, 30);
+    ASSERT_EQ(found.has_value(), nearest.has_value());
+    if (!found) continue;
+    ++hits;
+    EXPECT_EQ(found->collider, nearestCollider);
+    EXPECT_EQ(found->distance, nearest->distance);
+    auto atTheLimit = world().Raycast(origin, direction, nearest->distance);
+    ASSERT_TRUE(atTheLimit.has_value()) << "a hit exactly at the limit counts";
+    EXPECT_EQ(atTheLimit->collider, nearestCollider);
+  }
+  EXPECT_GT(hits, 100) << "the rays must graze the shapes, not all miss";
 }
 
 TEST_F(QueryTest, FarApartCollidersCostNoPairTests) {

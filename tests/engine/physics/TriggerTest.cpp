@@ -96,6 +96,31 @@ TEST_F(TriggerTest, StaticVolumeMovedOverAStillBodyReportsBoth) {
   EXPECT_EQ(sweep.heard, (Heard{"Enter Model", "Exit Model"}));
 }
 
+// A still collider that later gets a body, or loses it, and one made under a moving body,
+// must be moved, bounded and paired as what it has become.
+TEST_F(TriggerTest, CollidersChangeSidesWhenTheirBodyComesOrGoes) {
+  GameObject& crate = Object("Crate", {20, 1, 0});
+  crate.AddComponent<BoxCollider>();
+  RecordingListener& zone = Volume("Zone", 30, 2);
+  RunSteps(150);  // both rest in the grid
+  Rigidbody& carried = Body(crate, true);
+  for (int i = 0; i < 10; ++i) {
+    carried.MovePosition(carried.Position() + Vec3{1, 0, 0});
+    RunSteps(1);
+  }
+  EXPECT_EQ(zone.heard, (Heard{"Enter Crate"})) << "carried by its new body";
+  carried.SetEnabled(false);  // static again: pairs of two statics end
+  RunSteps(1);
+  EXPECT_EQ(zone.heard, (Heard{"Enter Crate", "Exit Crate"}));
+
+  zone.heard.clear();
+  GameObject& tag = Object("Tag", {25, 1, 0}, rider_);  // between steps, under the rider
+  tag.AddComponent<SphereCollider>();
+  body_->MovePosition({0, 1, 0});  // carries the tag to x = 30
+  RunSteps(1);
+  EXPECT_EQ(zone.heard, (Heard{"Enter Tag"})) << "moved by its parent's body";
+}
+
 TEST_F(TriggerTest, CollidersThatLeaveMidOverlapGiveNoExit) {
   struct Case {
     const char* name;
