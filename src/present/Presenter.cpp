@@ -28,17 +28,24 @@ using engine::Vec3;
 engine::Result<std::unique_ptr<Presenter>> Presenter::Create(engine::Runtime& runtime,
                                                              PresenterOptions options) {
   std::unique_ptr<Presenter> p(new Presenter(runtime));
+  auto done = [&options](const char* step) {
+    if (options.stepDone) options.stepDone(step);
+  };
   auto window = Window::Open(options.window);
   if (!window) return window.error();
   p->window_ = std::move(*window);
+  done("window and GL context");
   auto font = FontAtlas::Load(options.font);
   if (!font) return font.error();
+  done("font atlas");
   auto scene = SceneRenderer::Create();
   if (!scene) return scene.error();
   p->scene_ = std::move(*scene);
+  done("scene renderer (shaders)");
   auto ui = UiRenderer::Create(std::move(*font));
   if (!ui) return ui.error();
   p->ui_ = std::move(*ui);
+  done("UI renderer (shaders)");
   p->options_ = std::move(options);
   using Phase = engine::FrameHooks::Phase;
   Presenter* self = p.get();
@@ -130,6 +137,7 @@ void Presenter::Present() {
     runtime_.application().Quit();
   }
   window_->Swap();
+  last_swap_ = WallSeconds();
   engine::WaitForNextFrame(pacer_, runtime_.time().TargetFrameRate() > 0
                                        ? runtime_.time().TargetFrameRate()
                                        : kDefaultFrameRate);
