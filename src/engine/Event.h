@@ -19,17 +19,11 @@
 #include <memory>
 #include <utility>
 
+#include "engine/Connection.h"
+
 namespace engine {
 
 namespace detail {
-// What a connection knows of its event: kept alive by the event, so a connection that outlives
-// its event finds it gone.
-struct EventLink {
-  void* event;
-  void (*disconnect)(void* event, std::size_t id);
-  bool (*connected)(const void* event, std::size_t id);
-};
-
 // Objects owned through std::enable_shared_from_this (components, scene objects).
 template <class T>
 concept SharedOwned = requires(T* t) {
@@ -41,42 +35,6 @@ concept MarkedDestroyed = requires(const T& t) {
   { t.Destroyed() } -> std::convertible_to<bool>;
 };
 }  // namespace detail
-
-// Ends its subscription when it goes out of scope or is disconnected; safe when the event has
-// already gone. Movable, not copyable.
-class [[nodiscard]] Connection {
- public:
-  Connection() = default;
-  Connection(std::weak_ptr<const detail::EventLink> link, std::size_t id)
-      : link_(std::move(link)), id_(id) {}
-  ~Connection() { Disconnect(); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  Connection(Connection&& other) noexcept
-      : link_(std::move(other.link_)), id_(std::exchange(other.id_, 0)) {}
-  Connection& operator=(Connection&& other) noexcept {
-    if (this != &other) {
-      Disconnect();
-      link_ = std::move(other.link_);
-      id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-  }
-
-  void Disconnect() {
-    if (auto link = link_.lock()) link->disconnect(link->event, id_);
-    link_.reset();
-  }
-  // The event still exists and holds this subscription.
-  bool Connected() const {
-    auto link = link_.lock();
-    return link && link->connected(link->event, id_);
-  }
-
- private:
-  std::weak_ptr<const detail::EventLink> link_;
-  std::size_t id_ = 0;
-};
 
 template <class... Args>
 class Event {

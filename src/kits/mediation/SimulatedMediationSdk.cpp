@@ -38,14 +38,11 @@ SimulatedMediationSdk::SimulatedMediationSdk(TestNetworkSettings settings)
 
 SimulatedMediationSdk::~SimulatedMediationSdk() = default;
 
-// The hook outlives this service when a test replaces it: it checks that the service still lives.
+// The hook ends with this service, also when a test replaces it while the runtime runs on.
 void SimulatedMediationSdk::Attach() {
   if (runtime_) return;
   runtime_ = &engine::Runtime::Current();
-  std::weak_ptr<bool> alive = alive_;
-  runtime_->hooks().Add(engine::FrameHooks::Phase::Late, [this, alive] {
-    if (!alive.expired()) Tick();
-  });
+  hook_ = runtime_->hooks().Add(engine::FrameHooks::Phase::Late, [this] { Tick(); });
 }
 
 double SimulatedMediationSdk::Now() const {
