@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "engine/GameObject.h"
 #include "engine/KeptWindow.h"
@@ -31,13 +32,16 @@ engine::Result<std::unique_ptr<Presenter>> Presenter::Create(engine::Runtime& ru
   auto done = [&options](const char* step) {
     if (options.stepDone) options.stepDone(step);
   };
+  // The atlas is baked on the CPU alone: beside the driver's start, the longest step.
+  std::future<engine::Result<FontAtlas>> baking =
+      std::async(std::launch::async, FontAtlas::Load, options.font);
   auto window = Window::Open(options.window);
   if (!window) return window.error();
   p->window_ = std::move(*window);
   done("window and GL context");
-  auto font = FontAtlas::Load(options.font);
+  auto font = baking.get();
   if (!font) return font.error();
-  done("font atlas");
+  done("font atlas (baked meanwhile)");
   auto scene = SceneRenderer::Create();
   if (!scene) return scene.error();
   p->scene_ = std::move(*scene);
