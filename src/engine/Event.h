@@ -8,6 +8,8 @@
 //                                                   // weakly: once destroyed, never called again
 //   engine::Connection c = event.Add([&] { ... });  // functions and plain objects get a scoped
 //   engine::Connection c = event.Add<&P::On>(&p);   // connection that ends the subscription
+//
+// The owner raises; subscribers are given a Sink, the connect view, so none can raise it.
 #pragma once
 
 #include <algorithm>
@@ -195,6 +197,33 @@ class Event {
   std::shared_ptr<const detail::EventLink> link_;  // made with the first connection
   std::size_t next_id_ = 1;
   int raising_ = 0;
+};
+
+// The side of an event its subscribers see (the owner keeps the event and alone raises it):
+//   private: Event<int, int> resized_;
+//   public:  Sink<int, int> Resized{resized_};      // screen.Resized.Add(...)
+template <class... Args>
+class Sink {
+ public:
+  explicit Sink(Event<Args...>& event) : event_(event) {}
+
+  template <auto Method, class T>
+  decltype(auto) Add(T* obj) {
+    return event_.template Add<Method>(obj);
+  }
+  Connection Add(std::function<void(Args...)> fn) { return event_.Add(std::move(fn)); }
+  template <auto Method, class T>
+  void Remove(T* obj) {
+    event_.template Remove<Method>(obj);
+  }
+  template <auto Method, class T>
+  bool Contains(T* obj) const {
+    return event_.template Contains<Method>(obj);
+  }
+  bool HasSubscribers() const { return event_.HasSubscribers(); }
+
+ private:
+  Event<Args...>& event_;
 };
 
 }  // namespace engine

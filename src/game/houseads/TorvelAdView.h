@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/enums/Enums.h"
+#include "game/houseads/HouseAdHost.h"
 
 namespace TorvelInteractive::TorvelAds {
 
@@ -36,6 +37,8 @@ class TorvelAdView : public engine::Component {
  protected:
   explicit TorvelAdView(Shared::AdTypes reportedAs) : reported_as_(reportedAs) {}
 
+  // The wrapper the house-ad system serves, or nullptr: it hears displays, clicks and closes.
+  static HouseAdHost* Host();
   void ReportDisplayed() const;
   // A video view counts as displayed once the first picture of the video it was built with
   // shows, so a file that never plays is never reported; once per build.

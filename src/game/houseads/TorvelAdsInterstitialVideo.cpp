@@ -7,7 +7,6 @@
 #include "engine/Actions.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
-#include "game/ads/Sylvex.h"
 #include "game/config/SharedUtils.h"
 #include "game/houseads/TorvelAds.h"
 
@@ -41,7 +40,7 @@ void TorvelAdsInterstitialVideo::CreateAd(std::string name, std::string promo, s
   Show(ReplayButton.Get(), false);
   appURL = std::move(url);
   appName = std::move(name);
-  SetTexture(Components.Icon, torvelAds.interstitialIcon);
+  SetTexture(Components.Icon, torvelAds.shows().interstitialIcon);
   CloseTimer = 0;
   adStarted = false;
   close_shown_ = false;
@@ -78,7 +77,7 @@ void TorvelAdsInterstitialVideo::OnVideoLoaded(engine::VideoPlayer& source) {
 void TorvelAdsInterstitialVideo::OnVideoEnded(engine::VideoPlayer& source) {
   source.loopPointReached.Remove<&Self::OnVideoEnded>(this);
   if (auto* label = VideoTimer.Get()) Show(&label->gameObject(), false);
-  ShowPicture(_torvelAds ? _torvelAds->interstitialAdImage : nullptr);
+  ShowPicture(_torvelAds ? _torvelAds->shows().interstitialAdImage : nullptr);
   Show(ReplayButton.Get(), true);
 }
 
@@ -92,7 +91,7 @@ void TorvelAdsInterstitialVideo::OnVideoError(engine::VideoPlayer& source,
   if (auto* ads = _torvelAds.Get()) ads->DiscardBrokenVideo(source.url);
   Show(LoaderPanel.Get(), false);
   if (auto* label = VideoTimer.Get()) Show(&label->gameObject(), false);
-  ShowPicture(_torvelAds ? _torvelAds->interstitialAdImage : nullptr);
+  ShowPicture(_torvelAds ? _torvelAds->shows().interstitialAdImage : nullptr);
   adStarted = false;
   ShowCloseButton();
 }
@@ -159,7 +158,7 @@ void TorvelAdsInterstitialVideo::SetAppRating() {
 }
 
 void TorvelAdsInterstitialVideo::CloseInterstitial() {
-  if (auto* sylvex = Sylvex::Sylvex::Instance()) sylvex->ResetAdTimer();
+  if (HouseAdHost* host = Host()) host->RestartInterval();
   if (auto* p = player.Get()) p->Release();
   if (auto* ads = _torvelAds.Get())
     ads->DestroyAd(Shared::AdTypes::INTERSTITIALVIDEO);

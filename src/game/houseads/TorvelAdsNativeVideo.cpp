@@ -32,7 +32,7 @@ void TorvelAdsNativeVideo::BuildAd(std::string name, std::string promo, std::str
   Show(LoaderPanel.Get(), true);
   appURL = std::move(url);
   appName = std::move(name);
-  if (auto* ads = _torvelAds.Get()) SetTexture(Components.Icon, ads->nativeIcon);
+  if (auto* ads = _torvelAds.Get()) SetTexture(Components.Icon, ads->shows().nativeIcon);
   SetText(Components.Name, appName);
   SetText(Components.PromoText, std::move(promo));
   if (auto* p = player.Get()) {
