@@ -50,17 +50,20 @@ class Event {
   // A shared-owned subscriber (a component) is held weakly and dropped once it is destroyed.
   template <auto Method, class T>
   requires detail::SharedOwned<T>
-  void Add(T* obj) {
-    Subscriber s = Make<Method>(obj);
-    s.owner = obj->weak_from_this();
-    assert(!s.owner.expired() && "subscribe components once they are owned by their object");
-    if constexpr (detail::MarkedDestroyed<T>) s.destroyed = &IsMarked<T>;
-    s.watched = true;
-    subscribers_.push_back(std::move(s));
-  }
+  void Add(T* obj) { subscribers_.push_back(Watched<Method>(obj)); }
   // Any other object: the subscription lasts while the returned connection does.
   template <auto Method, class T>
-  requires(!detail::SharedOwned<T>) Connection Add(T* obj) { return Connect(Make<Method>(obj)); }
+  requires(!detail::SharedOwned<T>) Connection Add(T* obj) { return Attach(Make<Method>(obj)); }
+  // A subscription that lasts while the returned connection does, for any subscriber; a
+  // shared-owned one is still dropped once it is destroyed. For a subscriber that subscribes for
+  // a while (a video it waits on), so that ending it needs no hand-written Remove.
+  template <auto Method, class T>
+  Connection Connect(T* obj) {
+    if constexpr (detail::SharedOwned<T>)
+      return Attach(Watched<Method>(obj));
+    else
+      return Attach(Make<Method>(obj));
+  }
   template <auto Method, class T>
   void Remove(T* obj) {
     RemoveFirst(
@@ -77,7 +80,7 @@ class Event {
   Connection Add(std::function<void(Args...)> fn) {
     Subscriber s;
     s.fn = std::move(fn);
-    return Connect(std::move(s));
+    return Attach(std::move(s));
   }
 
   void Clear() {
@@ -141,6 +144,15 @@ class Event {
     s.thunk = &Thunk<Method, T>;
     return s;
   }
+  template <auto Method, class T>
+  static Subscriber Watched(T* obj) {
+    Subscriber s = Make<Method>(obj);
+    s.owner = obj->weak_from_this();
+    assert(!s.owner.expired() && "subscribe components once they are owned by their object");
+    if constexpr (detail::MarkedDestroyed<T>) s.destroyed = &IsMarked<T>;
+    s.watched = true;
+    return s;
+  }
   static void Call(const Subscriber& s, Args&... args) {
     if (s.thunk)
       s.thunk(s.object, args...);
@@ -155,7 +167,7 @@ class Event {
     return !s.owner.expired() && !(s.destroyed && s.destroyed(s.object));
   }
 
-  Connection Connect(Subscriber s) {
+  Connection Attach(Subscriber s) {
     if (!link_)
       link_ = std::make_shared<const detail::EventLink>(
           detail::EventLink{this, &DisconnectId, &HoldsId});
@@ -212,6 +224,10 @@ class Sink {
     return event_.template Add<Method>(obj);
   }
   Connection Add(std::function<void(Args...)> fn) { return event_.Add(std::move(fn)); }
+  template <auto Method, class T>
+  Connection Connect(T* obj) {
+    return event_.template Connect<Method>(obj);
+  }
   template <auto Method, class T>
   void Remove(T* obj) {
     event_.template Remove<Method>(obj);

@@ -3,6 +3,7 @@
 
 #include "engine/Runtime.h"
 #include "game/ads/MediationDataFetch.h"
+#include "game/ads/SylvexEvents.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/ads/Sylvex_Facebook.h"
 #include "game/ads/Sylvex_GameAnalytics.h"
@@ -17,13 +18,6 @@ using Shared::Platforms;
 using Shared::SharedUtils;
 
 namespace {
-// The wrapper's static events, one set per runtime like the wrapper.
-struct WrapperEvents : engine::SingleInstance<WrapperEvents> {
-  engine::Event<> mediationInitialized;
-  engine::Event<> bannerLoaded;
-  engine::Event<> rewardedCompleted;
-};
-
 MediationSdk& Sdk() {
   return MediationSdk::Instance();
 }
@@ -31,14 +25,14 @@ MediationSdk& Sdk() {
 
 Sylvex::Sylvex() : banner_(_TorvelAds), interstitials_(*this, _TorvelAds), rewarded_(*this) {}
 
-engine::Event<>& Sylvex::OnMediationInitialized() {
-  return WrapperEvents::Instance().mediationInitialized;
+engine::Sink<> Sylvex::OnMediationInitialized() {
+  return engine::Sink(SylvexEvents::Instance().mediationInitialized);
 }
-engine::Event<>& Sylvex::OnBannerAdLoaded() {
-  return WrapperEvents::Instance().bannerLoaded;
+engine::Sink<> Sylvex::OnBannerAdLoaded() {
+  return engine::Sink(SylvexEvents::Instance().bannerLoaded);
 }
-engine::Event<>& Sylvex::OnRewardedVideoCompleted() {
-  return WrapperEvents::Instance().rewardedCompleted;
+engine::Sink<> Sylvex::OnRewardedVideoCompleted() {
+  return engine::Sink(SylvexEvents::Instance().rewardedCompleted);
 }
 
 void Sylvex::Awake() {
@@ -106,7 +100,7 @@ void Sylvex::InitializeMediation() {
     SharedUtils::ShowError_Sylvex("Mediation key is empty. Aborting initialization !");
   } else if (!IsInitialized) {
     IsInitialized = true;
-    OnMediationInitialized().Raise();
+    SylvexEvents::Instance().mediationInitialized.Raise();
     SetGDPRConsent();
     SendConsentToNetwork();
     if (SylvexSettings::GetValidation()) Sdk().ValidateIntegration();

@@ -41,12 +41,12 @@ class Sylvex final : public engine::Component,
   Sylvex();
 
   // Raised when initialisation has accepted a key, before the network is started.
-  static engine::Event<>& OnMediationInitialized();
+  static engine::Sink<> OnMediationInitialized();
   // Raised after a banner has loaded (and been hidden).
-  static engine::Event<>& OnBannerAdLoaded();
+  static engine::Sink<> OnBannerAdLoaded();
   // Raised when the network grants the reward of any rewarded video. To be paid for a video of
   // one's own, show it with ShowRewardedVideo<&T::Handler>(this) instead.
-  static engine::Event<>& OnRewardedVideoCompleted();
+  static engine::Sink<> OnRewardedVideoCompleted();
 
   // What the start-up chain has reached.
   bool IsInitialized = false;

@@ -2,6 +2,7 @@
 
 #include "engine/LogText.h"
 #include "game/ads/Sylvex.h"
+#include "game/ads/SylvexEvents.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/config/SharedUtils.h"
 #include "game/houseads/TorvelAds.h"
@@ -60,7 +61,7 @@ void SylvexBanner::BannerLoaded() {
   isBannerLoaded = true;
   bannerShown_ = false;
   MediationSdk::Instance().HideBanner();
-  Sylvex::OnBannerAdLoaded().Raise();
+  SylvexEvents::Instance().bannerLoaded.Raise();
 }
 
 void SylvexBanner::BannerLoadFailed(const std::string& error) {

@@ -1,4 +1,5 @@
 #include "game/ads/SylvexRewardedVideo.h"
+#include "game/ads/SylvexEvents.h"
 
 #include "game/ads/Sylvex.h"
 #include "game/config/SharedUtils.h"
@@ -37,7 +38,7 @@ void SylvexRewardedVideo::Rewarded(const std::string&) {
   const std::uint64_t show = rewarded_shows_;
   reward_for_show_.Raise();
   if (show == rewarded_shows_) reward_for_show_.Clear();  // unless the payee showed another
-  Sylvex::OnRewardedVideoCompleted().Raise();
+  SylvexEvents::Instance().rewardedCompleted.Raise();
 }
 
 // The reward may still come: a network may report it after the close.

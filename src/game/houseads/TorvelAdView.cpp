@@ -66,12 +66,12 @@ void TorvelAdView::ReportDisplayed() const {
 }
 
 void TorvelAdView::ReportDisplayedAtFirstPicture(engine::VideoPlayer& player) {
-  if (!player.firstPictureShown.Contains<&TorvelAdView::FirstPictureShown>(this))
-    player.firstPictureShown.Add<&TorvelAdView::FirstPictureShown>(this);
+  if (!first_picture_.Connected())
+    first_picture_ = player.firstPictureShown.Connect<&TorvelAdView::FirstPictureShown>(this);
 }
 
-void TorvelAdView::CancelDisplayReport(engine::VideoPlayer& player) {
-  player.firstPictureShown.Remove<&TorvelAdView::FirstPictureShown>(this);
+void TorvelAdView::CancelDisplayReport(engine::VideoPlayer&) {
+  first_picture_.Disconnect();
 }
 
 void TorvelAdView::FirstPictureShown(engine::VideoPlayer& player) {

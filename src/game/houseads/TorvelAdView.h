@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/ui/Button.h"
@@ -65,6 +66,7 @@ class TorvelAdView : public engine::Component {
   void FirstPictureShown(engine::VideoPlayer& player);
 
   Shared::AdTypes reported_as_;
+  engine::Connection first_picture_;  // while a display waits for its first picture
 };
 
 }  // namespace TorvelInteractive::TorvelAds

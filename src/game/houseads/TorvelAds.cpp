@@ -17,14 +17,14 @@ TorvelAds::TorvelAds()
       requests_({*this, catalogue_, rotation_, cache_, downloads_}),
       shows_(*this) {}
 
-engine::Event<>& TorvelAds::OnAdsInitialized() {
-  return TorvelAdsEvents::Instance().adsInitialized;
+engine::Sink<> TorvelAds::OnAdsInitialized() {
+  return engine::Sink(TorvelAdsEvents::Instance().adsInitialized);
 }
-engine::Event<>& TorvelAds::OnVideoAdReady() {
-  return TorvelAdsEvents::Instance().videoAdReady;
+engine::Sink<> TorvelAds::OnVideoAdReady() {
+  return engine::Sink(TorvelAdsEvents::Instance().videoAdReady);
 }
-engine::Event<AdTypes>& TorvelAds::OnAdReady() {
-  return TorvelAdsEvents::Instance().adReady;
+engine::Sink<AdTypes> TorvelAds::OnAdReady() {
+  return engine::Sink(TorvelAdsEvents::Instance().adReady);
 }
 
 void TorvelAds::Awake() {
@@ -38,8 +38,7 @@ void TorvelAds::Awake() {
 }
 
 void TorvelAds::OnDestroy() {
-  if (scene_subscribed_)
-    runtime().scenes().ActiveSceneChanged.Remove<&TorvelAds::OnSceneChanged>(this);
+  scene_changed_.Disconnect();
 }
 
 HouseAdHost* TorvelAds::host() const {
@@ -56,10 +55,9 @@ void TorvelAds::Initialize() {
   if (catalogue_.isInitialized || !catalogue_.BeginExchange()) return;
   shows_.CacheAdTemplates();
   StartRoutine(FetchProjectsMeta());
-  if (!scene_subscribed_) {
-    scene_subscribed_ = true;
-    runtime().scenes().ActiveSceneChanged.Add<&TorvelAds::OnSceneChanged>(this);
-  }
+  if (!scene_changed_.Connected())
+    scene_changed_ =
+        runtime().scenes().ActiveSceneChanged.Connect<&TorvelAds::OnSceneChanged>(this);
 }
 
 engine::Routine TorvelAds::FetchProjectsMeta() {
@@ -84,7 +82,7 @@ void TorvelAds::Configured() {
     SharedUtils::ShowWarning_Sylvex("No Ids Fetched. Please check the server");
     return;
   }
-  OnAdsInitialized().Raise();
+  TorvelAdsEvents::Instance().adsInitialized.Raise();
   RequestEnabledFormats();
 }
 
@@ -99,7 +97,7 @@ void TorvelAds::RequestFormat(AdTypes adType) {
 
 void TorvelAds::OnSceneChanged(const std::string& /*current*/, const std::string& next) {
   if (next == "MainMenu") return;
-  OnVideoAdReady().Remove<&TorvelAds::ShowVideoAd>(this);
+  shows_.StopWaitingForVideo();
 }
 
 bool TorvelAds::ShowNativeAdWithPosition(float PosX, float PosY) {

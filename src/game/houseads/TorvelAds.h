@@ -37,11 +37,11 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   TorvelAds();
 
   // Raised after a configuration that produced at least one entry, before the first requests.
-  static engine::Event<>& OnAdsInitialized();
+  static engine::Sink<> OnAdsInitialized();
   // Raised when the video format becomes ready.
-  static engine::Event<>& OnVideoAdReady();
+  static engine::Sink<> OnVideoAdReady();
   // Raised whenever a format becomes ready, after OnVideoAdReady for the video format.
-  static engine::Event<AdTypes>& OnAdReady();
+  static engine::Sink<AdTypes> OnAdReady();
 
   // The parts, each holding the state it changes.
   TorvelAdsCatalogue& catalogue() { return catalogue_; }
@@ -110,7 +110,7 @@ class TorvelAds final : public engine::Component, public engine::ComponentInstan
   TorvelAdsRotation rotation_;
   TorvelAdsRequests requests_;
   TorvelAdsShows shows_;
-  bool scene_subscribed_ = false;
+  engine::Connection scene_changed_;
 };
 
 }  // namespace TorvelInteractive::TorvelAds

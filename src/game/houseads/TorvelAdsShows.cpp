@@ -222,7 +222,7 @@ void TorvelAdsShows::DestroyAd(AdTypes adType) {
       nativeAdImage.reset();
       break;
     case AdTypes::VIDEO:
-      TorvelAds::OnVideoAdReady().Remove<&TorvelAds::ShowVideoAd>(&system_);
+      StopWaitingForVideo();
       DestroyViews<TorvelAdsVideo>(rt);
       break;
     default:

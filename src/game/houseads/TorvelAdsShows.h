@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "game/enums/Enums.h"
@@ -56,6 +57,8 @@ class TorvelAdsShows {
   bool ShowNativeAd(const engine::Vec2* position);
   bool ShowInterstitialVideoAd();
   void ShowVideoAd(const engine::Vec2* position);
+  // A video show waiting for its video to be ready gives up.
+  void StopWaitingForVideo() { video_wait_.Disconnect(); }
   bool ShowNativeVideoAd();
 
   // Removes every view of the format and frees its pictures; readiness is kept.
@@ -75,6 +78,7 @@ class TorvelAdsShows {
   const PreparedAd* ReadyPrepared(Shared::AdTypes adType, std::string_view format) const;
 
   TorvelAds& system_;
+  engine::Connection video_wait_;  // the unpositioned show, once the video is ready
 };
 
 }  // namespace TorvelInteractive::TorvelAds

@@ -41,8 +41,7 @@ bool TorvelAdsShows::ShowInterstitialVideoAd() {
 // A video that is not ready yet is shown once it is, by the unpositioned show: one waiting
 // subscription at most, ended by DestroyAd(VIDEO) or by a scene other than the main menu.
 void TorvelAdsShows::ShowVideoAd(const engine::Vec2* position) {
-  engine::Event<>& ready = TorvelAds::OnVideoAdReady();
-  ready.Remove<&TorvelAds::ShowVideoAd>(&system_);
+  StopWaitingForVideo();
   if (!system_.FormatEnabled(AdTypes::VIDEO)) {
     SharedUtils::ShowWarning_Sylvex(position ? "Video Ad not enabled !"
                                              : "Video Ad either not enabled or not ready!");
@@ -55,7 +54,7 @@ void TorvelAdsShows::ShowVideoAd(const engine::Vec2* position) {
   const PreparedAd& prepared = system_.requests().Prepared(AdTypes::VIDEO);
   const AdData* entry = system_.requests().PreparedEntry(AdTypes::VIDEO);
   if (!system_.IsReady(AdTypes::VIDEO) || !entry || !OnDisk(prepared.videoFile)) {
-    ready.Add<&TorvelAds::ShowVideoAd>(&system_);
+    video_wait_ = TorvelAds::OnVideoAdReady().Connect<&TorvelAds::ShowVideoAd>(&system_);
     SharedUtils::ShowWarning_Sylvex("Video Ad not ready yet!");
     return;
   }
@@ -67,7 +66,7 @@ void TorvelAdsShows::ShowVideoAd(const engine::Vec2* position) {
   else
     view->CreateAd(prepared.videoFile, entry->name, entry->downloadLink, system_);
   system_.RequestVideoAd();
-  ready.Remove<&TorvelAds::ShowVideoAd>(&system_);
+  StopWaitingForVideo();
 }
 
 bool TorvelAdsShows::ShowNativeVideoAd() {

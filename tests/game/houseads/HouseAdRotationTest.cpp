@@ -81,7 +81,7 @@ TEST_F(HouseAdRotationTest, ARequestBeforeTheCatalogueStartsItAndKeepsTheFlag) {
 
 TEST_F(HouseAdRotationTest, OnlyTheMainMenuKeepsAWaitingVideoShow) {
   TorvelAds& ads = MakeSystem();
-  TorvelAds::OnVideoAdReady().Add<&TorvelAds::ShowVideoAd>(&ads);
+  ads.ShowVideoAd();  // nothing is ready: the show waits for the video
   ads.OnSceneChanged("GamePlay", "MainMenu");
   EXPECT_TRUE(TorvelAds::OnVideoAdReady().Contains<&TorvelAds::ShowVideoAd>(&ads));
   ads.OnSceneChanged("MainMenu", "GamePlay");
