@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 PLAY_DIR ?= $(CURDIR)/build/play-data
 
-.PHONY: setup play test bench bench-backend bench-backend-faults balance build package format clean \
+.PHONY: setup play test bench bench-micro bench-callgrind bench-test-time bench-backend bench-backend-faults balance build package format clean \
   fuzz soak
 
 setup:
@@ -42,7 +42,23 @@ balance: build
 test: build/asan/CMakeCache.txt
 	@scripts/test build/asan $(JOBS)
 
-bench: build/release/CMakeCache.txt
+# The speed figures beside their goals, whole processes as a player runs them (bench/README.md);
+# BENCH_ARGS, e.g. "--core 5 --runs 5 --verbose". The two slow figures come from the targets below.
+BENCH_ARGS ?=
+bench: build
+	@scripts/bench-figures build/release $(BENCH_ARGS)
+
+# Instructions per racing second under callgrind: 40 careful races, a few minutes.
+bench-callgrind: build
+	@scripts/bench-callgrind build/release
+
+# make test from a fresh clone on two cores (TEST_CORES), build included: the CI figure.
+TEST_CORES ?= 0,1
+bench-test-time: build/release/CMakeCache.txt
+	@scripts/bench-test-time build/release $(TEST_CORES)
+
+# The Google Benchmark programs of bench/, each run once.
+bench-micro: build/release/CMakeCache.txt
 	@cmake --build build/release -j $(JOBS)
 	@for b in build/release/bench_*; do echo "== $$b"; $$b; done
 

@@ -46,8 +46,16 @@ using BalanceRow = TorvelInteractive::BalanceRow;
 constexpr auto& kPolicies = TorvelInteractive::kBalancePolicies;
 constexpr int kPolicyCount = TorvelInteractive::kBalancePolicyCount;
 
+// The races' data folders are thrown away: in memory where the system offers a folder there, so
+// their saves cost no disk writes or syncs.
+fs::path ScratchFolder() {
+  const fs::path shared = "/dev/shm";
+  if (engine::files::InMemory(shared) && ::access(shared.c_str(), W_OK | X_OK) == 0) return shared;
+  return fs::temp_directory_path();
+}
+
 engine::Result<fs::path> FreshFolder() {
-  std::string pattern = (fs::temp_directory_path() / "chainline-balance-XXXXXX").string();
+  std::string pattern = (ScratchFolder() / "chainline-balance-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr)
     return engine::Fail("cannot make a folder from " + pattern + ": " + std::strerror(errno));
   return fs::path(pattern);

@@ -43,46 +43,55 @@ std::unique_ptr<kits::native::NotificationDelivery> DesktopDelivery(engine::Runt
   return std::move(*connected);
 }
 
-// The start-up figure: from the process's start to the first frame drawn, plus the time from the
-// last frame before the menu scene's load to the first frame after it. What lies between (the
-// splash scene's wait and fades) is left out.
+// The start-up figure: from the process's start to the first frame on the screen, plus the time
+// from the end of the last frame before the menu scene's load to the first frame shown after it.
+// What lies between (the splash scene's wait and fades) is left out.
 class StartupClock {
  public:
-  StartupClock(engine::Runtime& runtime, double startedAt)
-      : runtime_(runtime), started_at_(startedAt) {
+  StartupClock(engine::Runtime& runtime, const present::Presenter& presenter, StartupStages& stages)
+      : runtime_(runtime), presenter_(presenter), stages_(stages) {
     connection_ = runtime.scenes().ActiveSceneChanged.Add(
         std::function<void(const std::string&, const std::string&)>(
             [this](const std::string&, const std::string& now) {
               if (now == "GamePlay" && load_began_ < 0) load_began_ = last_frame_;
             }));
-    hook_ = runtime.hooks().Add(engine::FrameHooks::Phase::Late, [this] { OnFrame(); });
+    hook_ = runtime.hooks().Add(engine::FrameHooks::Phase::Present, [this] { OnFrame(); });
   }
   StartupClock(const StartupClock&) = delete;
   StartupClock& operator=(const StartupClock&) = delete;
 
   void Report() const {
+    std::fputs(stages_.Report().c_str(), stderr);
     if (menu_shown_ < 0) {
       std::fprintf(stderr, "start-up: the menu scene was not reached\n");
       return;
     }
-    const double toFirst = first_frame_ - started_at_;
     const double load = menu_shown_ - load_began_;
     std::fprintf(stderr,
                  "start-up: %.0f ms to the first frame, %.0f ms to load and show the menu scene: "
                  "%.0f ms to an interactive main menu, the splash wait excluded\n",
-                 toFirst * 1e3, load * 1e3, (toFirst + load) * 1e3);
+                 (stages_.Total() - load) * 1e3, load * 1e3, stages_.Total() * 1e3);
   }
 
  private:
+  // Runs after the presenter's hook: its frame is on the screen and paced.
   void OnFrame() {
-    const double now = present::WallSeconds();
-    if (first_frame_ < 0) first_frame_ = now;
-    if (load_began_ >= 0 && menu_shown_ < 0) menu_shown_ = now;
-    last_frame_ = now;
+    const double shown = presenter_.LastSwapAt();
+    if (first_frame_ < 0) {
+      first_frame_ = shown;
+      stages_.Mark("first frame shown (splash scene)", shown);
+    }
+    if (load_began_ >= 0 && menu_shown_ < 0) {
+      menu_shown_ = shown;
+      stages_.Skip(load_began_);
+      stages_.Mark("menu scene loaded and shown", shown);
+    }
+    last_frame_ = present::WallSeconds();
   }
 
   engine::Runtime& runtime_;
-  double started_at_;
+  const present::Presenter& presenter_;
+  StartupStages& stages_;
   double first_frame_ = -1, last_frame_ = -1, load_began_ = -1, menu_shown_ = -1;
   engine::Connection hook_;
   engine::Connection connection_;
@@ -113,7 +122,9 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
   po.screenshotAt = options.screenshotAt;
   po.feedPointer = !options.scripted;
   if (AllocationsCounted()) po.allocations = &AllocationCount;
-  StartupClock startup(runtime, options.startedAt);
+  StartupStages unmarked(MonotonicSeconds());
+  StartupStages& stages = options.stages ? *options.stages : unmarked;
+  po.stepDone = [&stages](const char* step) { stages.Mark(step); };
   auto presenter = present::Presenter::Create(runtime, std::move(po));
   if (!presenter) {
     std::fprintf(stderr, "chainline: no window: %s (run with --headless to play without one)\n",
@@ -127,6 +138,7 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
     runtime.services().Provide<engine::AudioOutput>(std::move(*audio));
   else
     std::fprintf(stderr, "chainline: no sound: %s\n", audio.message().c_str());
+  stages.Mark("sound device");
   // Video pictures are decoded only where someone sees them.
   runtime.services().Provide<engine::VideoDecoding>(engine::MakeFrameVideoDecoding());
   // A person answers the alerts in the window; autoplay and screenshot runs, which nobody
@@ -135,6 +147,9 @@ int RunWindowed(engine::Runtime& runtime, const WindowedOptions& options,
     runtime.services().Provide<engine::Clipboard>(std::make_unique<present::SdlClipboard>());
     kits::native::ProvideWindowedServices(runtime, DesktopDelivery(runtime));
   }
+  stages.Mark("video decoding, desktop services");
+  // After the presenter's hooks, so a frame counts once it is drawn.
+  StartupClock startup(runtime, **presenter, stages);
   int code = play();
   const present::Presenter& p = **presenter;
   if (p.window().Resized())

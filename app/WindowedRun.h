@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/StartupStages.h"
 #include "engine/Runtime.h"
 
 namespace chainline_app {
@@ -16,7 +17,7 @@ struct WindowedOptions {
   double screenshotAt = 0;           // real seconds after start
   bool scripted = false;             // autoplay holds the pointer
   bool frameStats = false;           // print where the frames' time went
-  double startedAt = 0;              // the process's start on the monotonic clock (seconds)
+  StartupStages* stages = nullptr;   // marked as the window opens and the menu shows
   int width = 1280, height = 720;    // of the window, in pixels
   bool sizeAsked = false;            // --window-size: it wins over the kept size and fullscreen
 };
@@ -25,7 +26,7 @@ struct WindowedOptions {
 // offscreen driver needs none).
 bool DisplayAvailable();
 
-// Seconds on the monotonic clock, the base of WindowedOptions::startedAt.
+// Seconds on the monotonic clock, the base of StartupStages.
 double MonotonicSeconds();
 
 // Opens the window on the booted runtime, as the player left it at the last launch (its size and

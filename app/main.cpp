@@ -15,6 +15,7 @@
 #include "app/AdvertRun.h"
 #include "app/Balance.h"
 #include "app/NetworkRun.h"
+#include "app/StartupStages.h"
 #include "app/WindowedRun.h"
 #include "engine/EnumNames.h"
 #include "engine/Files.h"
@@ -58,7 +59,6 @@ struct Options {
   std::string windowSizeText;
   std::optional<WindowSize> windowSize;  // from windowSizeText
   std::string uiDump;
-  double startedAt = 0;  // on the monotonic clock
   chainline_app::NetworkOptions network;
   chainline_app::AdvertOptions adverts;
 };
@@ -313,7 +313,7 @@ int RunBalance(const chainline::BalanceCommand& balance, const Options& options,
   return balance.Run(fs::absolute(assets));
 }
 
-int Run(const Options& options, const char* argv0) {
+int Run(const Options& options, const char* argv0, chainline_app::StartupStages& stages) {
   engine::Log::SetEchoLevel(options.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
   const fs::path assets = options.assets.empty() ? FindAssets(argv0) : fs::path(options.assets);
   if (auto ok = CheckAssets(assets); !ok) {
@@ -355,6 +355,7 @@ int Run(const Options& options, const char* argv0) {
     logFile = KeepLaunchLog(options, *dataDir);
   if (!options.headless && !windowed)
     std::fprintf(stderr, "chainline: no display (DISPLAY, WAYLAND_DISPLAY); running headless\n");
+  stages.Mark("command line, folders and log");
 
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.cacheDir = cacheDir;
@@ -370,6 +371,7 @@ int Run(const Options& options, const char* argv0) {
   chainline_app::PrepareAdverts(ro, options.adverts, options.seed, windowed && !options.autoplay);
   engine::Runtime runtime(std::move(ro));
   chainline_app::ApplyNetwork(options.network);
+  stages.Mark("runtime and its services");
   std::unique_ptr<engine::UiDump> dump;
   if (!options.uiDump.empty()) {
     auto opened = engine::UiDump::Open(runtime, options.uiDump);
@@ -393,6 +395,7 @@ int Run(const Options& options, const char* argv0) {
   }
   auto boot = Boot(runtime);
   if (!boot) return kFailed;
+  stages.Mark("game boot (settings, save)");
   if (!options.autoplay) Report(*boot);
   std::function<int()> play = [&] {
     return options.autoplay ? RunAutoplay(runtime, options)
@@ -405,7 +408,7 @@ int Run(const Options& options, const char* argv0) {
   wo.screenshotAt = options.screenshotAt;
   wo.scripted = options.autoplay;
   wo.frameStats = options.frameStats;
-  wo.startedAt = options.startedAt;
+  wo.stages = &stages;
   if (options.windowSize) {
     wo.width = options.windowSize->width;
     wo.height = options.windowSize->height;
@@ -485,7 +488,7 @@ void DeclareOptions(CLI::App& app, Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  options.startedAt = chainline_app::MonotonicSeconds();
+  chainline_app::StartupStages stages(chainline_app::MonotonicSeconds());
   CLI::App app{"Chainline Rush: a bike racing game.", "chainline"};
   DeclareOptions(app, options);
   chainline::BalanceCommand balance;
@@ -504,5 +507,5 @@ int main(int argc, char** argv) {
   }
   if (!options.windowSizeText.empty()) options.windowSize = ParseWindowSize(options.windowSizeText);
   if (balance.Chosen()) return RunBalance(balance, options, argv[0]);
-  return Run(options, argv[0]);
+  return Run(options, argv[0], stages);
 }

@@ -1,8 +1,10 @@
 #include "engine/Files.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,9 +34,20 @@ fs::path FolderOf(const fs::path& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+bool InMemory(const struct statfs& info) {
+  return info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC;
+}
+
+// On a file system in memory a sync has nothing to flush: the content goes with the power.
+bool InMemory(int fd) {
+  struct statfs info {};
+  return ::fstatfs(fd, &info) == 0 && InMemory(info);
+}
+
 int SyncFolder(const fs::path& folder) {
   FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.Valid()) return errno;
+  if (InMemory(fd.Get())) return 0;
   // Some file systems can't sync a folder and say so with EINVAL; nothing more can be done there.
   if (::fsync(fd.Get()) != 0 && errno != EINVAL) return errno;
   return 0;
@@ -52,12 +65,15 @@ std::string TempNameTemplate(const fs::path& path) {
 // The one way a written temporary file replaces `path`: synced, renamed over it, the folder synced;
 // on any failure the temporary file is removed.
 Status SyncAndRename(FileDescriptor& fd, const std::string& temp, const fs::path& path) {
-  if (::fsync(fd.Get()) != 0 || !fd.Close() || ::rename(temp.c_str(), path.c_str()) != 0) {
+  const bool inMemory = InMemory(fd.Get());
+  if ((!inMemory && ::fsync(fd.Get()) != 0) || !fd.Close() ||
+      ::rename(temp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     return Fail(Describe("cannot write", path, err));
   }
   // The new content is in place now; an unsynced folder only risks durability, not a torn file.
+  if (inMemory) return Ok();
   if (const int sync = SyncFolder(FolderOf(path)); sync != 0)
     Log::Warning(Describe("cannot sync the folder of", path, sync));
   return Ok();
@@ -143,6 +159,11 @@ Result<std::string> ReadText(const fs::path& path) {
     if (got == 0) return content;
     content.append(buffer, static_cast<std::size_t>(got));
   }
+}
+
+bool InMemory(const fs::path& path) {
+  struct statfs info {};
+  return ::statfs(path.c_str(), &info) == 0 && InMemory(info);
 }
 
 bool Exists(const fs::path& path) {

@@ -11,8 +11,9 @@
 namespace engine::files {
 
 // Writes a temporary file in the same folder, fsyncs it, renames it over `path` and fsyncs the
-// folder. On failure the old file is left untouched, no temporary file remains, and the error
-// names the path and the system error.
+// folder (no fsyncs on a file system in memory, which has no disk to reach). On failure the old
+// file is left untouched, no temporary file remains, and the error names the path and the system
+// error.
 Status WriteAtomically(const std::filesystem::path& path, std::string_view content);
 
 // For writers that stream: an empty private file next to `path`, to be filled and then either
@@ -32,6 +33,10 @@ int RemoveLeftoverTempFiles(const std::filesystem::path& folder);
 // The whole file, byte for byte; an error naming the path and the system error when it can't be
 // read, marked missing when there is no such file.
 Result<std::string> ReadText(const std::filesystem::path& path);
+
+// Whether `path` lies on a file system kept in memory (tmpfs, ramfs): gone at power-off, so the
+// writes above skip their fsyncs there.
+bool InMemory(const std::filesystem::path& path);
 
 bool Exists(const std::filesystem::path& path);
 // True when nothing is at `path` afterwards (also when nothing was there).

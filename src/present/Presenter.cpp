@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 #include "engine/GameObject.h"
 #include "engine/KeptWindow.h"
@@ -28,17 +29,27 @@ using engine::Vec3;
 engine::Result<std::unique_ptr<Presenter>> Presenter::Create(engine::Runtime& runtime,
                                                              PresenterOptions options) {
   std::unique_ptr<Presenter> p(new Presenter(runtime));
+  auto done = [&options](const char* step) {
+    if (options.stepDone) options.stepDone(step);
+  };
+  // The atlas is baked on the CPU alone: beside the driver's start, the longest step.
+  std::future<engine::Result<FontAtlas>> baking =
+      std::async(std::launch::async, FontAtlas::Load, options.font);
   auto window = Window::Open(options.window);
   if (!window) return window.error();
   p->window_ = std::move(*window);
-  auto font = FontAtlas::Load(options.font);
+  done("window and GL context");
+  auto font = baking.get();
   if (!font) return font.error();
+  done("font atlas (baked meanwhile)");
   auto scene = SceneRenderer::Create();
   if (!scene) return scene.error();
   p->scene_ = std::move(*scene);
+  done("scene renderer (shaders)");
   auto ui = UiRenderer::Create(std::move(*font));
   if (!ui) return ui.error();
   p->ui_ = std::move(*ui);
+  done("UI renderer (shaders)");
   p->options_ = std::move(options);
   using Phase = engine::FrameHooks::Phase;
   Presenter* self = p.get();
@@ -127,6 +138,7 @@ void Presenter::Present() {
     runtime_.application().Quit();
   }
   window_->Swap();
+  last_swap_ = WallSeconds();
   engine::WaitForNextFrame(pacer_, runtime_.time().TargetFrameRate() > 0
                                        ? runtime_.time().TargetFrameRate()
                                        : kDefaultFrameRate);

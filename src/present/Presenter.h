@@ -40,6 +40,8 @@ struct PresenterOptions {
   bool feedPointer = true;
   // The program's count of allocations so far, for the frame figures; empty: not counted.
   std::function<std::uint64_t()> allocations;
+  // Told the name of each step of Create as it ends, for the start-up figures; may be empty.
+  std::function<void(const char*)> stepDone;
 };
 
 class Presenter {
@@ -52,6 +54,9 @@ class Presenter {
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
+
+  // When the last frame went to the screen (its swap), on the clock of WallSeconds; -1 before.
+  double LastSwapAt() const { return last_swap_; }
 
   // Set once the screenshot was taken or failed.
   const std::optional<engine::Status>& ScreenshotResult() const { return screenshot_result_; }
@@ -89,7 +94,7 @@ class Presenter {
   engine::Connection input_hook_, present_hook_;
   std::optional<engine::Status> screenshot_result_;
   bool closed_ = false;
-  double last_cpu_ = 0, last_wall_ = 0;
+  double last_cpu_ = 0, last_wall_ = 0, last_swap_ = -1;
   std::uint64_t last_allocations_ = 0;
 };
 

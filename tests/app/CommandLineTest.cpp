@@ -356,6 +356,29 @@ TEST_F(CommandLineTest, TheWindowedGameKeepsALogOfItsLastTwoLaunches) {
   EXPECT_EQ(ReadAll(previous), firstLog) << "the player's logs were left alone";
 }
 
+// --frame-stats names each stage of start-up in the order the game goes through them, with a
+// total, and says so when the run ended before the menu scene was shown.
+TEST_F(CommandLineTest, FrameStatsListTheStartUpStagesInOrder) {
+  Outcome run = Run({"--frames", "3", "--frame-stats"},
+                    "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0");
+  if (run.exit != 0 && run.err.find("no window") != std::string::npos)
+    GTEST_SKIP() << "no OpenGL window here: " << run.err;
+  ASSERT_EQ(run.exit, 0) << run.err;
+  std::size_t at = run.err.find("start-up stages:\n");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  for (const char* stage :
+       {"command line, folders and log", "runtime and its services", "game boot (settings, save)",
+        "window and GL context", "font atlas", "scene renderer (shaders)", "UI renderer (shaders)",
+        "sound device", "video decoding, desktop services", "first frame shown (splash scene)",
+        "total"}) {
+    const std::size_t next = run.err.find(std::string("\n  ") + stage + " ", at);
+    ASSERT_NE(next, std::string::npos) << stage << " missing or out of order in:\n" << run.err;
+    at = next + 1;
+  }
+  EXPECT_NE(run.err.find("start-up: the menu scene was not reached\n", at), std::string::npos)
+      << run.err;
+}
+
 // Offline autoplay (no --backend) meets every request refused at once, so one seed gives the same
 // lines; the race after the tutorial is won, its interstitial shown and its bonus video watched.
 TEST_F(CommandLineTest, OfflineAutoplayRepeatsItsLinesAndTakesTheWinBonus) {
