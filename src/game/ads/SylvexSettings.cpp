@@ -13,8 +13,7 @@ namespace TorvelInteractive::Sylvex {
 
 namespace {
 
-SylvexSettings Load() {
-  auto& resources = engine::Runtime::Current().resources();
+SylvexSettings Load(engine::Resources& resources) {
   auto loaded = resources.LoadRecord<SylvexSettings>(SylvexSettings::kResourcePath);
   if (loaded) return std::move(*loaded);
   engine::Log::Warning("Mediation settings not loaded, using the defaults: " + loaded.message());
@@ -90,7 +89,7 @@ const BrandLinks* SylvexSettings::GetBrandLinks(Brands brand) {
 }
 
 void SylvexSettings::OnInstanceCreated() {
-  *this = Load();
+  *this = Load(OwnerRuntime().resources());
 }
 
 BannerSizes SylvexSettings::GetBannerSize() {
@@ -209,7 +208,7 @@ void SylvexSettings::SetMediationIDs() {
   }
   // A text is always held here (an empty one counts), so the Facebook SDK always gets it.
   kits::analytics::FacebookSdkSettings::Instance().SetFirstApp(
-      std::string(engine::Runtime::Current().application().ProductName()), Facebook_AppID);
+      std::string(OwnerRuntime().application().ProductName()), Facebook_AppID);
   SetBannerValues();
 }
 

@@ -7,8 +7,7 @@ namespace TorvelInteractive::Varn::Settings {
 
 namespace {
 
-VarnSettings Load() {
-  auto& resources = engine::Runtime::Current().resources();
+VarnSettings Load(engine::Resources& resources) {
   auto loaded = resources.LoadRecord<VarnSettings>(VarnSettings::kResourcePath);
   if (loaded) return std::move(*loaded);
   engine::Log::Warning("Project settings not loaded, using the defaults: " + loaded.message());
@@ -69,7 +68,7 @@ void VarnSettings::UseBackendForRun(std::string baseAddress) {
 }
 
 void VarnSettings::OnInstanceCreated() {
-  *this = Load();
+  *this = Load(OwnerRuntime().resources());
 }
 
 ProjectInfo VarnSettings::GetProjectInfoExplicit(Platforms platform) {
@@ -100,7 +99,7 @@ Brands VarnSettings::GetBrand() {
 std::shared_ptr<engine::Texture> VarnSettings::GetBrandLogo() {
   std::string path = "TorvelInteractive/BrandLogo/";
   path += engine::EnumToString(GetBrand());
-  auto logo = engine::Runtime::Current().resources().LoadTexture(path);
+  auto logo = Instance().OwnerRuntime().resources().LoadTexture(path);
   if (!logo) {
     engine::Log::Warning(logo.message());
     return nullptr;

@@ -20,7 +20,7 @@ constexpr std::string_view kMediationWrapper = "Sylvex";
 constexpr std::string_view kAudioController = "Varn_SFXController";
 
 void GameManager::OnInstanceCreated() {
-  auto& runtime = engine::Runtime::Current();
+  auto& runtime = OwnerRuntime();
   AddRegistered(runtime.objects().CreateObject(std::string(kFader)), kFader);
   if (!AnyObjectHas(runtime, kMediationWrapper))
     AddRegistered(runtime.objects().CreateObject(std::string(kMediationWrapper)),
@@ -36,11 +36,11 @@ void GameManager::InitializeGame() {
 }
 
 void GameManager::InitializeGC() {
-  GC = engine::Runtime::Current().objects().FindObjectOfType<RaceController>();
+  GC = OwnerRuntime().objects().FindObjectOfType<RaceController>();
 }
 
 bool GameManager::IsSFXControllerAvailable() const {
-  return AnySurvivingObjectHas(engine::Runtime::Current(), kAudioController);
+  return AnySurvivingObjectHas(OwnerRuntime(), kAudioController);
 }
 
 void GameManager::StartCounterComplete() {

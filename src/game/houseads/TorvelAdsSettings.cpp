@@ -35,7 +35,7 @@ void TorvelAdsSettings::VisitFields(engine::FieldVisitor& v) {
 }
 
 void TorvelAdsSettings::OnInstanceCreated() {
-  auto loaded = engine::Runtime::Current().resources().LoadRecord<TorvelAdsSettings>(kResourcePath);
+  auto loaded = OwnerRuntime().resources().LoadRecord<TorvelAdsSettings>(kResourcePath);
   if (loaded)
     *this = std::move(*loaded);
   else
