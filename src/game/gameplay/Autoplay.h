@@ -12,9 +12,15 @@
 #include <vector>
 
 #include "engine/Fields.h"
+#include "engine/Ref.h"
 #include "engine/Result.h"
 #include "engine/Runtime.h"
 #include "game/gameplay/ExpertPolicy.h"
+
+namespace TorvelInteractive::TorvelAds {
+class TorvelAdsInterstitial;
+class TorvelAdsInterstitialVideo;
+}  // namespace TorvelInteractive::TorvelAds
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -115,6 +121,8 @@ class Autoplay {
   engine::Status ProgressSaved(int number) const;
   static engine::Error RaceFailed(int number, std::string_view what);
   Varn_GamePlay* Controller() const;
+  PathFollower* PlayerRider() const;
+  void FindAdverts();
 
   engine::Runtime& runtime_;
   AutoplayPolicy policy_;
@@ -125,6 +133,16 @@ class Autoplay {
   bool racing_ = false;
   bool crashed_ = false;
   double go_ = 0;
+  // Looked up once and again only when what they were found on changes: the finger reads them
+  // every frame.
+  mutable engine::Ref<engine::GameObject> panel_;
+  mutable engine::Ref<Varn_GamePlay> controller_;
+  mutable engine::Ref<engine::GameObject> playerObject_;
+  mutable engine::Ref<PathFollower> player_;
+  // The house interstitials in the scenes, active or not, found again when objects were placed.
+  std::vector<engine::Ref<TorvelAds::TorvelAdsInterstitial>> interstitials_;
+  std::vector<engine::Ref<TorvelAds::TorvelAdsInterstitialVideo>> videoInterstitials_;
+  std::optional<std::uint64_t> advertsFoundAt_;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

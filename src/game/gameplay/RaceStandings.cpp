@@ -60,6 +60,7 @@ void RaceStandings::FindRivals() {
   if (track_ == track && !gone) return;
   track_ = track;
   rivals_.clear();
+  finishes_.clear();  // a new track brings its own paths and finish line
   if (!track) return;
   std::vector<PathFollower*> riders;
   track->GetComponentsInChildren(riders);
@@ -67,20 +68,25 @@ void RaceStandings::FindRivals() {
     if (rider->IsAI && !rider->gameObject().Destroyed()) rivals_.emplace_back(rider);
 }
 
+float RaceStandings::FinishDistance(kits::spline::SplinePath& path) {
+  for (const FinishOnPath& known : finishes_)
+    if (known.path.Get() == &path) return known.distance;
+  float distance = path.Length();
+  if (auto* track = GameManager::Instance().LevelPrefabRef.Get())
+    if (auto* finish = track->GetComponentInChildren<FinishLine>(true))
+      distance = path.ClosestDistance(finish->gameObject().transform().Position());
+  finishes_.push_back({engine::Ref<kits::spline::SplinePath>(&path), distance});
+  return distance;
+}
+
 // Share of the way from the start to the finish line, measured on the rider's own path.
 float RaceStandings::Progress(const PathFollower& rider) {
   if (rider.FinishedAs() > 0) return 1;
   auto* path = rider.followedPath.Get();
   if (!path) return 0;
-  if (measuredPath_ != path) {
-    measuredPath_ = path;
-    finishDistance_ = path->Length();
-    if (auto* track = GameManager::Instance().LevelPrefabRef.Get())
-      if (auto* finish = track->GetComponentInChildren<FinishLine>(true))
-        finishDistance_ = path->ClosestDistance(finish->gameObject().transform().Position());
-  }
-  if (finishDistance_ <= 0) return 0;
-  return std::clamp(rider.distanceTravelled / finishDistance_, 0.0f, 1.0f);
+  const float finish = FinishDistance(*path);
+  if (finish <= 0) return 0;
+  return std::clamp(rider.distanceTravelled / finish, 0.0f, 1.0f);
 }
 
 void RaceStandings::PlaceMarker(const engine::Ref<engine::GameObject>& marker, float progress) {

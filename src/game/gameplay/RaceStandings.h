@@ -55,9 +55,14 @@ class RaceStandings : public engine::Component {
   engine::Ref<engine::GameObject> track_;  // the level instance the rivals were found in
   std::vector<engine::Ref<PathFollower>> rivals_;
   std::vector<RiderStanding> others_;
-  // The finish line's distance along the path last measured, with the path it was measured on.
-  engine::Ref<kits::spline::SplinePath> measuredPath_;
-  float finishDistance_ = 0;
+  // The finish line's distance along each rider's path, measured once per path: the riders
+  // follow paths of their own, and measuring is a search along the whole path.
+  struct FinishOnPath {
+    engine::Ref<kits::spline::SplinePath> path;
+    float distance = 0;
+  };
+  float FinishDistance(kits::spline::SplinePath& path);
+  std::vector<FinishOnPath> finishes_;
   int shownPlace_ = 0;
 };
 
