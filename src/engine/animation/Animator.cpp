@@ -204,7 +204,15 @@ void Animator::OnEnable() {
     Enter(std::max(0, controller_.FindState(controller_.defaultState)));
 }
 
+bool Animator::HasEffect() const {
+  if (IKPass.HasSubscribers()) return true;
+  return std::any_of(controller_.states.begin(), controller_.states.end(), [](const auto& state) {
+    return !state.clip.curves.empty() || !state.clip.events.empty();
+  });
+}
+
 void Animator::LateUpdate() {
+  if (!runtime().Presented() && !HasEffect()) return;
   const double frame = updateMode == AnimatorUpdateMode::UnscaledTime ? time().UnscaledDeltaTime()
                                                                       : time().DeltaTime();
   Advance(frame * std::max(0.0f, speed));

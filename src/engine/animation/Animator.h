@@ -3,6 +3,9 @@
 // evaluation the IKPass event lets pose components set inverse-kinematics goals. Advances after
 // the frame's updates by the scaled frame time ("updateMode": "UnscaledTime": real time); while
 // that time does not move (time scale 0), nothing happens at all. Transitions are instant.
+// In a runtime that is not presented, an animator whose clips key no field and call no action,
+// with no IKPass handler, has no effect on anything: it is not advanced at all (its state and
+// time then stay as they were entered).
 #pragma once
 
 #include <cstdint>
@@ -100,6 +103,7 @@ class Animator : public Component {
   };
 
   void Advance(double seconds);
+  bool HasEffect() const;
   void Enter(int state);
   bool TakeTransition();
   bool ConditionsHold(const AnimatorTransition& t) const;

@@ -140,6 +140,7 @@ bool OpensOverScreen(const UiRole* role, bool insidePiece) {
 
 void UiWorld::Rebuild() {
   ++order_builds_;
+  ++hit_layout_;
   dirty_ = false;
   hierarchy_seen_ = runtime_->objects().HierarchyVersion();
   roots_.clear();
@@ -214,7 +215,13 @@ void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int 
 
 void UiWorld::Resolve() {
   const Vec2 screen = runtime_->screen().Size();
-  for (UiElement& e : elements_) {
+  if (takes_hits_.size() != elements_.size()) {
+    takes_hits_.assign(elements_.size(), false);
+    ++hit_layout_;
+  }
+  bool hitsMoved = false;
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    UiElement& e = elements_[i];
     if (&e.canvas->gameObject() == e.object) {
       // A canvas fills the screen, in its own units.
       const Vec2 size = e.canvas->SizeOn(screen);
@@ -226,8 +233,13 @@ void UiWorld::Resolve() {
       e.canvasRect =
           e.rectTransform ? e.rectTransform->RectIn(around.canvasRect) : around.canvasRect;
     }
-    e.rect = Scaled(e.canvasRect, e.scale);
+    const Rect rect = Scaled(e.canvasRect, e.scale);
+    const bool hits = e.TakesHits();
+    if (!(rect == e.rect) || hits != takes_hits_[i]) hitsMoved = true;
+    e.rect = rect;
+    takes_hits_[i] = hits;
   }
+  if (hitsMoved) ++hit_layout_;
 }
 
 const std::vector<UiElement>& UiWorld::Layout() {
@@ -243,6 +255,17 @@ int UiWorld::ElementIndexAt(Vec2 screenPoint) const {
     if (elements_[i].TakesHits() && elements_[i].rect.Contains(screenPoint))
       return static_cast<int>(i);
   return -1;
+}
+
+int UiWorld::PointerElement(Vec2 screenPoint) {
+  if (!pointer_hit_known_ || pointer_hit_layout_ != hit_layout_ ||
+      !(pointer_hit_point_ == screenPoint)) {
+    pointer_hit_ = ElementIndexAt(screenPoint);
+    pointer_hit_point_ = screenPoint;
+    pointer_hit_layout_ = hit_layout_;
+    pointer_hit_known_ = true;
+  }
+  return pointer_hit_;
 }
 
 int UiWorld::WidgetElement(int element) const {
@@ -306,12 +329,21 @@ void UiWorld::Dispatch() {
       Release(under);
   }
   const Vec2 point = input.PointerPosition();
-  Selectable* under = InteractableAt(point);  // laid out for what the clicks left
-  pointer_over_ui_ = ElementIndexAt(point) >= 0;
-  if (Slider* slider = dragged_.Get(); slider && input.PointerHeld()) Follow(*slider, point);
+  Layout();  // for what the clicks left
+  const int hit = PointerElement(point);
+  Selectable* under = nullptr;
+  if (const int widget = WidgetElement(hit); widget >= 0) {
+    const UiElement& e = elements_[static_cast<std::size_t>(widget)];
+    under = e.button ? static_cast<Selectable*>(e.button) : e.slider;
+    if (!under->IsInteractable()) under = nullptr;
+  }
+  pointer_over_ui_ = hit >= 0;
+  Slider* slider = dragged_.Get();
+  const bool dragging = slider && input.PointerHeld();
+  if (dragging) Follow(*slider, point);
   SetHovered(under);
-  // The keys meet the interface as the clicks left it.
-  focus_.Step(Layout(), runtime_->screen().Size(), runtime_->input());
+  // The keys meet the interface as the clicks left it; a dragged slider may have moved it.
+  focus_.Step(dragging ? Layout() : elements_, runtime_->screen().Size(), runtime_->input());
 }
 
 void UiWorld::Press(Selectable* widget, Vec2 screenPoint) {

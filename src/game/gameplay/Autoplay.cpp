@@ -107,7 +107,7 @@ bool Autoplay::FingerHeld() {
   if (policy_ == AutoplayPolicy::Hold) return true;
   auto* rider = PlayerRider();
   if (!rider) return true;
-  if (policy_ == AutoplayPolicy::Careful) return !ObstacleAhead(*rider);
+  if (policy_ == AutoplayPolicy::Careful) return CarefulFinger(*rider);
   return expert_.Decide(*rider, runtime_);
 }
 
@@ -278,6 +278,16 @@ PathFollower* Autoplay::PlayerRider() const {
     player_ = object->GetComponent<PathFollower>();
   }
   return player_.Get();
+}
+
+// The finger only steers while the race runs: before "GO" and once the line is crossed it stays
+// down. Paused, nothing moves, so what was ahead is still ahead.
+bool Autoplay::CarefulFinger(const PathFollower& rider) {
+  const Varn_GamePlay* gc = Controller();
+  if (!gc || !gc->GameStart || gc->GameEnded) return true;
+  if (runtime_.time().TimeScale() <= 0 && lastCarefulFinger_) return *lastCarefulFinger_;
+  lastCarefulFinger_ = !ObstacleAhead(rider);
+  return *lastCarefulFinger_;
 }
 
 bool Autoplay::ObstacleAhead(const PathFollower& rider) const {

@@ -114,6 +114,7 @@ class Autoplay {
   void TapAt(const engine::GameObject& widget);
   engine::Status TakeVideoBonus(int number, const Varn_GamePlay& gc);
   engine::Status LookAtPausePanel(int number, const Varn_GamePlay& gc, double go);
+  bool CarefulFinger(const PathFollower& rider);
   bool ObstacleAhead(const PathFollower& rider) const;
   bool FingerHeld();
   void Observe(bool held, double frameStart);
@@ -143,6 +144,7 @@ class Autoplay {
   std::vector<engine::Ref<TorvelAds::TorvelAdsInterstitial>> interstitials_;
   std::vector<engine::Ref<TorvelAds::TorvelAdsInterstitialVideo>> videoInterstitials_;
   std::optional<std::uint64_t> advertsFoundAt_;
+  std::optional<bool> lastCarefulFinger_;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay
