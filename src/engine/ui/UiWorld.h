@@ -161,7 +161,7 @@ class UiWorld : public SingleInstance<UiWorld> {
   // Counts the layouts that changed where the pointer meets the interface: a new drawing order,
   // an element's rectangle moved, or it began or ceased to take hits.
   std::uint64_t hit_layout_ = 0;
-  std::vector<bool> takes_hits_;  // per element, as last laid out
+  std::vector<bool> takes_hits_;          // per element, as last laid out
   std::uint64_t pointer_hit_layout_ = 0;  // hit_layout_ at the pointer's last look-up
   Vec2 pointer_hit_point_;
   int pointer_hit_ = -1;
