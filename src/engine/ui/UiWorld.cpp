@@ -140,7 +140,6 @@ bool OpensOverScreen(const UiRole* role, bool insidePiece) {
 
 void UiWorld::Rebuild() {
   ++order_builds_;
-  ++hit_layout_;
   dirty_ = false;
   hierarchy_seen_ = runtime_->objects().HierarchyVersion();
   roots_.clear();
@@ -215,13 +214,7 @@ void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int 
 
 void UiWorld::Resolve() {
   const Vec2 screen = runtime_->screen().Size();
-  if (takes_hits_.size() != elements_.size()) {
-    takes_hits_.assign(elements_.size(), false);
-    ++hit_layout_;
-  }
-  bool hitsMoved = false;
-  for (std::size_t i = 0; i < elements_.size(); ++i) {
-    UiElement& e = elements_[i];
+  for (UiElement& e : elements_) {
     if (&e.canvas->gameObject() == e.object) {
       // A canvas fills the screen, in its own units.
       const Vec2 size = e.canvas->SizeOn(screen);
@@ -233,13 +226,8 @@ void UiWorld::Resolve() {
       e.canvasRect =
           e.rectTransform ? e.rectTransform->RectIn(around.canvasRect) : around.canvasRect;
     }
-    const Rect rect = Scaled(e.canvasRect, e.scale);
-    const bool hits = e.TakesHits();
-    if (!(rect == e.rect) || hits != takes_hits_[i]) hitsMoved = true;
-    e.rect = rect;
-    takes_hits_[i] = hits;
+    e.rect = Scaled(e.canvasRect, e.scale);
   }
-  if (hitsMoved) ++hit_layout_;
 }
 
 const std::vector<UiElement>& UiWorld::Layout() {
@@ -255,17 +243,6 @@ int UiWorld::ElementIndexAt(Vec2 screenPoint) const {
     if (elements_[i].TakesHits() && elements_[i].rect.Contains(screenPoint))
       return static_cast<int>(i);
   return -1;
-}
-
-int UiWorld::PointerElement(Vec2 screenPoint) {
-  if (!pointer_hit_known_ || pointer_hit_layout_ != hit_layout_ ||
-      !(pointer_hit_point_ == screenPoint)) {
-    pointer_hit_ = ElementIndexAt(screenPoint);
-    pointer_hit_point_ = screenPoint;
-    pointer_hit_layout_ = hit_layout_;
-    pointer_hit_known_ = true;
-  }
-  return pointer_hit_;
 }
 
 int UiWorld::WidgetElement(int element) const {
@@ -329,8 +306,10 @@ void UiWorld::Dispatch() {
       Release(under);
   }
   const Vec2 point = input.PointerPosition();
-  Layout();  // for what the clicks left
-  const int hit = PointerElement(point);
+  // One layout and one hit test for what the clicks left: the hover, the pointer's place and
+  // the keys' focus all read them.
+  Layout();
+  const int hit = ElementIndexAt(point);
   Selectable* under = nullptr;
   if (const int widget = WidgetElement(hit); widget >= 0) {
     const UiElement& e = elements_[static_cast<std::size_t>(widget)];

@@ -132,9 +132,6 @@ class UiWorld : public SingleInstance<UiWorld> {
                bool insidePiece);
   void Resolve();
   int ElementIndexAt(Vec2 screenPoint) const;
-  // ElementIndexAt for the pointer: looked up again only when the pointer moved or the laid-out
-  // interface changed since the last look-up.
-  int PointerElement(Vec2 screenPoint);
   int WidgetElement(int element) const;
   Selectable* InteractableAt(Vec2 screenPoint);
   void Dispatch();
@@ -158,14 +155,6 @@ class UiWorld : public SingleInstance<UiWorld> {
   std::vector<int> root_orders_;      // their sorting orders then
   std::vector<DrawingRoot> lifted_;   // pieces met while building, drawn at kOverScreen
   std::uint64_t order_builds_ = 0;
-  // Counts the layouts that changed where the pointer meets the interface: a new drawing order,
-  // an element's rectangle moved, or it began or ceased to take hits.
-  std::uint64_t hit_layout_ = 0;
-  std::vector<bool> takes_hits_;          // per element, as last laid out
-  std::uint64_t pointer_hit_layout_ = 0;  // hit_layout_ at the pointer's last look-up
-  Vec2 pointer_hit_point_;
-  int pointer_hit_ = -1;
-  bool pointer_hit_known_ = false;
   bool pointer_over_ui_ = false;
   Ref<Selectable> hovered_;
   Ref<Selectable> pressed_;
