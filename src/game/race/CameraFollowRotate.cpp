@@ -155,6 +155,9 @@ void CameraFollowRotate::Update() {
 }
 
 void CameraFollowRotate::FixedUpdate() {
+  // Framing, keeping the rider in sight and shaking are only seen; nothing simulated reads the
+  // camera, so a run nobody watches leaves it where it is.
+  if (!runtime().Presented()) return;
   const float dt = static_cast<float>(time().FixedDeltaTime());
   Frame(dt);
   Shake(dt);
