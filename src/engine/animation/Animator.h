@@ -104,6 +104,7 @@ class Animator : public Component {
 
   void Advance(double seconds);
   bool HasEffect() const;
+  static bool KeysOrCalls(const AnimatorController& controller);
   void Enter(int state);
   bool TakeTransition();
   bool ConditionsHold(const AnimatorTransition& t) const;
@@ -124,6 +125,7 @@ class Animator : public Component {
   // Per state, per curve: where the curve writes (invalid when the target is missing).
   std::vector<std::vector<Binding>> bindings_;
   bool bound_ = false;
+  bool keys_or_calls_ = false;  // some state's clip keys a field or calls an action
   int state_ = -1;
   double state_time_ = 0;
   bool fresh_ = false;         // the state was just entered: events at its start are still due

@@ -23,7 +23,7 @@ using GamePlay::Autoplay;
 using GamePlay::AutoplayPolicy;
 
 // One run's race lines and riders' traces, and what it showed of the looks along the way.
-struct Run {
+struct RaceRun {
   std::string lines;
   std::string traces;
   int shakingFrames = 0;  // frames the race camera was shaking (or would have been)
@@ -32,12 +32,12 @@ struct Run {
 
 class UnwatchedRaceTest : public GameTest {
  protected:
-  Run Play(AutoplayPolicy policy, bool presented, bool shake) {
+  RaceRun Play(AutoplayPolicy policy, bool presented, bool shake) {
     std::filesystem::remove(Generic::Varn_SaveSystem::GetSavePath());
     MakeRuntime({}, {}, presented);
     rt().random().Seed(3);
     CompleteBoot();
-    Run run;
+    RaceRun run;
     const std::size_t hook = rt().hooks().Add(engine::FrameHooks::Phase::Late, [&] {
       Record(run);
       if (auto* camera = rt().objects().FindObjectOfType<GamePlay::CameraFollowRotate>()) {
@@ -57,7 +57,7 @@ class UnwatchedRaceTest : public GameTest {
     return run;
   }
 
-  void Record(Run& run) {
+  void Record(RaceRun& run) {
     char line[200];
     for (auto* rider : rt().objects().FindObjectsOfType<GamePlay::PathFollower>()) {
       const engine::Vec3 p = rider->gameObject().transform().Position();
@@ -77,8 +77,8 @@ class UnwatchedRaceTest : public GameTest {
 };
 
 TEST_F(UnwatchedRaceTest, RacesAreTheSameWatchedOrNot) {
-  const Run watched = Play(AutoplayPolicy::Careful, true, true);
-  const Run unwatched = Play(AutoplayPolicy::Careful, false, true);
+  const RaceRun watched = Play(AutoplayPolicy::Careful, true, true);
+  const RaceRun unwatched = Play(AutoplayPolicy::Careful, false, true);
   ASSERT_FALSE(watched.lines.empty());
   EXPECT_GT(watched.posedFrames, 0);
   EXPECT_EQ(unwatched.posedFrames, 0) << "nobody watches: the poses are left undone";
@@ -87,8 +87,8 @@ TEST_F(UnwatchedRaceTest, RacesAreTheSameWatchedOrNot) {
 }
 
 TEST_F(UnwatchedRaceTest, CameraShakeNeverChangesTheRaces) {
-  const Run shaken = Play(AutoplayPolicy::Hold, true, true);
-  const Run still = Play(AutoplayPolicy::Hold, true, false);
+  const RaceRun shaken = Play(AutoplayPolicy::Hold, true, true);
+  const RaceRun still = Play(AutoplayPolicy::Hold, true, false);
   ASSERT_FALSE(shaken.lines.empty());
   EXPECT_GT(shaken.shakingFrames, 1) << "the player's rider crashed and the camera shook";
   EXPECT_EQ(still.lines, shaken.lines);
