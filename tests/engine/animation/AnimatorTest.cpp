@@ -377,7 +377,9 @@ TEST_F(AnimatorTest, UnwatchedAnimatorRunsOnlyWhenItMovesSomething) {
       rt().RunFrames(8);
       const bool runs = presented || c.runs;
       EXPECT_EQ(animator->StateTime(), runs ? 8 * kFrame : 0);
-      if (hands) EXPECT_EQ(hands->passes, runs ? 8 : 0);
+      if (hands) {
+        EXPECT_EQ(hands->passes, runs ? 8 : 0);
+      }
       rt().objects().Destroy(rig);
       rt().Frame();
     }
