@@ -57,7 +57,6 @@ class StartupClock {
             }));
     hook_ = runtime.hooks().Add(engine::FrameHooks::Phase::Late, [this] { OnFrame(); });
   }
-  ~StartupClock() { runtime_.hooks().Remove(hook_); }
   StartupClock(const StartupClock&) = delete;
   StartupClock& operator=(const StartupClock&) = delete;
 
@@ -85,7 +84,7 @@ class StartupClock {
   engine::Runtime& runtime_;
   double started_at_;
   double first_frame_ = -1, last_frame_ = -1, load_began_ = -1, menu_shown_ = -1;
-  std::size_t hook_ = 0;
+  engine::Connection hook_;
   engine::Connection connection_;
 };
 

@@ -43,17 +43,11 @@ TOP_LEVEL = {"app", "backend"}
 # The engine's header-only files the backend shares (CMakeLists.txt, chainline_basics).
 BASICS = {"src/engine/Result.h", "src/engine/FileDescriptor.h"}
 
-# The game's folders, lowest first: a folder is one rank.
-GAME_ORDER = ["enums", "config", "persistence", "core", "ads", "houseads", "race", "frontend",
+# The game's folders, lowest first: a folder is one rank. The house-ad system ranks below the
+# wrapper that adds it and drives it: it reaches the wrapper only through the host interface it
+# defines itself (houseads/HouseAdHost.h).
+GAME_ORDER = ["enums", "config", "persistence", "core", "houseads", "ads", "race", "frontend",
               "gameplay"]
-# Files that rank apart from their folder, just below the folder named. houseads/ still spans two
-# ranks until the house-ad system is split by responsibility: the wrapper in ads/ adds the system
-# and passes shows to it, and the system's sources call the wrapper back, so the system's
-# declaration sits below ads/.
-APART = {
-    "houseads/TorvelAds.h": "ads",
-    "houseads/AdData.h": "ads",
-}
 GAME_TOP = "the top of src/game"
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]*)[>"]')
@@ -78,9 +72,6 @@ def game_place(inside_game):
     place in GAME_ORDER."""
     if "/" not in inside_game:
         return len(GAME_ORDER), GAME_TOP
-    if inside_game in APART:
-        above = APART[inside_game]
-        return GAME_ORDER.index(above) - 0.5, f"game/{inside_game} (just below game/{above}/)"
     folder = inside_game.split("/", 1)[0]
     if folder in GAME_ORDER:
         return GAME_ORDER.index(folder), f"game/{folder}/"

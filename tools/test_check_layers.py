@@ -73,9 +73,8 @@ CASES = [
     ("game/GameBoot.cpp", '#include "game/gameplay/Autoplay.h"', False, []),
     ("game/core/GameManager.cpp", '#include "game/shop/Store.h"', True, []),  # no place yet
     ("game/ads/Sylvex.cpp", '#include "game/houseads/TorvelAds.h"', False, []),
-    ("game/ads/Sylvex.cpp", '#include "game/houseads/TorvelAdsCache.h"', True, []),
     ("game/houseads/TorvelAds.h", '#include "game/ads/Sylvex.h"', True, []),
-    ("game/houseads/TorvelAds.cpp", '#include "game/ads/Sylvex.h"', False, []),
+    ("game/houseads/TorvelAdsShows.cpp", '#include "game/ads/Sylvex.h"', True, []),  # its host
     # every spelling of a path
     ("game/core/GameManager.cpp", '#include "../frontend/FadeSystem.h"', True, []),
     ("game/core/GameManager.cpp", '#include "../persistence/SaveData.h"', True,

@@ -8,8 +8,10 @@
 
 #include "FuzzRuntime.h"
 #include "FuzzTarget.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/web/ScriptedTransport.h"
+#include "game/ads/Sylvex.h"
 #include "game/config/VarnSettings.h"
 #include "game/houseads/TorvelAds.h"
 
@@ -64,14 +66,17 @@ void Configure(std::string_view projectList, std::string_view mediaList, std::st
              engine::web::ScriptedReply::Text(std::string(mediaList)));
 
   engine::LogCapture log;
-  TorvelAds& ads = runtime.objects().CreateObject("Sylvex").AddComponent<TorvelAds>();
-  ads.Initialize();
+  engine::GameObject& wrapper = runtime.objects().CreateObject("Sylvex");
+  wrapper.AddComponent<TorvelInteractive::Sylvex::Sylvex>();  // the host: formats switched on
+  TorvelAds& system = wrapper.AddComponent<TorvelAds>();
+  system.Initialize();
   runtime.RunFrames(6);
 
   for (const auto& [level, line] : log.Lines())
     Check(std::none_of(line.begin(), line.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }),
           target, "a log line holds no control byte");
+  const TorvelInteractive::TorvelAds::TorvelAdsCatalogue& ads = system.catalogue();
   if (!ads.isInitialized) {
     Check(ads.adData.empty() || ads.adData.size() == ads.projects.size(), target,
           "an unfinished catalogue is empty or whole");

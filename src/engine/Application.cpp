@@ -52,7 +52,7 @@ Application::~Application() {
 void Application::SetPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
-  OnApplicationPause.Raise(paused);
+  application_pause_.Raise(paused);
 }
 
 bool Application::OpenURL(std::string_view url) {

@@ -37,7 +37,12 @@ class Application {
   // true on the way out and false on the way back.
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
-  Event<bool> OnApplicationPause;
+
+ private:
+  Event<bool> application_pause_;
+
+ public:
+  Sink<bool> OnApplicationPause{application_pause_};
 
   // Accepts http://, https:// and mailto: addresses and records them in OpenedURLs(); anything
   // else is refused with a warning. With the browser launch on, an accepted address is handed to

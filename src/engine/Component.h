@@ -31,6 +31,8 @@ class Component : public std::enable_shared_from_this<Component> {
   Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *object_; }
+  // On an object (a sample made from data to check its fields is not).
+  bool Attached() const { return object_ != nullptr; }
   Runtime& runtime() const;
   const Time& time() const;
 

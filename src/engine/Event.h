@@ -8,6 +8,8 @@
 //                                                   // weakly: once destroyed, never called again
 //   engine::Connection c = event.Add([&] { ... });  // functions and plain objects get a scoped
 //   engine::Connection c = event.Add<&P::On>(&p);   // connection that ends the subscription
+//
+// The owner raises; subscribers are given a Sink, the connect view, so none can raise it.
 #pragma once
 
 #include <algorithm>
@@ -19,17 +21,11 @@
 #include <memory>
 #include <utility>
 
+#include "engine/Connection.h"
+
 namespace engine {
 
 namespace detail {
-// What a connection knows of its event: kept alive by the event, so a connection that outlives
-// its event finds it gone.
-struct EventLink {
-  void* event;
-  void (*disconnect)(void* event, std::size_t id);
-  bool (*connected)(const void* event, std::size_t id);
-};
-
 // Objects owned through std::enable_shared_from_this (components, scene objects).
 template <class T>
 concept SharedOwned = requires(T* t) {
@@ -41,42 +37,6 @@ concept MarkedDestroyed = requires(const T& t) {
   { t.Destroyed() } -> std::convertible_to<bool>;
 };
 }  // namespace detail
-
-// Ends its subscription when it goes out of scope or is disconnected; safe when the event has
-// already gone. Movable, not copyable.
-class [[nodiscard]] Connection {
- public:
-  Connection() = default;
-  Connection(std::weak_ptr<const detail::EventLink> link, std::size_t id)
-      : link_(std::move(link)), id_(id) {}
-  ~Connection() { Disconnect(); }
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  Connection(Connection&& other) noexcept
-      : link_(std::move(other.link_)), id_(std::exchange(other.id_, 0)) {}
-  Connection& operator=(Connection&& other) noexcept {
-    if (this != &other) {
-      Disconnect();
-      link_ = std::move(other.link_);
-      id_ = std::exchange(other.id_, 0);
-    }
-    return *this;
-  }
-
-  void Disconnect() {
-    if (auto link = link_.lock()) link->disconnect(link->event, id_);
-    link_.reset();
-  }
-  // The event still exists and holds this subscription.
-  bool Connected() const {
-    auto link = link_.lock();
-    return link && link->connected(link->event, id_);
-  }
-
- private:
-  std::weak_ptr<const detail::EventLink> link_;
-  std::size_t id_ = 0;
-};
 
 template <class... Args>
 class Event {
@@ -90,17 +50,20 @@ class Event {
   // A shared-owned subscriber (a component) is held weakly and dropped once it is destroyed.
   template <auto Method, class T>
   requires detail::SharedOwned<T>
-  void Add(T* obj) {
-    Subscriber s = Make<Method>(obj);
-    s.owner = obj->weak_from_this();
-    assert(!s.owner.expired() && "subscribe components once they are owned by their object");
-    if constexpr (detail::MarkedDestroyed<T>) s.destroyed = &IsMarked<T>;
-    s.watched = true;
-    subscribers_.push_back(std::move(s));
-  }
+  void Add(T* obj) { subscribers_.push_back(Watched<Method>(obj)); }
   // Any other object: the subscription lasts while the returned connection does.
   template <auto Method, class T>
-  requires(!detail::SharedOwned<T>) Connection Add(T* obj) { return Connect(Make<Method>(obj)); }
+  requires(!detail::SharedOwned<T>) Connection Add(T* obj) { return Attach(Make<Method>(obj)); }
+  // A subscription that lasts while the returned connection does, for any subscriber; a
+  // shared-owned one is still dropped once it is destroyed. For a subscriber that subscribes for
+  // a while (a video it waits on), so that ending it needs no hand-written Remove.
+  template <auto Method, class T>
+  Connection Connect(T* obj) {
+    if constexpr (detail::SharedOwned<T>)
+      return Attach(Watched<Method>(obj));
+    else
+      return Attach(Make<Method>(obj));
+  }
   template <auto Method, class T>
   void Remove(T* obj) {
     RemoveFirst(
@@ -117,7 +80,7 @@ class Event {
   Connection Add(std::function<void(Args...)> fn) {
     Subscriber s;
     s.fn = std::move(fn);
-    return Connect(std::move(s));
+    return Attach(std::move(s));
   }
 
   void Clear() {
@@ -181,6 +144,15 @@ class Event {
     s.thunk = &Thunk<Method, T>;
     return s;
   }
+  template <auto Method, class T>
+  static Subscriber Watched(T* obj) {
+    Subscriber s = Make<Method>(obj);
+    s.owner = obj->weak_from_this();
+    assert(!s.owner.expired() && "subscribe components once they are owned by their object");
+    if constexpr (detail::MarkedDestroyed<T>) s.destroyed = &IsMarked<T>;
+    s.watched = true;
+    return s;
+  }
   static void Call(const Subscriber& s, Args&... args) {
     if (s.thunk)
       s.thunk(s.object, args...);
@@ -195,7 +167,7 @@ class Event {
     return !s.owner.expired() && !(s.destroyed && s.destroyed(s.object));
   }
 
-  Connection Connect(Subscriber s) {
+  Connection Attach(Subscriber s) {
     if (!link_)
       link_ = std::make_shared<const detail::EventLink>(
           detail::EventLink{this, &DisconnectId, &HoldsId});
@@ -237,6 +209,37 @@ class Event {
   std::shared_ptr<const detail::EventLink> link_;  // made with the first connection
   std::size_t next_id_ = 1;
   int raising_ = 0;
+};
+
+// The side of an event its subscribers see (the owner keeps the event and alone raises it):
+//   private: Event<int, int> resized_;
+//   public:  Sink<int, int> Resized{resized_};      // screen.Resized.Add(...)
+template <class... Args>
+class Sink {
+ public:
+  explicit Sink(Event<Args...>& event) : event_(event) {}
+
+  template <auto Method, class T>
+  decltype(auto) Add(T* obj) {
+    return event_.template Add<Method>(obj);
+  }
+  Connection Add(std::function<void(Args...)> fn) { return event_.Add(std::move(fn)); }
+  template <auto Method, class T>
+  Connection Connect(T* obj) {
+    return event_.template Connect<Method>(obj);
+  }
+  template <auto Method, class T>
+  void Remove(T* obj) {
+    event_.template Remove<Method>(obj);
+  }
+  template <auto Method, class T>
+  bool Contains(T* obj) const {
+    return event_.template Contains<Method>(obj);
+  }
+  bool HasSubscribers() const { return event_.HasSubscribers(); }
+
+ private:
+  Event<Args...>& event_;
 };
 
 }  // namespace engine

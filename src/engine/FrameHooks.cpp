@@ -1,12 +1,27 @@
 #include "engine/FrameHooks.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
 
-std::size_t FrameHooks::Add(Phase phase, std::function<void()> hook) {
+Connection FrameHooks::Add(Phase phase, std::function<void()> hook) {
   hooks_.push_back({next_id_, phase, std::move(hook)});
-  return next_id_++;
+  return Connection(link_, next_id_++);
+}
+
+std::size_t FrameHooks::Count() const {
+  return hooks_.size() - removed_;
+}
+
+void FrameHooks::RemoveId(void* hooks, std::size_t id) {
+  static_cast<FrameHooks*>(hooks)->Remove(id);
+}
+
+bool FrameHooks::HoldsId(const void* hooks, std::size_t id) {
+  const auto& all = static_cast<const FrameHooks*>(hooks)->hooks_;
+  return std::any_of(all.begin(), all.end(),
+                     [&](const Hook& h) { return h.id == id && !h.removed; });
 }
 
 void FrameHooks::Remove(std::size_t id) {

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
@@ -25,7 +26,7 @@ class Runtime;
 // The single instances of one runtime, by type; the runtime destroys them, last made first.
 class InstanceStore {
  public:
-  InstanceStore() = default;
+  explicit InstanceStore(Runtime& owner) : owner_(owner) {}
   InstanceStore(const InstanceStore&) = delete;
   InstanceStore& operator=(const InstanceStore&) = delete;
   ~InstanceStore() { Clear(); }
@@ -54,6 +55,7 @@ class InstanceStore {
     // One at a time: a destructor may still read an instance made before its own.
     while (!entries_.empty()) entries_.pop_back();
   }
+  Runtime& owner() const { return owner_; }
 
  private:
   struct Entry {
@@ -61,10 +63,11 @@ class InstanceStore {
     const std::type_info* info;
     std::shared_ptr<void> object;
   };
+  Runtime& owner_;
   std::vector<Entry> entries_;
 };
 
-// The instances of the live runtime.
+// The instances of this thread's live runtime.
 InstanceStore& CurrentInstances();
 
 // A plain object that lives as long as the runtime, made on first use. Its fields take their
@@ -78,16 +81,31 @@ class SingleInstance {
     InstanceStore& store = CurrentInstances();
     if (T* found = store.template Find<T>()) return *found;
     T& made = store.Add(std::make_shared<T>());
+    made.owner_ = &store.owner();
     made.OnInstanceCreated();
     return made;
   }
 
+  SingleInstance() = default;
+  // The runtime is not part of the value: a copy belongs to none until it is stored, and an
+  // instance given a copied value stays with its own runtime.
+  SingleInstance(const SingleInstance&) {}
+  SingleInstance& operator=(const SingleInstance&) { return *this; }
+  // Records that compare their fields still can.
+  bool operator==(const SingleInstance&) const { return true; }
+
  protected:
   void OnInstanceCreated() {}
+  // The runtime that holds this instance, from its creation step on.
+  bool Stored() const { return owner_ != nullptr; }
+  Runtime& OwnerRuntime() const {
+    if (!owner_)
+      throw std::logic_error("a single instance reached its runtime before it was stored");
+    return *owner_;
+  }
 
- public:
-  // No state of its own: records that compare their fields still can.
-  bool operator==(const SingleInstance&) const = default;
+ private:
+  Runtime* owner_ = nullptr;
 };
 
 // A record that is absent until something creates it, then lives as long as the runtime.

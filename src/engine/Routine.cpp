@@ -2,17 +2,34 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include "engine/Log.h"
-#include "engine/Runtime.h"
+#include "engine/Time.h"
 
 namespace engine {
 
 namespace {
+// The clock of the scheduler resuming a routine on this thread: a wait reads the time of the
+// runtime that runs it.
+thread_local const Time* t_resuming = nullptr;
+
 const Time& Now() {
-  return Runtime::Current().time();
+  if (!t_resuming) throw std::logic_error("a routine waited outside its scheduler");
+  return *t_resuming;
 }
+
+class Resuming {
+ public:
+  explicit Resuming(const Time& time) : before_(std::exchange(t_resuming, &time)) {}
+  ~Resuming() { t_resuming = before_; }
+  Resuming(const Resuming&) = delete;
+  Resuming& operator=(const Resuming&) = delete;
+
+ private:
+  const Time* before_;
+};
 
 // Only inside a catch block.
 void LogCurrentFailure() {
@@ -103,7 +120,7 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 bool RoutineScheduler::Ready(const Routine::promise_type& p) const {
-  const Time& t = Now();
+  const Time& t = time_;
   switch (p.wait) {
     case Routine::Wait::None:
       return true;
@@ -135,6 +152,7 @@ bool RoutineScheduler::ReadyOrStop(const Routine::promise_type& p, RoutineStatus
 }
 
 void RoutineScheduler::Resume(Routine::Handle h) {
+  Resuming scope(time_);
   h.promise().ClearWait();
   h.resume();
   // A finished child hands over to its parent in the same frame; a loop, not symmetric transfer.

@@ -22,6 +22,7 @@
 namespace engine {
 
 class Component;
+class Time;
 
 // Shared between a running routine and whoever holds its handle.
 struct RoutineStatus {
@@ -136,6 +137,7 @@ class RoutineHandle {
 // Runs the routines of one runtime. Started routines run at once to their first wait.
 class RoutineScheduler {
  public:
+  explicit RoutineScheduler(const Time& time) : time_(time) {}
   RoutineHandle Start(Routine routine, Component* owner);
   void Stop(const RoutineHandle& handle);
   void StopAll(const Component* owner);
@@ -155,6 +157,7 @@ class RoutineScheduler {
   void Resume(Routine::Handle h);
   void RemoveFinished();
 
+  const Time& time_;
   std::vector<Entry> entries_;
   int ticking_ = 0;
 };

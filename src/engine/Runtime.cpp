@@ -1,6 +1,5 @@
 #include "engine/Runtime.h"
 
-#include <cassert>
 #include <stdexcept>
 
 #include "engine/EngineComponents.h"
@@ -10,7 +9,9 @@
 namespace engine {
 
 namespace {
-Runtime* g_current = nullptr;
+// One runtime per thread at a time: runtimes on two threads (balance workers, tests) never see
+// each other's objects or instances.
+thread_local Runtime* t_current = nullptr;
 
 // An empty folder would silently mean the working directory; it is a mistake of the caller.
 std::filesystem::path Required(std::filesystem::path dir, std::string_view option) {
@@ -35,11 +36,13 @@ Runtime::Runtime(RuntimeOptions options)
                    std::move(options.cacheDir)),
       resources_(Required(std::move(options.assets), "assets")),
       prefs_(application_.PersistentDataPath() / "prefs.json"),
+      routines_(time_),
+      instances_(*this),
       scenes_(*this),
       objects_(*this) {
+  if (t_current) throw std::logic_error("a runtime is already live on this thread");
   Prepared(application_.CachePath(), "cache");
-  assert(!g_current && "one runtime at a time");
-  g_current = this;
+  t_current = this;
   services_.runtime_ = this;
   if (options.clock) services_.Provide<Clock>(std::move(options.clock));
   time_.SetTargetFrameRate(options.targetFrameRate);
@@ -54,15 +57,16 @@ Runtime::~Runtime() {
   routines_.Clear();
   instances_.Clear();
   services_.Clear();
-  g_current = nullptr;
+  if (t_current == this) t_current = nullptr;
 }
 
+// Checked in every build: without it a call on the wrong thread would read freed memory.
 Runtime& Runtime::Current() {
-  assert(g_current && "no runtime");
-  return *g_current;
+  if (!t_current) throw std::logic_error("no runtime is live on this thread");
+  return *t_current;
 }
 bool Runtime::HasCurrent() {
-  return g_current != nullptr;
+  return t_current != nullptr;
 }
 
 Services& CurrentServices() {

@@ -76,7 +76,9 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  // The live runtime; there is one at a time.
+  // This thread's live runtime, for the application's edges (start-up, services made before any
+  // object); objects reach theirs as component.runtime(). One per thread at a time: a second on
+  // the same thread, or Current() on a thread without one, throws std::logic_error.
   static Runtime& Current();
   static bool HasCurrent();
 

@@ -81,7 +81,7 @@ bool SceneDirector::PerformSceneLoad(const std::string& name,
   scenes_.resize(1);
   scenes_.push_back(std::make_unique<Scene>(name));
   runtime_.objects().AddRoots(roots, *scenes_.back());
-  ActiveSceneChanged.Raise(previous, name);
+  active_scene_changed_.Raise(previous, name);
   return true;
 }
 

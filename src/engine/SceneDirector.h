@@ -30,8 +30,13 @@ class SceneDirector {
   const std::vector<std::unique_ptr<Scene>>& Loaded() const { return scenes_; }
   Scene& ActiveScene() { return *scenes_.back(); }
   Scene& KeptAcrossLoads() { return *scenes_.front(); }
+
+ private:
+  Event<const std::string&, const std::string&> active_scene_changed_;
+
+ public:
   // Raised after a scene load with the names of the previous and the new active scene.
-  Event<const std::string&, const std::string&> ActiveSceneChanged;
+  Sink<const std::string&, const std::string&> ActiveSceneChanged{active_scene_changed_};
 
  private:
   friend class Runtime;

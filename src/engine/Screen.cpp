@@ -15,7 +15,7 @@ void Screen::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  Resized.Raise(width_, height_);
+  resized_.Raise(width_, height_);
 }
 
 void Screen::SetOrientation(ScreenOrientation orientation) {

@@ -48,8 +48,12 @@ class Screen {
   bool Fullscreen() const { return fullscreen_; }
   void SetFullscreen(bool on) { fullscreen_ = on; }
 
+ private:
+  Event<int, int> resized_;
+
+ public:
   // The new width and height in pixels.
-  Event<int, int> Resized;
+  Sink<int, int> Resized{resized_};
 
  private:
   int width_ = kDefaultWidth;

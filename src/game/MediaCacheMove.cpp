@@ -6,7 +6,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
-#include "game/houseads/TorvelAds.h"
+#include "game/houseads/TorvelAdsCache.h"
 
 namespace TorvelInteractive {
 
@@ -40,7 +40,7 @@ std::vector<fs::path> ProjectFolders(const fs::path& data, const fs::path& cache
   for (const fs::directory_entry& item : fs::directory_iterator(data, ec)) {
     std::error_code kind;
     if (fs::is_directory(item.symlink_status(kind)) &&
-        TorvelAds::TorvelAds::IsMediaFolderName(item.path().filename().string()) &&
+        TorvelAds::TorvelAdsCache::IsMediaFolderName(item.path().filename().string()) &&
         !Holds(item.path(), cache))
       found.push_back(item.path());
   }
@@ -53,7 +53,7 @@ void RemoveUnfinishedCopies(const fs::path& cache) {
     const std::string name = item.path().filename().string();
     if (name.size() > kCopySuffix.size() + 1 && name.front() == '.' &&
         name.ends_with(kCopySuffix) &&
-        TorvelAds::TorvelAds::IsMediaFolderName(
+        TorvelAds::TorvelAdsCache::IsMediaFolderName(
             name.substr(1, name.size() - 1 - kCopySuffix.size()))) {
       std::error_code removed;
       fs::remove_all(item.path(), removed);

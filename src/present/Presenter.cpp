@@ -52,10 +52,7 @@ engine::Result<std::unique_ptr<Presenter>> Presenter::Create(engine::Runtime& ru
   return p;
 }
 
-Presenter::~Presenter() {
-  runtime_.hooks().Remove(input_hook_);
-  runtime_.hooks().Remove(present_hook_);
-}
+Presenter::~Presenter() = default;
 
 void Presenter::FeedInput() {
   window_->Poll(state_);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "engine/Connection.h"
 #include "engine/FramePacer.h"
 #include "engine/Result.h"
 #include "engine/Runtime.h"
@@ -85,7 +86,7 @@ class Presenter {
   FrameStats stats_;
   engine::FramePacer pacer_;
   std::unordered_map<const engine::MeshData*, CustomMesh> custom_meshes_;
-  std::size_t input_hook_ = 0, present_hook_ = 0;
+  engine::Connection input_hook_, present_hook_;
   std::optional<engine::Status> screenshot_result_;
   bool closed_ = false;
   double last_cpu_ = 0, last_wall_ = 0;

@@ -240,7 +240,7 @@ void Animator::Advance(double seconds) {
   }
   ApplyCurves();
   ik_.ResetWeights();
-  IKPass.Raise(0);
+  ik_pass_.Raise(0);
 }
 
 bool Animator::TakeTransition() {

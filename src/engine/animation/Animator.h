@@ -36,8 +36,12 @@ class Animator : public Component {
  public:
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
   float speed = 1;  // multiplies every state's speed; negative counts as 0
+ private:
+  Event<int> ik_pass_;
+
+ public:
   // Raised with the layer index (always 0) after each evaluation.
-  Event<int> IKPass;
+  Sink<int> IKPass{ik_pass_};
 
   // ---- parameters; a name the controller lacks, or of another type, warns and is ignored ----
   void SetBool(std::string_view name, bool value);

@@ -15,7 +15,7 @@ std::string LastPart(std::string_view path) {
 
 Result<std::shared_ptr<AudioClip>> AudioLibrary::LoadClip(std::string_view resourcePath) {
   if (auto it = clips_.find(resourcePath); it != clips_.end()) return it->second;
-  Resources& resources = Runtime::Current().resources();
+  Resources& resources = OwnerRuntime().resources();
   auto clip = resources.LoadRecord<AudioClip>(resourcePath);
   if (clip && clip->length < 0)
     return Fail(resources.File(resourcePath, ".json")->string() + ": length: must not be negative");
@@ -36,7 +36,7 @@ Result<std::shared_ptr<AudioClip>> AudioLibrary::LoadClip(std::string_view resou
 
 Result<std::shared_ptr<AudioMixer>> AudioLibrary::LoadMixer(std::string_view resourcePath) {
   if (auto it = mixers_.find(resourcePath); it != mixers_.end()) return it->second;
-  Resources& resources = Runtime::Current().resources();
+  Resources& resources = OwnerRuntime().resources();
   auto json = resources.LoadJson(resourcePath);
   if (!json && json.error().missing)
     return Missing("no mixer \"" + std::string(resourcePath) + "\"");

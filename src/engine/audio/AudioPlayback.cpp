@@ -7,12 +7,10 @@
 
 namespace engine {
 
-AudioPlayback::~AudioPlayback() {
-  if (runtime_) runtime_->hooks().Remove(hook_);
-}
+AudioPlayback::~AudioPlayback() = default;
 
 void AudioPlayback::OnInstanceCreated() {
-  runtime_ = &Runtime::Current();
+  runtime_ = &OwnerRuntime();
   hook_ = runtime_->hooks().Add(FrameHooks::Phase::Present, [this] { Present(); });
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Connection.h"
 #include "engine/Instance.h"
 #include "engine/Ref.h"
 #include "engine/audio/AudioOutput.h"
@@ -35,7 +36,7 @@ class AudioPlayback : public SingleInstance<AudioPlayback> {
   void Present();
 
   Runtime* runtime_ = nullptr;
-  std::size_t hook_ = 0;
+  Connection hook_;
   std::uint64_t last_serial_ = 0;
   // Weak: a source freed without being disabled (an abandoned scene) reads as gone.
   std::vector<Ref<AudioSource>> sources_;

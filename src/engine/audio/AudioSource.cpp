@@ -40,7 +40,7 @@ void AudioSource::Play() {
   playing_ = clip_ != nullptr;
   if (!playing_) return;
   ++play_count_;
-  played_in_frame_ = Runtime::HasCurrent() ? Runtime::Current().time().FrameCount() : -1;
+  played_in_frame_ = Attached() ? time().FrameCount() : -1;
 }
 
 void AudioSource::Stop() {

@@ -92,12 +92,10 @@ void NotifyObject(GameObject& object, Fn&& fn) {
 
 }  // namespace
 
-PhysicsWorld::~PhysicsWorld() {
-  if (runtime_) runtime_->hooks().Remove(hook_);
-}
+PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::OnInstanceCreated() {
-  runtime_ = &Runtime::Current();
+  runtime_ = &OwnerRuntime();
   hook_ = runtime_->hooks().Add(FrameHooks::Phase::PhysicsStep, [this] {
     Step(static_cast<float>(runtime_->time().FixedDeltaTime()));
   });

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/Connection.h"
 #include "engine/Instance.h"
 #include "engine/physics/ContactSolver.h"
 #include "engine/physics/Geometry.h"
@@ -157,7 +158,7 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
   Vec3 VelocityOf(std::uint32_t slot) const;
 
   Runtime* runtime_ = nullptr;
-  std::size_t hook_ = 0;
+  Connection hook_;
   Vec3 gravity_{0, -9.81f, 0};
   PhysicsStats stats_;
 

@@ -124,7 +124,7 @@ UiDump::UiDump(Runtime& runtime, std::FILE* file, std::filesystem::path path)
 }
 
 UiDump::~UiDump() {
-  runtime_.hooks().Remove(hook_);
+  hook_.Disconnect();
   std::fclose(file_);
 }
 

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Result.h"
 #include "engine/ui/RectTransform.h"
@@ -69,7 +70,7 @@ class UiDump {
   Runtime& runtime_;
   std::FILE* file_;
   std::filesystem::path path_;
-  std::size_t hook_ = 0;
+  Connection hook_;
   Vec2 screen_, last_screen_;
   std::vector<Shown> now_, last_;
   std::vector<std::string> last_names_;  // guards against a new object at a freed address

@@ -69,15 +69,10 @@ bool UiElement::CoversScreen(Vec2 screen) const {
          rect.x + rect.width >= screen.x - kSlack && rect.y + rect.height >= screen.y - kSlack;
 }
 
-UiWorld::~UiWorld() {
-  if (runtime_) {
-    runtime_->hooks().Remove(hook_);
-    runtime_->hooks().Remove(late_hook_);
-  }
-}
+UiWorld::~UiWorld() = default;
 
 void UiWorld::OnInstanceCreated() {
-  runtime_ = &Runtime::Current();
+  runtime_ = &OwnerRuntime();
   hierarchy_seen_ = runtime_->objects().HierarchyVersion();
   hook_ = runtime_->hooks().Add(FrameHooks::Phase::Input, [this] {
     Dispatch();

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Connection.h"
 #include "engine/EnabledList.h"
 #include "engine/Instance.h"
 #include "engine/Math.h"
@@ -143,7 +144,7 @@ class UiWorld : public SingleInstance<UiWorld> {
   void SetPressed(Selectable* widget);
 
   Runtime* runtime_ = nullptr;
-  std::size_t hook_ = 0, late_hook_ = 0;
+  Connection hook_, late_hook_;
   EnabledList<Graphic> graphics_;
   EnabledList<Selectable> selectables_;
   EnabledList<Canvas> canvases_;

@@ -109,7 +109,7 @@ void VideoPlayer::LateUpdate() {
   }
   if (announce_prepared_) {
     announce_prepared_ = false;
-    prepareCompleted.Raise(*this);
+    prepare_completed_.Raise(*this);
   }
   if (playing_ && time().FrameCount() != started_in_frame_) Advance(time().UnscaledDeltaTime());
   ShowFrame();
@@ -120,7 +120,7 @@ void VideoPlayer::AnnounceFirstPicture() {
   if (!first_picture_due_ || !prepared_ || !played_) return;
   if (!picture_shown_ && (!stream_ || stream_->DrawsPictures())) return;
   first_picture_due_ = false;
-  firstPictureShown.Raise(*this);
+  first_picture_shown_.Raise(*this);
 }
 
 void VideoPlayer::FinishOpening() {
@@ -147,7 +147,7 @@ void VideoPlayer::FinishOpening() {
 void VideoPlayer::RaiseError() {
   const std::string message = std::exchange(error_, {});
   Log::Warning(message);
-  errorReceived.Raise(*this, message);
+  error_received_.Raise(*this, message);
 }
 
 void VideoPlayer::Advance(double seconds) {
@@ -163,7 +163,7 @@ void VideoPlayer::Advance(double seconds) {
     reached_end_ = true;
   }
   ShowFrame();
-  loopPointReached.Raise(*this);
+  loop_point_reached_.Raise(*this);
 }
 
 void VideoPlayer::ShowFrame() {

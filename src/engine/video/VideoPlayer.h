@@ -38,15 +38,22 @@ class VideoPlayer : public Component {
   // Designer field: the raw image that shows targetTexture (set up when the player awakes).
   Ref<RawImage> targetImage;
 
-  Event<VideoPlayer&> prepareCompleted;
+ private:
+  Event<VideoPlayer&> prepare_completed_;
+  Event<VideoPlayer&, const std::string&> error_received_;
+  Event<VideoPlayer&> loop_point_reached_;
+  Event<VideoPlayer&> first_picture_shown_;
+
+ public:
+  Sink<VideoPlayer&> prepareCompleted{prepare_completed_};
   // The message names the file: missing, not a video, or no video stream.
-  Event<VideoPlayer&, const std::string&> errorReceived;
+  Sink<VideoPlayer&, const std::string&> errorReceived{error_received_};
   // Playback reached the end; raised once per pass, looping or not.
-  Event<VideoPlayer&> loopPointReached;
+  Sink<VideoPlayer&> loopPointReached{loop_point_reached_};
   // The first picture of a play from the start is in the target while it plays: once per opened
   // file and once per Play() that starts a finished video over, never for a loop. A decoding form
   // that draws no pictures (headless) raises it in the first frame the video plays.
-  Event<VideoPlayer&> firstPictureShown;
+  Sink<VideoPlayer&> firstPictureShown{first_picture_shown_};
 
   // Opens `url`; prepareCompleted or errorReceived follows from the next frame hook (this frame's
   // when it has not run yet). Already prepared for the same url: prepareCompleted is raised again.

@@ -27,13 +27,12 @@ void WebCall::await_suspend(Routine::Handle h) const {
 }
 
 void WebClient::OnInstanceCreated() {
-  hook_ = Runtime::Current().hooks().Add(FrameHooks::Phase::Web, [this] { Poll(); });
+  hook_ = OwnerRuntime().hooks().Add(FrameHooks::Phase::Web, [this] { Poll(); });
 }
 
 WebClient::~WebClient() {
-  if (!Runtime::HasCurrent()) return;
-  Runtime& runtime = Runtime::Current();
-  runtime.hooks().Remove(hook_);
+  if (!Stored()) return;
+  Runtime& runtime = OwnerRuntime();
   if (calls_.empty() || !runtime.services().Has<WebTransport>()) return;
   WebTransport& transport = runtime.services().Get<WebTransport>();
   for (const auto& call : calls_) {
@@ -66,13 +65,13 @@ WebCall WebClient::Send(WebRequest request) {
   }
   const bool start = call.started;
   calls_.push_back(std::move(call));
-  if (start) Runtime::Current().services().Get<WebTransport>().Start(id, request);
+  if (start) OwnerRuntime().services().Get<WebTransport>().Start(id, request);
   return WebCall(std::move(state));
 }
 
 void WebClient::Poll() {
   if (calls_.empty()) return;
-  WebTransport& transport = Runtime::Current().services().Get<WebTransport>();
+  WebTransport& transport = OwnerRuntime().services().Get<WebTransport>();
   CancelAbandoned(transport);
   finished_.clear();
   transport.Poll(finished_);

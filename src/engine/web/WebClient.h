@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Connection.h"
 #include "engine/Instance.h"
 #include "engine/web/WebCall.h"
 #include "engine/web/WebTransport.h"
@@ -53,7 +54,7 @@ class WebClient : public SingleInstance<WebClient> {
   std::vector<InFlightCall> calls_;
   std::vector<WebCompletion> finished_;  // reused every step
   TransferId next_id_ = 1;
-  std::size_t hook_ = 0;
+  Connection hook_;
 };
 
 // Shorthands for WebClient::Instance().Send.

@@ -1,10 +1,12 @@
 // The mediation wrapper: one per process, surviving scene loads. Consent first, then the
 // project's mediation keys, then the network; adverts reach the network only once it is
-// initialised, and until then the router's guards drop them and start initialisation.
+// initialised, and until then the router's guards drop them and start initialisation. The
+// operations below are what the router, the screens and consent call: the start-up chain is
+// the wrapper's own, banners, interstitials and rewarded videos each have a part of their own,
+// and house adverts and analytics are passed through to the components the wrapper adds.
 #pragma once
 
 #include <concepts>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,7 +14,11 @@
 #include "engine/Event.h"
 #include "engine/Instance.h"
 #include "engine/Ref.h"
+#include "game/ads/SylvexBanner.h"
+#include "game/ads/SylvexInterstitial.h"
+#include "game/ads/SylvexRewardedVideo.h"
 #include "game/enums/Enums.h"
+#include "game/houseads/HouseAdHost.h"
 #include "kits/mediation/MediationSdk.h"
 
 namespace TorvelInteractive::TorvelAds {
@@ -24,83 +30,82 @@ namespace TorvelInteractive::Sylvex {
 class Sylvex_PrivacyConsent;
 class Sylvex_GameAnalytics;
 
-// Sylvex::Instance() is the live wrapper, or nullptr.
-class Sylvex final : public engine::Component, public engine::ComponentInstance<Sylvex> {
+// Sylvex::Instance() is the live wrapper, or nullptr. It is the host of the house-ad system it
+// adds to its own object.
+class Sylvex final : public engine::Component,
+                     public engine::ComponentInstance<Sylvex>,
+                     public TorvelAds::HouseAdHost {
  public:
+  static constexpr double kRewardAfterCloseSeconds = SylvexRewardedVideo::kRewardAfterCloseSeconds;
+
+  Sylvex();
+
   // Raised when initialisation has accepted a key, before the network is started.
-  static engine::Event<>& OnMediationInitialized();
+  static engine::Sink<> OnMediationInitialized();
   // Raised after a banner has loaded (and been hidden).
-  static engine::Event<>& OnBannerAdLoaded();
+  static engine::Sink<> OnBannerAdLoaded();
   // Raised when the network grants the reward of any rewarded video. To be paid for a video of
   // one's own, show it with ShowRewardedVideo<&T::Handler>(this) instead.
-  static engine::Event<>& OnRewardedVideoCompleted();
+  static engine::Sink<> OnRewardedVideoCompleted();
 
+  // What the start-up chain has reached.
   bool IsInitialized = false;
   bool ConsentGiven = false;
-  bool isBannerLoaded = false;
-  bool isInterstitialLoaded = false;
-  bool isRewardedVideoAvailable = false;
   std::string MED_KEY;
-  float adTimer = 20;  // seconds between interstitials
-  bool canShowAd = false;
   engine::Ref<Sylvex_PrivacyConsent> _Privacy;
   engine::Ref<Sylvex_GameAnalytics> _GameAnalytics;
   engine::Ref<TorvelAds::TorvelAds> _TorvelAds;  // the house-ad system, once started
 
+  // The parts, each holding the state it changes.
+  SylvexBanner& banner() { return banner_; }
+  SylvexInterstitial& interstitials() { return interstitials_; }
+  const SylvexInterstitial& interstitials() const { return interstitials_; }
+  SylvexRewardedVideo& rewarded() { return rewarded_; }
+
+  // The start-up chain: Initialize -> consent -> StartMediation -> key fetch ->
+  // InitializeMediation -> analytics and house ads.
   // Starts consent, which releases the mediation start; later calls do nothing.
   void Initialize();
   // Fetches the mediation data, then initialises the network. While one start is under way, or
   // once the network is initialised, further calls do nothing.
   void StartMediation();
+  bool MediationStartRunning() const { return mediation_starting_; }
+  // The end of the mediation start: chooses the key and starts the network with it.
+  void InitializeMediation();
   void SetGDPRConsent();
   void StartAnalytics();
-  bool MediationStartRunning() const { return mediation_starting_; }
 
-  void RequestBanner();
-  bool IsBannerAvailable();
-  void ShowBanner();
-  void HideBanner();
-  // The network banner on the screen now, as it was loaded (size and edge); none while no
-  // banner shows. Screens keep their rows out of its strip.
-  std::optional<kits::mediation::BannerPlacement> ShownBanner() const;
+  void RequestBanner() { banner_.RequestBanner(); }
+  bool IsBannerAvailable() { return banner_.IsBannerAvailable(); }
+  void ShowBanner() { banner_.ShowBanner(); }
+  void HideBanner() { banner_.HideBanner(); }
+  // The network banner on the screen now; screens keep their rows out of its strip.
+  std::optional<kits::mediation::BannerPlacement> ShownBanner() const {
+    return banner_.ShownBanner();
+  }
 
-  void RequestInterstitial();
-  bool IsInterstitialAvailable();
-  bool ShowInterstitial();
-  void ResetAdTimer();
+  void RequestInterstitial() { interstitials_.RequestInterstitial(); }
+  bool IsInterstitialAvailable() { return interstitials_.IsInterstitialAvailable(); }
+  bool ShowInterstitial() { return interstitials_.ShowInterstitial(); }
+  void ResetAdTimer() { interstitials_.ResetAdTimer(); }
   static bool CanShowAd();
-  // A network interstitial or a house one is on screen: no other may open over it.
-  bool InterstitialOnScreen() const;
+  bool InterstitialOnScreen() const { return interstitials_.InterstitialOnScreen(); }
 
-  bool IsRewardedVideoAvailable() const;
-  // Shows a video for whoever listens to OnRewardedVideoCompleted.
-  void ShowRewardedVideo();
-  // Shows a video whose reward pays `caller` only, once, whether the network reports the reward
-  // before the video's close or after it. A refused show subscribes nothing; a video closed
-  // without its reward drops the subscription once kRewardAfterCloseSeconds of real time have
-  // passed with no reward. A destroyed caller is never called.
+  bool IsRewardedVideoAvailable() const { return rewarded_.IsRewardedVideoAvailable(); }
+  void ShowRewardedVideo() { rewarded_.ShowRewardedVideo(); }
+  // A video whose reward pays `caller` only, once (SylvexRewardedVideo).
   template <auto Method, std::derived_from<engine::Component> T>
   bool ShowRewardedVideo(T* caller) {
-    if (!BeginRewardedShow()) return false;
-    ++rewarded_shows_;
-    reward_for_show_.Clear();
-    reward_for_show_.Add<Method>(caller);
-    return true;
+    return rewarded_.ShowRewardedVideo<Method>(caller);
   }
-  // The caller no longer wants the reward of the video it showed.
   template <auto Method, class T>
   void CancelRewardedVideo(T* caller) {
-    reward_for_show_.Remove<Method>(caller);
+    rewarded_.CancelRewardedVideo<Method>(caller);
   }
-  // A caller waits for the reward of its video: the video shows, or closed a moment ago.
-  bool RewardPending() const { return reward_for_show_.HasSubscribers(); }
-  // How long a reward may come after its video closed (networks report it up to about a second
-  // later); after that, the video was closed before it was earned.
-  static constexpr double kRewardAfterCloseSeconds = 5;
+  bool RewardPending() const { return rewarded_.RewardPending(); }
 
   void ShowConsentDialogue();
   void HideConsentDialogue();
-
   // Passed to the network once it is initialised.
   void OnApplicationPause(bool paused);
 
@@ -134,41 +139,35 @@ class Sylvex final : public engine::Component, public engine::ComponentInstance<
   void CrossPromoAdDisplayed(Shared::AdTypes type, const std::string& applicationName);
   void CrossPromoAdClicked(Shared::AdTypes type, const std::string& applicationName);
 
-  // The end of the mediation start: chooses the key and starts the network with it.
-  void InitializeMediation();
-
  protected:
   void Awake() override;
   void OnDestroy() override;
 
  private:
+  // What the house-ad system asks of its host.
+  bool HouseFormatEnabled(Shared::AdTypes type) const override;
+  bool IntervalOver() const override { return interstitials_.canShowAd; }
+  bool AnyInterstitialOnScreen() const override { return InterstitialOnScreen(); }
+  void RestartInterval() override { ResetAdTimer(); }
+  void ReportHouseAdDisplayed(Shared::AdTypes type, const std::string& appName) override {
+    CrossPromoAdDisplayed(type, appName);
+  }
+  void ReportHouseAdClicked(Shared::AdTypes type, const std::string& appName) override {
+    CrossPromoAdClicked(type, appName);
+  }
+
   void SetMediationKey();
   void SendConsentToNetwork();
-  void SubscribeHandlers();
-  void UnsubscribeHandlers();
+  void ConnectNetwork();
+  void DisconnectNetwork();
   void StartCrosspromo();
-  bool BeginRewardedShow();
   engine::Routine MediationStart();
-  engine::Routine IntervalTimer(double seconds);
-  engine::Routine DropUnearnedReward(std::uint64_t show);
 
-  void BannerLoaded();
-  void BannerLoadFailed(const std::string& error);
-  void InterstitialReady();
-  void InterstitialClosed();
-  void InterstitialShowFailed(const std::string& error);
-  void RewardedAvailabilityChanged(bool available);
-  void Rewarded(const std::string& placement);
-  void RewardedClosed();
-
+  SylvexBanner banner_;
+  SylvexInterstitial interstitials_;
+  SylvexRewardedVideo rewarded_;
   bool mediation_starting_ = false;
-  bool handlers_subscribed_ = false;
-  bool bannerWanted_ = false;  // a screen asked for a banner and has not hidden it since
-  bool bannerShown_ = false;   // displayed, and neither hidden nor reloaded since
-  kits::mediation::BannerPlacement bannerRequested_;  // of the latest load
-  bool interstitialShowing_ = false;                  // the network's, from its show to its close
-  std::uint64_t rewarded_shows_ = 0;
-  engine::Event<> reward_for_show_;  // the caller of the video showing now
+  bool network_connected_ = false;
 };
 
 }  // namespace TorvelInteractive::Sylvex

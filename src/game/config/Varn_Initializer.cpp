@@ -48,8 +48,8 @@ std::vector<AdPlacements> PlacementTable(const std::vector<protocol::Placement>&
 
 }  // namespace
 
-engine::Event<>& Varn_Initializer::OnMediationStartDue() {
-  return MediationStartEvent::Instance().due;
+engine::Sink<> Varn_Initializer::OnMediationStartDue() {
+  return engine::Sink(MediationStartEvent::Instance().due);
 }
 
 void Varn_Initializer::Start() {
@@ -107,7 +107,7 @@ engine::Routine Varn_Initializer::FetchProjectRecord() {
       static_cast<Shared::CampaignType>(record->CampaignOverride));
   VarnSettings::OverrideSharedData();
   StartRoutine(FetchPlacements());
-  OnMediationStartDue().Raise();
+  MediationStartEvent::Instance().due.Raise();
 }
 
 engine::Routine Varn_Initializer::FetchPlacements() {

@@ -30,7 +30,7 @@ class Varn_Initializer final : public engine::Component {
 
   // Raised once the project record has been applied, for the mediation wrapper's start (which
   // lives in a folder above this one). Nothing happens when nobody listens.
-  static engine::Event<>& OnMediationStartDue();
+  static engine::Sink<> OnMediationStartDue();
 
  protected:
   void Start() override;

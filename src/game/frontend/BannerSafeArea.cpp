@@ -18,7 +18,7 @@ namespace {
 // The house banner's strip: from the edge it lies along to the far side of its pieces.
 std::optional<BannerStrip> HouseBannerStrip(const engine::Screen& screen) {
   const auto* houseAds = TorvelAds::TorvelAds::Instance();
-  const auto* view = houseAds ? houseAds->bannerAdView.Get() : nullptr;
+  const auto* view = houseAds ? houseAds->shows().bannerAdView.Get() : nullptr;
   if (!view || !view->gameObject().ActiveInHierarchy()) return std::nullopt;
   const auto* canvas = view->gameObject().GetComponentInParent<engine::Canvas>();
   if (!canvas) return std::nullopt;

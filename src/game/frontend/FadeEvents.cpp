@@ -6,7 +6,7 @@ namespace TorvelInteractive::Varn::Generic {
 
 void FadeEvents::OnFadeCompleted() {
   FadeSystem* fade = FadeSystem::Instance();
-  if (fade && fade->OnSceneLoaded.HasSubscribers()) fade->OnSceneLoaded.Raise();
+  if (fade) fade->ReportCovered();
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -64,8 +64,8 @@ bool FadeSystem::LoadScene(engine::GameObject* ObjectToHide, engine::GameObject*
 
 void FadeSystem::StartFadeOut() {
   covering_ = true;
-  if (!OnSceneLoaded.Contains<&FadeSystem::OnLoadSceneCompleted>(this))
-    OnSceneLoaded.Add<&FadeSystem::OnLoadSceneCompleted>(this);
+  if (!cover_waited_.Connected())
+    cover_waited_ = OnSceneLoaded.Connect<&FadeSystem::OnLoadSceneCompleted>(this);
   auto* anim = fadeAnim.Get();
   if (!anim || !anim->IsActiveAndEnabled()) {
     OnLoadSceneCompleted();  // nothing would ever report the cover
@@ -88,7 +88,7 @@ void FadeSystem::OnLoadSceneCompleted() {
   if (auto* hide = hideObj.Get()) hide->SetActive(false);
   if (auto* show = showObj.Get()) show->SetActive(true);
   if (!SceneName.empty()) runtime().scenes().LoadScene(SceneName);
-  OnSceneLoaded.Remove<&FadeSystem::OnLoadSceneCompleted>(this);
+  cover_waited_.Disconnect();
   SceneName.clear();
   hideObj.Reset();
   showObj.Reset();

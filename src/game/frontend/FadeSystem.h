@@ -26,8 +26,15 @@ class FadeSystem final : public engine::Component, public engine::ComponentInsta
   std::string SceneName;
   engine::Ref<engine::GameObject> hideObj;
   engine::Ref<engine::GameObject> showObj;
+
+ private:
+  engine::Event<> scene_loaded_;
+
+ public:
   // Raised when the fade-out has covered the screen.
-  engine::Event<> OnSceneLoaded;
+  engine::Sink<> OnSceneLoaded{scene_loaded_};
+  // The fader's animation reports the cover.
+  void ReportCovered() { scene_loaded_.Raise(); }
 
   // False, with nothing changed, while an earlier request is still covering the screen.
   bool LoadScene(std::string sceneName);
@@ -47,6 +54,7 @@ class FadeSystem final : public engine::Component, public engine::ComponentInsta
 
   bool covering_ = false;
   int request_ = 0;
+  engine::Connection cover_waited_;  // while a request waits for the cover
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

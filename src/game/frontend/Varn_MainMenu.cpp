@@ -108,18 +108,18 @@ void Varn_MainMenu::VisitActions(engine::ActionVisitor& a) {
 void Varn_MainMenu::OnEnable() {
   runtime().time().SetTimeScale(VarnSettings::GetDefaultTimeScale());
   GameManager& game = GameManager::Instance();
-  game.OnGameInitialized.Add<&Varn_MainMenu::InitializeController>(this);
+  game_initialized_ = game.OnGameInitialized.Connect<&Varn_MainMenu::InitializeController>(this);
   game.InitializeGame();
   if (game.FirstLaunch) RecallChosenRider();
   EnsureLevelInstance();
   RequestAdverts();
-  TorvelAds::TorvelAds::OnAdReady().Add<&Varn_MainMenu::HouseAdReady>(this);
+  house_ad_ready_ = TorvelAds::TorvelAds::OnAdReady().Connect<&Varn_MainMenu::HouseAdReady>(this);
   if (auto* audio = Audio()) audio->PlayMusicLoop(SoundType::MenusMusic);
   ShowLevelProgress();
 }
 
 void Varn_MainMenu::OnDisable() {
-  TorvelAds::TorvelAds::OnAdReady().Remove<&Varn_MainMenu::HouseAdReady>(this);
+  house_ad_ready_.Disconnect();
   // A question left open must not wait behind the next screen for the menu's return.
   Show(ExitScreen, false);
   Show(ResetScreen, false);
@@ -136,7 +136,7 @@ void Varn_MainMenu::HouseAdReady(Shared::AdTypes type) {
 }
 
 void Varn_MainMenu::InitializeController() {
-  GameManager::Instance().OnGameInitialized.Remove<&Varn_MainMenu::InitializeController>(this);
+  game_initialized_.Disconnect();
   Show(SettingsScreen, false);
   Show(MainMenuUI.GameStore, VarnSettings::IsGameStoreEnabled());
   HideWhenUnset(MainMenuUI.Facebook, VarnSettings::GetFacebookURL());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/ui/BackReceiver.h"
@@ -81,6 +82,9 @@ class Varn_MainMenu final : public engine::Component, public engine::BackReceive
   void ShowLevelProgress();
   void SwitchTo(engine::GameObject* panel);
   void OpenAddress(const std::string& address);
+
+  engine::Connection game_initialized_;  // until the game's start reaches this menu
+  engine::Connection house_ad_ready_;    // while the menu shows
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -55,13 +55,14 @@ void Varn_SFXController::Awake() {
 void Varn_SFXController::Start() {
   if (Instance() != this) return;
   GameManager& game = GameManager::Instance();
-  game.OnGameInitialized.Add<&Varn_SFXController::InitializeController>(this);
+  game_initialized_ =
+      game.OnGameInitialized.Connect<&Varn_SFXController::InitializeController>(this);
   game.InitializeGame();
 }
 
 void Varn_SFXController::InitializeController() {
   LoadDefaultVolumes();
-  GameManager::Instance().OnGameInitialized.Remove<&Varn_SFXController::InitializeController>(this);
+  game_initialized_.Disconnect();
 }
 
 void Varn_SFXController::LoadClips() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/Instance.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
@@ -81,6 +82,7 @@ class Varn_SFXController : public engine::Component,
 
   std::array<Clip, 8> clips_;  // by SoundType
   engine::RoutineHandle fade_;
+  engine::Connection game_initialized_;  // until the game's start reaches the sounds
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

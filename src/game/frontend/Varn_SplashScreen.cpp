@@ -18,7 +18,8 @@ void Varn_SplashScreen::Start() {
   if (auto* logo = BrandLogo.Get()) logo->sprite = Settings::VarnSettings::GetBrandLogo();
   runtime().time().SetTargetFrameRate(kTargetFrameRate);
   GameManager& game = GameManager::Instance();
-  game.OnGameInitialized.Add<&Varn_SplashScreen::InitializeController>(this);
+  game_initialized_ =
+      game.OnGameInitialized.Connect<&Varn_SplashScreen::InitializeController>(this);
   game.InitializeGame();
   if (game.IsSFXControllerAvailable())
     if (auto* audio = Varn_SFXController::Instance())
@@ -27,7 +28,7 @@ void Varn_SplashScreen::Start() {
 
 void Varn_SplashScreen::InitializeController() {
   StartRoutine(StartGame());
-  GameManager::Instance().OnGameInitialized.Remove<&Varn_SplashScreen::InitializeController>(this);
+  game_initialized_.Disconnect();
 }
 
 engine::Routine Varn_SplashScreen::StartGame() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/ui/Image.h"
 
 namespace TorvelInteractive::Varn::Generic {
@@ -24,6 +25,8 @@ class Varn_SplashScreen final : public engine::Component {
 
  private:
   engine::Routine StartGame();
+
+  engine::Connection game_initialized_;  // until the game's start reaches the splash
 };
 
 }  // namespace TorvelInteractive::Varn::Generic

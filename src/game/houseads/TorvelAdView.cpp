@@ -5,8 +5,8 @@
 #include "engine/Actions.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
-#include "game/ads/Sylvex.h"
 #include "game/config/SharedUtils.h"
+#include "game/houseads/TorvelAds.h"
 #include "game/houseads/TorvelUtils.h"
 
 namespace TorvelInteractive::TorvelAds {
@@ -49,7 +49,12 @@ void TorvelAdView::OpenURL() {
     return;
   }
   if (!runtime().application().OpenURL(appURL)) return;
-  if (auto* sylvex = Sylvex::Sylvex::Instance()) sylvex->CrossPromoAdClicked(reported_as_, appName);
+  if (HouseAdHost* host = Host()) host->ReportHouseAdClicked(reported_as_, appName);
+}
+
+HouseAdHost* TorvelAdView::Host() {
+  const TorvelAds* ads = TorvelAds::Instance();
+  return ads ? ads->host() : nullptr;
 }
 
 void TorvelAdView::VisitActions(engine::ActionVisitor& a) {
@@ -57,17 +62,16 @@ void TorvelAdView::VisitActions(engine::ActionVisitor& a) {
 }
 
 void TorvelAdView::ReportDisplayed() const {
-  if (auto* sylvex = Sylvex::Sylvex::Instance())
-    sylvex->CrossPromoAdDisplayed(reported_as_, appName);
+  if (HouseAdHost* host = Host()) host->ReportHouseAdDisplayed(reported_as_, appName);
 }
 
 void TorvelAdView::ReportDisplayedAtFirstPicture(engine::VideoPlayer& player) {
-  if (!player.firstPictureShown.Contains<&TorvelAdView::FirstPictureShown>(this))
-    player.firstPictureShown.Add<&TorvelAdView::FirstPictureShown>(this);
+  if (!first_picture_.Connected())
+    first_picture_ = player.firstPictureShown.Connect<&TorvelAdView::FirstPictureShown>(this);
 }
 
-void TorvelAdView::CancelDisplayReport(engine::VideoPlayer& player) {
-  player.firstPictureShown.Remove<&TorvelAdView::FirstPictureShown>(this);
+void TorvelAdView::CancelDisplayReport(engine::VideoPlayer&) {
+  first_picture_.Disconnect();
 }
 
 void TorvelAdView::FirstPictureShown(engine::VideoPlayer& player) {

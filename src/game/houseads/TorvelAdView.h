@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/Ref.h"
 #include "engine/Texture.h"
 #include "engine/ui/Button.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "game/enums/Enums.h"
+#include "game/houseads/HouseAdHost.h"
 
 namespace TorvelInteractive::TorvelAds {
 
@@ -36,6 +38,8 @@ class TorvelAdView : public engine::Component {
  protected:
   explicit TorvelAdView(Shared::AdTypes reportedAs) : reported_as_(reportedAs) {}
 
+  // The wrapper the house-ad system serves, or nullptr: it hears displays, clicks and closes.
+  static HouseAdHost* Host();
   void ReportDisplayed() const;
   // A video view counts as displayed once the first picture of the video it was built with
   // shows, so a file that never plays is never reported; once per build.
@@ -62,6 +66,7 @@ class TorvelAdView : public engine::Component {
   void FirstPictureShown(engine::VideoPlayer& player);
 
   Shared::AdTypes reported_as_;
+  engine::Connection first_picture_;  // while a display waits for its first picture
 };
 
 }  // namespace TorvelInteractive::TorvelAds

@@ -1,72 +1,30 @@
-// The catalogue: the project-list and media-list exchanges and the entries and format lists
-// built from them.
 #include "game/houseads/TorvelAds.h"
 
-#include <algorithm>
-#include <optional>
-
-#include "engine/LogText.h"
+#include "engine/GameObject.h"
 #include "engine/Runtime.h"
-#include "engine/web/WebClient.h"
-#include "game/ads/SylvexSettings.h"
-#include "game/config/BackendClient.h"
 #include "game/config/SharedUtils.h"
-#include "protocol/Refusals.h"
+#include "game/houseads/HouseAdFormats.h"
+#include "game/houseads/TorvelAdsEvents.h"
 
 namespace TorvelInteractive::TorvelAds {
 
 using Shared::SharedUtils;
-using Varn::Settings::BackendClient;
 
-namespace {
+TorvelAds::TorvelAds()
+    : cache_(*this),
+      downloads_(*this, cache_),
+      rotation_(catalogue_),
+      requests_({*this, catalogue_, rotation_, cache_, downloads_}),
+      shows_(*this) {}
 
-constexpr std::size_t kMaxTextsPerProject = 16;
-
-// The system's static events, one set per runtime like the system.
-struct HouseAdEvents : engine::SingleInstance<HouseAdEvents> {
-  engine::Event<> adsInitialized;
-  engine::Event<> videoAdReady;
-  engine::Event<AdTypes> adReady;
-};
-
-// A reply is the server's text: escaped and cut before it reaches the log.
-std::string Quoted(std::string_view reply) {
-  return engine::LogSafe(reply);
+engine::Sink<> TorvelAds::OnAdsInitialized() {
+  return engine::Sink(TorvelAdsEvents::Instance().adsInitialized);
 }
-
-template <class T>
-void CapSize(std::vector<T>& items, std::size_t cap, std::string_view what) {
-  if (items.size() <= cap) return;
-  SharedUtils::ShowWarning_Sylvex("House ads: the server sent " + std::to_string(items.size()) +
-                                  " " + std::string(what) + ", keeping the first " +
-                                  std::to_string(cap));
-  items.resize(cap);
+engine::Sink<> TorvelAds::OnVideoAdReady() {
+  return engine::Sink(TorvelAdsEvents::Instance().videoAdReady);
 }
-
-void AddOnce(std::vector<int>& list, int entry) {
-  if (std::find(list.begin(), list.end(), entry) == list.end()) list.push_back(entry);
-}
-
-// The links of one kind the cache accepts, at most kMaxLinksPerKind.
-std::vector<std::string> UsableLinks(int project, int adType,
-                                     const std::vector<CrossPromoURL>& url) {
-  std::vector<std::string> links;
-  for (std::string& link : TorvelAds::GetLinks(project, adType, url))
-    if (TorvelAds::IsUsableLink(project, link) && links.size() < TorvelAds::kMaxLinksPerKind)
-      links.push_back(std::move(link));
-  return links;
-}
-
-}  // namespace
-
-engine::Event<>& TorvelAds::OnAdsInitialized() {
-  return HouseAdEvents::Instance().adsInitialized;
-}
-engine::Event<>& TorvelAds::OnVideoAdReady() {
-  return HouseAdEvents::Instance().videoAdReady;
-}
-engine::Event<AdTypes>& TorvelAds::OnAdReady() {
-  return HouseAdEvents::Instance().adReady;
+engine::Sink<AdTypes> TorvelAds::OnAdReady() {
+  return engine::Sink(TorvelAdsEvents::Instance().adReady);
 }
 
 void TorvelAds::Awake() {
@@ -74,183 +32,82 @@ void TorvelAds::Awake() {
     runtime().objects().Destroy(this);
     return;
   }
-  random_.Seed(static_cast<std::uint64_t>(runtime().random().Range(0, 1 << 30)));
-  StartDownloadBudget();
-  RemoveLeftoverTempFiles();
+  catalogue_.random().Seed(static_cast<std::uint64_t>(runtime().random().Range(0, 1 << 30)));
+  downloads_.StartDownloadBudget();
+  cache_.RemoveLeftoverTempFiles();
 }
 
 void TorvelAds::OnDestroy() {
-  if (scene_subscribed_)
-    runtime().scenes().ActiveSceneChanged.Remove<&TorvelAds::OnSceneChanged>(this);
+  scene_changed_.Disconnect();
 }
 
+HouseAdHost* TorvelAds::host() const {
+  return gameObject().GetComponent<HouseAdHost>();
+}
+
+bool TorvelAds::FormatEnabled(AdTypes adType) const {
+  const HouseAdHost* wrapper = host();
+  return wrapper && wrapper->HouseFormatEnabled(adType);
+}
+
+// One exchange at a time: a request that finds the catalogue still coming waits for it.
 void TorvelAds::Initialize() {
-  // One exchange at a time: a request that finds the catalogue still coming waits for it.
-  if (isInitialized || *exchange_running_) return;
-  *exchange_running_ = true;
-  CacheAdTemplates();
+  if (catalogue_.isInitialized || !catalogue_.BeginExchange()) return;
+  shows_.CacheAdTemplates();
   StartRoutine(FetchProjectsMeta());
-  if (!scene_subscribed_) {
-    scene_subscribed_ = true;
-    runtime().scenes().ActiveSceneChanged.Add<&TorvelAds::OnSceneChanged>(this);
-  }
+  if (!scene_changed_.Connected())
+    scene_changed_ =
+        runtime().scenes().ActiveSceneChanged.Connect<&TorvelAds::OnSceneChanged>(this);
 }
 
 engine::Routine TorvelAds::FetchProjectsMeta() {
-  ExchangeEnd end{exchange_running_};
-  const Shared::SharedValues values = SharedUtils::Values();
-  if (values.ProjectID() == -1) {
-    SharedUtils::ShowError_Sylvex("Project Id Not Created. Sync Project First");
-    co_return;
-  }
-  protocol::ProjectListRequest request;
-  request.projectId = values.ProjectID();
-  request.signature = values.Signature();
-  request.platform = values.Platform();
-  request.brand = values.Brand();
-  request.category = values.Category();
-  protocol::FormFields form = request.Form();
-  engine::web::WebCall call = BackendClient::Post(kFetchProjects, form);
-  co_await call;
-  const engine::web::WebResponse& reply = call.Response();
-  if (!reply.Succeeded()) {
-    SharedUtils::ShowError_Sylvex(Quoted(reply.error));
-    co_return;
-  }
-  if (protocol::SaysNoPromoMessage(reply.text)) co_return;
-  // The shape decides: a promotional text may well contain "sorry" or "failed".
-  protocol::Parsed<protocol::ProjectList> list = protocol::ReadProjectList(reply.text);
-  if (!list) {
-    if (!SharedUtils::HasError_Sylvex(reply.text))
-      SharedUtils::ShowError_Sylvex("House ads: project list not understood: " +
-                                    Quoted(reply.text));
-    co_return;
-  }
-  CapSize(list->projects, kMaxProjects, "projects");
-  CapSize(list->texts, kMaxRecords, "promotional texts");
-  projects = list->projects;
-  engine::Routine media = ConfigureBaseAds(std::move(list->projects), std::move(list->texts));
-  co_await std::move(media);
+  const bool before = catalogue_.isInitialized;
+  engine::Routine exchanges = catalogue_.FetchProjectsMeta();
+  co_await std::move(exchanges);
+  if (!before && catalogue_.isInitialized) Configured();
 }
 
 engine::Routine TorvelAds::ConfigureBaseAds(std::vector<int> projectIds,
                                             std::vector<PromoText> promoTxt) {
-  const Shared::SharedValues values = SharedUtils::Values();
-  protocol::MediaListRequest request;
-  request.projects = projectIds;
-  request.signature = values.Signature();
-  request.platform = values.Platform();
-  protocol::FormFields form = request.Form();
-  engine::web::WebCall call = BackendClient::Post(kFetchMedia, form);
-  co_await call;
-  const engine::web::WebResponse& reply = call.Response();
-  if (!reply.Succeeded()) {
-    SharedUtils::ShowError_Sylvex(Quoted(reply.error));
-    co_return;
-  }
-  protocol::Parsed<std::vector<CrossPromoURL>> records = protocol::ReadMediaList(reply.text);
-  if (!records) {
-    SharedUtils::ShowError_Sylvex(SharedUtils::HasError_Sylvex(reply.text)
-                                      ? Quoted(reply.text)
-                                      : "House ads: media list not understood: " +
-                                            Quoted(reply.text));
-    co_return;
-  }
-  CapSize(*records, kMaxRecords, "media records");
-  projects = std::move(projectIds);
-  BuildCatalogue(*records, promoTxt);
-  isInitialized = true;
-  ShuffleAdCounters();
-  CleanExtraAds();
-  if (adData.empty()) {
+  const bool before = catalogue_.isInitialized;
+  engine::Routine media = catalogue_.ConfigureBaseAds(std::move(projectIds), std::move(promoTxt));
+  co_await std::move(media);
+  if (!before && catalogue_.isInitialized) Configured();
+}
+
+void TorvelAds::Configured() {
+  rotation_.ShuffleAdCounters();
+  cache_.CleanExtraAds(catalogue_.projects);
+  if (catalogue_.adData.empty()) {
     SharedUtils::ShowWarning_Sylvex("No Ids Fetched. Please check the server");
-    co_return;
+    return;
   }
-  OnAdsInitialized().Raise();
+  TorvelAdsEvents::Instance().adsInitialized.Raise();
   RequestEnabledFormats();
 }
 
-// An entry joins a format only with every file the format shows: the still formats show the
-// icon with their picture, the video interstitial its video, still picture and icon.
-void TorvelAds::BuildCatalogue(const std::vector<CrossPromoURL>& url,
-                               const std::vector<PromoText>& promo) {
-  adData.clear();
-  for (std::vector<int>* list : {&IconAds, &BannerAds, &InterstitialAds, &InterstitialVideoAds,
-                                 &VideoAds, &NativeAds, &NativeVideoAds})
-    list->clear();
-  for (std::size_t i = 0; i < projects.size(); ++i) {
-    AdData entry;
-    entry.project = projects[i];
-    bool first = true;
-    for (const CrossPromoURL& record : url) {
-      if (record.Project != entry.project) continue;
-      if (first) {
-        first = false;
-        entry.name = record.Name;
-        entry.downloadLink = record.DownloadLink;
-        entry.promoMessage = GetPromoMessages(entry.project, promo);
-        if (entry.promoMessage.size() > kMaxTextsPerProject)
-          entry.promoMessage.resize(kMaxTextsPerProject);
-        entry.interstitialFileLink = UsableLinks(entry.project, 2, url);
-        entry.videoFileLink = UsableLinks(entry.project, 4, url);
-        entry.interstitialVideoLink = UsableLinks(entry.project, 7, url);
-      }
-      if (record.AdType == static_cast<int>(AdTypes::ICON) &&
-          IsUsableLink(entry.project, record.FileLink))
-        entry.iconFileLink = record.FileLink;
-    }
-    const int index = static_cast<int>(i);
-    const bool icon = !entry.iconFileLink.empty();
-    const bool stills = !entry.interstitialFileLink.empty();
-    const bool interVideos = !entry.interstitialVideoLink.empty();
-    if (icon) {
-      AddOnce(IconAds, index);
-      AddOnce(BannerAds, index);
-    }
-    if (icon && stills) {
-      AddOnce(InterstitialAds, index);
-      AddOnce(NativeAds, index);
-    }
-    if (!entry.videoFileLink.empty()) AddOnce(VideoAds, index);
-    if (icon && stills && interVideos) AddOnce(InterstitialVideoAds, index);
-    if (icon && interVideos) AddOnce(NativeVideoAds, index);
-    adData.push_back(std::move(entry));
-  }
-}
-
-std::vector<std::string> TorvelAds::GetLinks(int project, int adType,
-                                             const std::vector<CrossPromoURL>& url) {
-  std::vector<std::string> links;
-  for (const CrossPromoURL& record : url)
-    if (record.AdType == adType && record.Project == project) links.push_back(record.FileLink);
-  return links;
-}
-
-std::vector<std::string> TorvelAds::GetPromoMessages(int project,
-                                                     const std::vector<PromoText>& promoText) {
-  std::vector<std::string> texts;
-  for (const PromoText& text : promoText)
-    if (text.Project == project) texts.push_back(text.PromoMessage);
-  return texts;
-}
-
-std::string TorvelAds::GetPromoText(int adIndex) {
-  if (adIndex < 0 || adIndex >= static_cast<int>(adData.size())) return {};
-  const std::vector<std::string>& texts = adData[static_cast<std::size_t>(adIndex)].promoMessage;
-  if (texts.empty()) return {};
-  const int pick = random_.Range(0, static_cast<int>(texts.size()));
-  return texts[static_cast<std::size_t>(pick)];
-}
-
 void TorvelAds::RequestEnabledFormats() {
-  using Sylvex::SylvexSettings;
-  if (SylvexSettings::EnableIconAd()) RequestIconAd();
-  if (SylvexSettings::EnableBannerAd()) RequestBanneAd();
-  if (SylvexSettings::EnableInterstitialAd()) RequestInterstitialAd();
-  if (SylvexSettings::EnableIntersitialVideoAd()) RequestInterstitialVideoAd();
-  if (SylvexSettings::EnableVideoAd()) RequestVideoAd();
-  if (SylvexSettings::EnableNativeAd()) RequestNativeAd();
-  if (SylvexSettings::EnableNativeVideoAd()) RequestNativeVideoAd();
+  for (AdTypes type : kHouseAdFormats)
+    if (FormatEnabled(type)) RequestFormat(type);
+}
+
+void TorvelAds::RequestFormat(AdTypes adType) {
+  if (!requests_.Request(adType)) Initialize();
+}
+
+void TorvelAds::OnSceneChanged(const std::string& /*current*/, const std::string& next) {
+  if (next == "MainMenu") return;
+  shows_.StopWaitingForVideo();
+}
+
+bool TorvelAds::ShowNativeAdWithPosition(float PosX, float PosY) {
+  const engine::Vec2 at{PosX, PosY};
+  return shows_.ShowNativeAd(&at);
+}
+
+void TorvelAds::ShowVideoWithPosition(float PosX, float PosY) {
+  const engine::Vec2 at{PosX, PosY};
+  shows_.ShowVideoAd(&at);
 }
 
 }  // namespace TorvelInteractive::TorvelAds

@@ -15,7 +15,7 @@ void TorvelAdsIcon::CreateAd(TorvelAds& torvelAds, std::string name, std::string
   _torvelAds = &torvelAds;
   appURL = std::move(url);
   appName = std::move(name);
-  SetTexture(Components.Icon, torvelAds.icon);
+  SetTexture(Components.Icon, torvelAds.shows().icon);
   SetText(Components.Name, appName);
   SetAppRating();
   BindDownload(Components.DownloadBtn);

@@ -4,7 +4,6 @@
 
 #include "engine/Actions.h"
 #include "engine/Runtime.h"
-#include "game/ads/Sylvex.h"
 #include "game/houseads/TorvelAds.h"
 
 namespace TorvelInteractive::TorvelAds {
@@ -23,9 +22,9 @@ void TorvelAdsInterstitial::CreateAd(std::string name, std::string promo, std::s
   appName = std::move(name);
   _torvelAds = &torvelAds;
   appURL = std::move(url);
-  SetTexture(Components.Icon, torvelAds.interstitialIcon);
-  SetTexture(Components.AdBG, torvelAds.interstitialAdImage);
-  SetTexture(Components.AdImage, torvelAds.interstitialAdImage);
+  SetTexture(Components.Icon, torvelAds.shows().interstitialIcon);
+  SetTexture(Components.AdBG, torvelAds.shows().interstitialAdImage);
+  SetTexture(Components.AdImage, torvelAds.shows().interstitialAdImage);
   SetText(Components.Name, appName);
   SetText(Components.PromoText, std::move(promo));
   if (auto* close = Components.CloseBtn.Get()) close->interactable = false;
@@ -59,7 +58,7 @@ engine::Routine TorvelAdsInterstitial::StartTimer() {
 }
 
 void TorvelAdsInterstitial::CloseInterstitial() {
-  if (auto* sylvex = Sylvex::Sylvex::Instance()) sylvex->ResetAdTimer();
+  if (HouseAdHost* host = Host()) host->RestartInterval();
   if (auto* ads = _torvelAds.Get())
     ads->DestroyAd(Shared::AdTypes::INTERSTITIAL);
   else

@@ -7,7 +7,6 @@
 #include "engine/Actions.h"
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
-#include "game/ads/Sylvex.h"
 #include "game/config/SharedUtils.h"
 #include "game/houseads/TorvelAds.h"
 
@@ -41,14 +40,14 @@ void TorvelAdsInterstitialVideo::CreateAd(std::string name, std::string promo, s
   Show(ReplayButton.Get(), false);
   appURL = std::move(url);
   appName = std::move(name);
-  SetTexture(Components.Icon, torvelAds.interstitialIcon);
+  SetTexture(Components.Icon, torvelAds.shows().interstitialIcon);
   CloseTimer = 0;
   adStarted = false;
   close_shown_ = false;
   if (auto* p = player.Get()) {
     p->url = std::move(videoURL);
-    p->prepareCompleted.Add<&Self::OnVideoLoaded>(this);
-    p->errorReceived.Add<&Self::OnVideoError>(this);
+    video_loaded_ = p->prepareCompleted.Connect<&Self::OnVideoLoaded>(this);
+    video_error_ = p->errorReceived.Connect<&Self::OnVideoError>(this);
     ReportDisplayedAtFirstPicture(*p);
     p->Prepare();
   }
@@ -63,36 +62,36 @@ void TorvelAdsInterstitialVideo::CreateAd(std::string name, std::string promo, s
 }
 
 void TorvelAdsInterstitialVideo::OnVideoLoaded(engine::VideoPlayer& source) {
-  source.prepareCompleted.Remove<&Self::OnVideoLoaded>(this);
-  source.errorReceived.Remove<&Self::OnVideoError>(this);
+  video_loaded_.Disconnect();
+  video_error_.Disconnect();
   Show(LoaderPanel.Get(), false);
   source.Play();
   Show(ReplayButton.Get(), false);
-  source.loopPointReached.Add<&Self::OnVideoEnded>(this);
+  video_ended_ = source.loopPointReached.Connect<&Self::OnVideoEnded>(this);
   videoTimer = videoMaxTimer = source.Length();
   SetText(VideoTimer, std::to_string(static_cast<long>(std::lround(videoTimer))));
   adStarted = true;
   if (timer_.Finished()) RestartTimer();
 }
 
-void TorvelAdsInterstitialVideo::OnVideoEnded(engine::VideoPlayer& source) {
-  source.loopPointReached.Remove<&Self::OnVideoEnded>(this);
+void TorvelAdsInterstitialVideo::OnVideoEnded(engine::VideoPlayer&) {
+  video_ended_.Disconnect();
   if (auto* label = VideoTimer.Get()) Show(&label->gameObject(), false);
-  ShowPicture(_torvelAds ? _torvelAds->interstitialAdImage : nullptr);
+  ShowPicture(_torvelAds ? _torvelAds->shows().interstitialAdImage : nullptr);
   Show(ReplayButton.Get(), true);
 }
 
 // Nothing to play: the still picture takes the video's place and the player may leave at once.
 void TorvelAdsInterstitialVideo::OnVideoError(engine::VideoPlayer& source,
                                               const std::string& message) {
-  source.prepareCompleted.Remove<&Self::OnVideoLoaded>(this);
-  source.errorReceived.Remove<&Self::OnVideoError>(this);
+  video_loaded_.Disconnect();
+  video_error_.Disconnect();
   CancelDisplayReport(source);
   Shared::SharedUtils::ShowWarning_Sylvex("Interstitial video not played: " + message);
   if (auto* ads = _torvelAds.Get()) ads->DiscardBrokenVideo(source.url);
   Show(LoaderPanel.Get(), false);
   if (auto* label = VideoTimer.Get()) Show(&label->gameObject(), false);
-  ShowPicture(_torvelAds ? _torvelAds->interstitialAdImage : nullptr);
+  ShowPicture(_torvelAds ? _torvelAds->shows().interstitialAdImage : nullptr);
   adStarted = false;
   ShowCloseButton();
 }
@@ -109,8 +108,8 @@ void TorvelAdsInterstitialVideo::ReplayVideo() {
   ShowPicture(InterstitialVideoTex);
   adStarted = true;
   if (timer_.Finished()) RestartTimer();
-  if (!p->loopPointReached.Contains<&Self::OnVideoEnded>(this))
-    p->loopPointReached.Add<&Self::OnVideoEnded>(this);
+  if (!video_ended_.Connected())
+    video_ended_ = p->loopPointReached.Connect<&Self::OnVideoEnded>(this);
 }
 
 void TorvelAdsInterstitialVideo::RestartTimer() {
@@ -159,7 +158,7 @@ void TorvelAdsInterstitialVideo::SetAppRating() {
 }
 
 void TorvelAdsInterstitialVideo::CloseInterstitial() {
-  if (auto* sylvex = Sylvex::Sylvex::Instance()) sylvex->ResetAdTimer();
+  if (HouseAdHost* host = Host()) host->RestartInterval();
   if (auto* p = player.Get()) p->Release();
   if (auto* ads = _torvelAds.Get())
     ads->DestroyAd(Shared::AdTypes::INTERSTITIALVIDEO);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/Connection.h"
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "engine/Texture.h"
@@ -62,6 +63,8 @@ class TorvelAdsInterstitialVideo final : public TorvelAdView {
 
   engine::RoutineHandle timer_;
   bool close_shown_ = false;
+  // The player's events this view waits on: loaded or failed, then the end.
+  engine::Connection video_loaded_, video_error_, video_ended_;
 };
 
 }  // namespace TorvelInteractive::TorvelAds

@@ -45,8 +45,8 @@ void TorvelAdsNative::BuildAd(std::string name, std::string promo, std::string u
   appURL = std::move(url);
   appName = std::move(name);
   if (auto* ads = _torvelAds.Get()) {
-    SetTexture(Components.Icon, ads->nativeIcon);
-    SetTexture(Components.AdImage, ads->nativeAdImage);
+    SetTexture(Components.Icon, ads->shows().nativeIcon);
+    SetTexture(Components.AdImage, ads->shows().nativeAdImage);
   }
   SetText(Components.Name, appName);
   SetText(Components.PromoText, std::move(promo));

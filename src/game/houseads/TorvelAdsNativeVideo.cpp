@@ -32,16 +32,16 @@ void TorvelAdsNativeVideo::BuildAd(std::string name, std::string promo, std::str
   Show(LoaderPanel.Get(), true);
   appURL = std::move(url);
   appName = std::move(name);
-  if (auto* ads = _torvelAds.Get()) SetTexture(Components.Icon, ads->nativeIcon);
+  if (auto* ads = _torvelAds.Get()) SetTexture(Components.Icon, ads->shows().nativeIcon);
   SetText(Components.Name, appName);
   SetText(Components.PromoText, std::move(promo));
   if (auto* p = player.Get()) {
     p->url = std::move(videoURL);
-    p->loopPointReached.Remove<&Self::OnVideoEnded>(this);
-    if (!p->prepareCompleted.Contains<&Self::OnVideoLoaded>(this))
-      p->prepareCompleted.Add<&Self::OnVideoLoaded>(this);
-    if (!p->errorReceived.Contains<&Self::OnVideoError>(this))
-      p->errorReceived.Add<&Self::OnVideoError>(this);
+    video_ended_.Disconnect();
+    if (!video_loaded_.Connected())
+      video_loaded_ = p->prepareCompleted.Connect<&Self::OnVideoLoaded>(this);
+    if (!video_error_.Connected())
+      video_error_ = p->errorReceived.Connect<&Self::OnVideoError>(this);
     ReportDisplayedAtFirstPicture(*p);
     p->Prepare();
   }
@@ -54,20 +54,20 @@ void TorvelAdsNativeVideo::OnVideoLoaded(engine::VideoPlayer& source) {
   Shared::SharedUtils::ShowMessage_Sylvex("Native video advert displayed: " + appName);
   Show(LoaderPanel.Get(), false);
   source.Play();
-  source.loopPointReached.Add<&Self::OnVideoEnded>(this);
-  source.prepareCompleted.Remove<&Self::OnVideoLoaded>(this);
-  source.errorReceived.Remove<&Self::OnVideoError>(this);
+  video_ended_ = source.loopPointReached.Connect<&Self::OnVideoEnded>(this);
+  video_loaded_.Disconnect();
+  video_error_.Disconnect();
 }
 
 // The next native video when it is ready; otherwise the view stays on the last picture.
-void TorvelAdsNativeVideo::OnVideoEnded(engine::VideoPlayer& source) {
-  source.loopPointReached.Remove<&Self::OnVideoEnded>(this);
+void TorvelAdsNativeVideo::OnVideoEnded(engine::VideoPlayer&) {
+  video_ended_.Disconnect();
   if (auto* ads = _torvelAds.Get()) ads->ShowNativeVideoAd();
 }
 
 void TorvelAdsNativeVideo::OnVideoError(engine::VideoPlayer& source, const std::string& message) {
-  source.prepareCompleted.Remove<&Self::OnVideoLoaded>(this);
-  source.errorReceived.Remove<&Self::OnVideoError>(this);
+  video_loaded_.Disconnect();
+  video_error_.Disconnect();
   CancelDisplayReport(source);
   Shared::SharedUtils::ShowWarning_Sylvex("Native video not played: " + message);
   Show(LoaderPanel.Get(), false);

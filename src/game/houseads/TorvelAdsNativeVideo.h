@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/Connection.h"
 #include "engine/Ref.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/video/VideoPlayer.h"
@@ -37,6 +38,10 @@ class TorvelAdsNativeVideo final : public TorvelAdView {
 
  protected:
   void Awake() override;
+
+ private:
+  // The player's events this view waits on: loaded or failed, then the end.
+  engine::Connection video_loaded_, video_error_, video_ended_;
 };
 
 }  // namespace TorvelInteractive::TorvelAds

@@ -19,16 +19,14 @@ void TorvelAdsVideo::Awake() {
 
 void TorvelAdsVideo::OnEnable() {
   if (auto* p = player.Get()) {
-    p->loopPointReached.Add<&TorvelAdsVideo::OnVideoComplete>(this);
-    p->errorReceived.Add<&TorvelAdsVideo::OnVideoError>(this);
+    video_complete_ = p->loopPointReached.Connect<&TorvelAdsVideo::OnVideoComplete>(this);
+    video_error_ = p->errorReceived.Connect<&TorvelAdsVideo::OnVideoError>(this);
   }
 }
 
 void TorvelAdsVideo::OnDisable() {
-  if (auto* p = player.Get()) {
-    p->loopPointReached.Remove<&TorvelAdsVideo::OnVideoComplete>(this);
-    p->errorReceived.Remove<&TorvelAdsVideo::OnVideoError>(this);
-  }
+  video_complete_.Disconnect();
+  video_error_.Disconnect();
 }
 
 void TorvelAdsVideo::CreateAd(std::string videoUrl, std::string name, std::string appurl,

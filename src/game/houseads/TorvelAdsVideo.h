@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/Connection.h"
 #include "engine/Math.h"
 #include "engine/Ref.h"
 #include "engine/ui/RectTransform.h"
@@ -46,6 +47,7 @@ class TorvelAdsVideo final : public TorvelAdView {
   void GoOn();
 
   bool clip_playing_ = false;
+  engine::Connection video_complete_, video_error_;  // while enabled
 };
 
 }  // namespace TorvelInteractive::TorvelAds

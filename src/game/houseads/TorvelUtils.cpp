@@ -17,7 +17,7 @@ std::vector<int> TorvelUtils::SwapTargets(int length, int seed) {
 }
 
 engine::RandomGenerator& TorvelUtils::AdRandom() {
-  if (TorvelAds* ads = TorvelAds::Instance()) return ads->random();
+  if (TorvelAds* ads = TorvelAds::Instance()) return ads->catalogue().random();
   return engine::Runtime::Current().random();
 }
 

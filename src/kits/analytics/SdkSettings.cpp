@@ -5,7 +5,7 @@
 namespace kits::analytics {
 
 void GameAnalyticsSdkSettings::OnInstanceCreated() {
-  auto loaded = engine::Runtime::Current().resources().LoadRecord<GameAnalyticsSettings>(
+  auto loaded = OwnerRuntime().resources().LoadRecord<GameAnalyticsSettings>(
       GameAnalyticsSettings::kResourcePath);
   present_ = loaded.ok();
   if (present_) settings_ = std::move(*loaded);

@@ -75,16 +75,30 @@ class MediationSdk : public engine::Service<MediationSdk> {
 
   virtual void OnApplicationPause(bool paused) = 0;
 
-  engine::Event<> OnBannerLoaded;
-  engine::Event<const std::string&> OnBannerLoadFailed;  // the network's error text
-  engine::Event<> OnInterstitialReady;
-  engine::Event<const std::string&> OnInterstitialLoadFailed;
-  engine::Event<const std::string&> OnInterstitialShowFailed;
-  engine::Event<> OnInterstitialClosed;
-  engine::Event<bool> OnRewardedVideoAvailabilityChanged;
+ protected:
+  // Raised by the network's implementation; everyone else sees the sinks below.
+  engine::Event<> on_banner_loaded_;
+  engine::Event<const std::string&> on_banner_load_failed_;
+  engine::Event<> on_interstitial_ready_;
+  engine::Event<const std::string&> on_interstitial_load_failed_;
+  engine::Event<const std::string&> on_interstitial_show_failed_;
+  engine::Event<> on_interstitial_closed_;
+  engine::Event<bool> on_rewarded_video_availability_changed_;
+  engine::Event<const std::string&> on_rewarded_;
+  engine::Event<> on_rewarded_video_closed_;
+
+ public:
+  engine::Sink<> OnBannerLoaded{on_banner_loaded_};
+  // The network's error text.
+  engine::Sink<const std::string&> OnBannerLoadFailed{on_banner_load_failed_};
+  engine::Sink<> OnInterstitialReady{on_interstitial_ready_};
+  engine::Sink<const std::string&> OnInterstitialLoadFailed{on_interstitial_load_failed_};
+  engine::Sink<const std::string&> OnInterstitialShowFailed{on_interstitial_show_failed_};
+  engine::Sink<> OnInterstitialClosed{on_interstitial_closed_};
+  engine::Sink<bool> OnRewardedVideoAvailabilityChanged{on_rewarded_video_availability_changed_};
   // The player watched a rewarded video to its end; the argument is the network's placement.
-  engine::Event<const std::string&> OnRewarded;
-  engine::Event<> OnRewardedVideoClosed;
+  engine::Sink<const std::string&> OnRewarded{on_rewarded_};
+  engine::Sink<> OnRewardedVideoClosed{on_rewarded_video_closed_};
 
   static std::unique_ptr<MediationSdk> CreateDefault(engine::Runtime& runtime);
 };

@@ -51,7 +51,7 @@ void ScriptedMediationSdk::LoadInterstitial() {
 void ScriptedMediationSdk::ShowInterstitial() {
   Call("ShowInterstitial()");
   if (!interstitial_ready_ || interstitial_showing_) {
-    OnInterstitialShowFailed.Raise("No interstitial is ready");
+    on_interstitial_show_failed_.Raise("No interstitial is ready");
     return;
   }
   interstitial_ready_ = false;
@@ -75,9 +75,9 @@ bool ScriptedMediationSdk::FinishBannerLoad(bool filled, const std::string& erro
   if (!banner_loading_) return false;
   banner_loading_ = false;
   if (filled) {
-    OnBannerLoaded.Raise();
+    on_banner_loaded_.Raise();
   } else {
-    OnBannerLoadFailed.Raise(error);
+    on_banner_load_failed_.Raise(error);
   }
   return true;
 }
@@ -87,9 +87,9 @@ bool ScriptedMediationSdk::FinishInterstitialLoad(bool filled, const std::string
   interstitial_loading_ = false;
   interstitial_ready_ = filled;
   if (filled) {
-    OnInterstitialReady.Raise();
+    on_interstitial_ready_.Raise();
   } else {
-    OnInterstitialLoadFailed.Raise(error);
+    on_interstitial_load_failed_.Raise(error);
   }
   return true;
 }
@@ -97,28 +97,32 @@ bool ScriptedMediationSdk::FinishInterstitialLoad(bool filled, const std::string
 bool ScriptedMediationSdk::CloseInterstitial() {
   if (!interstitial_showing_) return false;
   interstitial_showing_ = false;
-  OnInterstitialClosed.Raise();
+  on_interstitial_closed_.Raise();
   return true;
 }
 
 void ScriptedMediationSdk::SetRewardedVideoAvailable(bool available) {
   if (available == rewarded_available_) return;
   rewarded_available_ = available;
-  OnRewardedVideoAvailabilityChanged.Raise(available);
+  on_rewarded_video_availability_changed_.Raise(available);
 }
 
 void ScriptedMediationSdk::GrantReward() {
   if (!showing_) return;
   showing_ = false;
-  if (reward_order_ == RewardOrder::AfterClose) OnRewardedVideoClosed.Raise();
-  OnRewarded.Raise(kDefaultRewardedPlacement);
-  if (reward_order_ == RewardOrder::BeforeClose) OnRewardedVideoClosed.Raise();
+  if (reward_order_ == RewardOrder::AfterClose) on_rewarded_video_closed_.Raise();
+  on_rewarded_.Raise(kDefaultRewardedPlacement);
+  if (reward_order_ == RewardOrder::BeforeClose) on_rewarded_video_closed_.Raise();
+}
+
+void ScriptedMediationSdk::ReportReward() {
+  on_rewarded_.Raise(kDefaultRewardedPlacement);
 }
 
 void ScriptedMediationSdk::CloseRewardedVideo() {
   if (!showing_) return;
   showing_ = false;
-  OnRewardedVideoClosed.Raise();
+  on_rewarded_video_closed_.Raise();
 }
 
 }  // namespace kits::mediation

@@ -47,6 +47,8 @@ class ScriptedMediationSdk final : public MediationSdk {
   void SetRewardOrder(RewardOrder order) { reward_order_ = order; }
   // The player closed the video before its end: it closes without a reward.
   void CloseRewardedVideo();
+  // A reward report whatever is showing, as networks send stray and repeated ones.
+  void ReportReward();
 
  private:
   // A view, not a string by value: g++ 12 at -O2 misreads a literal moved into the list as an

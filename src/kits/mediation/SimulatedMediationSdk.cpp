@@ -38,14 +38,11 @@ SimulatedMediationSdk::SimulatedMediationSdk(TestNetworkSettings settings)
 
 SimulatedMediationSdk::~SimulatedMediationSdk() = default;
 
-// The hook outlives this service when a test replaces it: it checks that the service still lives.
+// The hook ends with this service, also when a test replaces it while the runtime runs on.
 void SimulatedMediationSdk::Attach() {
   if (runtime_) return;
   runtime_ = &engine::Runtime::Current();
-  std::weak_ptr<bool> alive = alive_;
-  runtime_->hooks().Add(engine::FrameHooks::Phase::Late, [this, alive] {
-    if (!alive.expired()) Tick();
-  });
+  hook_ = runtime_->hooks().Add(engine::FrameHooks::Phase::Late, [this] { Tick(); });
 }
 
 double SimulatedMediationSdk::Now() const {
@@ -142,7 +139,7 @@ void SimulatedMediationSdk::LoadInterstitial() {
 
 void SimulatedMediationSdk::ShowInterstitial() {
   if (!interstitial_ready_ || showing_) {
-    OnInterstitialShowFailed.Raise("No interstitial is ready");
+    on_interstitial_show_failed_.Raise("No interstitial is ready");
     return;
   }
   interstitial_ready_ = false;
@@ -208,17 +205,17 @@ void SimulatedMediationSdk::FinishLoad(const Pending& load) {
     case Kind::Banner:
       banner_loaded_ = load.filled;
       if (load.filled) {
-        OnBannerLoaded.Raise();
+        on_banner_loaded_.Raise();
       } else {
-        OnBannerLoadFailed.Raise(error);
+        on_banner_load_failed_.Raise(error);
       }
       break;
     case Kind::Interstitial:
       interstitial_ready_ = load.filled;
       if (load.filled) {
-        OnInterstitialReady.Raise();
+        on_interstitial_ready_.Raise();
       } else {
-        OnInterstitialLoadFailed.Raise(error);
+        on_interstitial_load_failed_.Raise(error);
       }
       break;
     case Kind::Rewarded:
@@ -251,20 +248,20 @@ void SimulatedMediationSdk::CloseAdvert() {
     const bool rewardFirst = settings_.rewardOrder == RewardOrder::BeforeClose;
     Record(kind, rewardFirst ? "reward" : "close");
     Record(kind, rewardFirst ? "close" : "reward");
-    if (!rewardFirst) OnRewardedVideoClosed.Raise();
-    OnRewarded.Raise(kDefaultRewardedPlacement);
-    if (rewardFirst) OnRewardedVideoClosed.Raise();
+    if (!rewardFirst) on_rewarded_video_closed_.Raise();
+    on_rewarded_.Raise(kDefaultRewardedPlacement);
+    if (rewardFirst) on_rewarded_video_closed_.Raise();
     Schedule(Kind::Rewarded);
   } else {
     Record(kind, "close");
-    OnInterstitialClosed.Raise();
+    on_interstitial_closed_.Raise();
   }
 }
 
 void SimulatedMediationSdk::SetRewardedAvailable(bool available) {
   if (rewarded_available_ == available) return;
   rewarded_available_ = available;
-  OnRewardedVideoAvailabilityChanged.Raise(available);
+  on_rewarded_video_availability_changed_.Raise(available);
 }
 
 void SimulatedMediationSdk::Record(Kind kind, const char* event, const std::string& error) {

@@ -86,7 +86,7 @@ class SimulatedMediationSdk final : public MediationSdk {
   std::mt19937_64 random_;
   engine::Runtime* runtime_ = nullptr;
   std::optional<analytics::JsonLinesFile> log_;  // adverts.jsonl, opened with the first line
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // the frame hook checks it
+  engine::Connection hook_;
   std::vector<Pending> pending_;
   std::string app_key_;
   std::optional<bool> consent_;

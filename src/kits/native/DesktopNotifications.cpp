@@ -47,24 +47,20 @@ DesktopNotifications::DesktopNotifications(const std::filesystem::path& dataFold
   Load();
 }
 
-DesktopNotifications::~DesktopNotifications() {
-  if (hooks_) hooks_->Remove(hook_);
-}
+DesktopNotifications::~DesktopNotifications() = default;
 
 void DesktopNotifications::StartDelivery(engine::FrameHooks& hooks,
                                          std::unique_ptr<NotificationDelivery> delivery) {
   StopDelivery();
   if (!delivery) return;
   delivery_ = std::move(delivery);
-  hooks_ = &hooks;
   hook_ = hooks.Add(engine::FrameHooks::Phase::Late, [this] { DeliverDue(now_()); });
   const double now = now_();
   for (const Entry& e : scheduled_) PlanDelivery(e, now);
 }
 
 void DesktopNotifications::StopDelivery() {
-  if (hooks_) hooks_->Remove(hook_);
-  hooks_ = nullptr;
+  hook_.Disconnect();
   delivery_.reset();
   due_.clear();
 }

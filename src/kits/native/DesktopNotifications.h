@@ -88,8 +88,7 @@ class DesktopNotifications final : public Notifications {
   // The delivery and when each identifier it shows comes due next.
   std::unique_ptr<NotificationDelivery> delivery_;
   std::map<std::string, double, std::less<>> due_;
-  engine::FrameHooks* hooks_ = nullptr;
-  std::size_t hook_ = 0;
+  engine::Connection hook_;
   // Answers waiting for the open permission alert.
   std::vector<PermissionAnswer> waiting_;
   // The alert answers this service only while it serves.

@@ -36,7 +36,7 @@ void SplinePath::SetClosed(bool closed) {
 
 void SplinePath::Changed() {
   curve_stale_ = true;
-  PathUpdated.Raise();
+  path_updated_.Raise();
 }
 
 Vec3 SplinePath::FirstPoint() const {

@@ -25,8 +25,13 @@ class SplinePath : public engine::Component {
 
   // Set by whoever assigns a rider to this path, so that no two riders share it.
   bool PathOccupied = false;
+
+ private:
+  engine::Event<> path_updated_;
+
+ public:
   // Raised after SetControlPoints or SetClosed changed the path at run time.
-  engine::Event<> PathUpdated;
+  engine::Sink<> PathUpdated{path_updated_};
 
   void VisitFields(engine::FieldVisitor& v) override;
 

@@ -6,12 +6,10 @@
 
 namespace kits::tween {
 
-TweenManager::~TweenManager() {
-  if (runtime_) runtime_->hooks().Remove(hook_);
-}
+TweenManager::~TweenManager() = default;
 
 void TweenManager::OnInstanceCreated() {
-  runtime_ = &engine::Runtime::Current();
+  runtime_ = &OwnerRuntime();
   // Captures only `this`, so the runtime's per-frame copy of the hook allocates nothing.
   hook_ = runtime_->hooks().Add(engine::FrameHooks::Phase::Late,
                                 [this] { Advance(runtime_->time().DeltaTime()); });

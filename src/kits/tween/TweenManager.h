@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Connection.h"
 #include "engine/Instance.h"
 #include "kits/tween/TweenNode.h"
 
@@ -43,7 +44,7 @@ class TweenManager : public engine::SingleInstance<TweenManager> {
   void Sweep();
 
   engine::Runtime* runtime_ = nullptr;
-  std::size_t hook_ = 0;
+  engine::Connection hook_;
   std::vector<std::shared_ptr<TweenNode>> tweens_;
 };
 

@@ -235,6 +235,50 @@ TEST(EventTest, AConnectionEndsItsSubscriptionWhenItGoes) {
   EXPECT_EQ(calls, (Calls{"plain:1", "fn:1", "plain:3", "other"}));
 }
 
+// The owner keeps the event; a subscriber holds only the sink, which can subscribe and
+// unsubscribe but has no way to raise or clear the event.
+template <class S>
+concept CanRaise = requires(S s) {
+  s.Raise(1);
+};
+template <class S>
+concept CanClear = requires(S s) {
+  s.Clear();
+};
+static_assert(CanRaise<Event<int>&> && CanClear<Event<int>&>);
+static_assert(!CanRaise<Sink<int>> && !CanClear<Sink<int>>);
+
+class Owner {
+ public:
+  void Happen(int v) { happened_.Raise(v); }
+
+ private:
+  Event<int> happened_;
+
+ public:
+  Sink<int> Happened{happened_};
+};
+
+TEST(EventTest, SubscribersReachTheEventThroughItsSinkOnly) {
+  Calls calls;
+  Owner owner;
+  auto shared = Make("shared", calls);
+  Plain plain{&calls};
+  owner.Happened.Add<&Listener::OnValue>(shared.get());
+  {
+    Connection scoped = owner.Happened.Add<&Plain::OnValue>(&plain);
+    Connection fn =
+        owner.Happened.Add([&calls](int v) { calls.push_back("fn:" + std::to_string(v)); });
+    EXPECT_TRUE(owner.Happened.Contains<&Listener::OnValue>(shared.get()));
+    owner.Happen(1);
+  }
+  owner.Happen(2);
+  owner.Happened.Remove<&Listener::OnValue>(shared.get());
+  EXPECT_FALSE(owner.Happened.HasSubscribers());
+  owner.Happen(3);
+  EXPECT_EQ(calls, (Calls{"shared:1", "plain:1", "fn:1", "shared:2"}));
+}
+
 TEST(EventTest, AConnectionOutlivingItsEventIsHarmless) {
   Calls calls;
   Connection outlives;

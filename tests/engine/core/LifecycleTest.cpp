@@ -121,9 +121,10 @@ TEST_F(LifecycleTest, FrameRunsStepsUpdatesRoutinesLateWorkThenDestruction) {
   victim.AddComponent<Recorder>("V").record_steps = true;
   a.record_steps = true;
   a.StartRoutine(NoteEachFrame(&journal(), "routine"));
-  rt().hooks().Add(FrameHooks::Phase::PhysicsStep,
-                   [this] { journal().lines.push_back("physics"); });
-  rt().hooks().Add(FrameHooks::Phase::Late, [this] { journal().lines.push_back("late"); });
+  auto physics = rt().hooks().Add(FrameHooks::Phase::PhysicsStep,
+                                  [this] { journal().lines.push_back("physics"); });
+  auto late =
+      rt().hooks().Add(FrameHooks::Phase::Late, [this] { journal().lines.push_back("late"); });
   rt().Frame();
   journal().Take();
 
@@ -136,22 +137,32 @@ TEST_F(LifecycleTest, FrameRunsStepsUpdatesRoutinesLateWorkThenDestruction) {
 
 TEST_F(LifecycleTest, FrameHooksMayAddAndRemoveHooksWhileTheyRun) {
   Lines calls;
-  std::size_t once = 0;
+  const std::size_t before = rt().hooks().Count();
+  engine::Connection once, added;
   // Captures too big to be stored inline: a hook moved or freed while it runs would show.
   std::string onceName(64, 'o');
   std::string addedName(64, 'a');
   once = rt().hooks().Add(FrameHooks::Phase::Late, [&, onceName, addedName] {
-    rt().hooks().Remove(once);
-    rt().hooks().Add(FrameHooks::Phase::Late, [&calls, addedName] { calls.push_back(addedName); });
+    once.Disconnect();
+    added = rt().hooks().Add(FrameHooks::Phase::Late,
+                             [&calls, addedName] { calls.push_back(addedName); });
     calls.push_back(onceName);
   });
-  std::size_t kept =
-      rt().hooks().Add(FrameHooks::Phase::Late, [&calls] { calls.push_back("kept"); });
+  auto kept = rt().hooks().Add(FrameHooks::Phase::Late, [&calls] { calls.push_back("kept"); });
   rt().Frame();
   EXPECT_EQ(calls, (Lines{onceName, "kept"}));
-  rt().hooks().Remove(kept);
+  EXPECT_FALSE(once.Connected());
+  {
+    auto leaving = std::move(kept);  // a hook ends with its connection
+  }
   rt().Frame();
   EXPECT_EQ(calls, (Lines{onceName, "kept", addedName}));
+  EXPECT_EQ(rt().hooks().Count(), before + 1);
+
+  // A connection that outlives its runtime ends nothing and does not fail.
+  MakeRuntime();
+  EXPECT_FALSE(added.Connected());
+  added.Disconnect();
 }
 
 TEST_F(LifecycleTest, DestructionIsDeferredToTheEndOfTheFrameAndReachesChildren) {

@@ -76,7 +76,7 @@ TEST_F(AdsManagerTest, BothPlacementsAlternateByThePersistedCounter) {
   Table({AdPlacements(true, PlacementNames::LevelComplete, PlacementTypes::Both)});
   Sylvex::Sylvex::Instance()->IsInitialized = true;
   // While the interval runs, a house request says so before falling back to the network.
-  Sylvex::Sylvex::Instance()->canShowAd = false;
+  Sylvex::Sylvex::Instance()->interstitials().canShowAd = false;
   std::vector<bool> house;
   std::vector<int> counters;
   for (int call = 0; call < 7; ++call) {
@@ -109,7 +109,7 @@ TEST_F(AdsManagerTest, BothWithoutCrossPromoLeavesTheCounter) {
 TEST_F(AdsManagerTest, EachPlacementTypeTakesItsRoute) {
   Sylvex::Sylvex& wrapper = *Sylvex::Sylvex::Instance();
   wrapper.IsInitialized = true;
-  wrapper.canShowAd = false;
+  wrapper.interstitials().canShowAd = false;
   struct Case {
     PlacementTypes type;
     bool house;
@@ -142,7 +142,7 @@ TEST_F(AdsManagerTest, RequestsBeforeInitialisationStartItAndAreDropped) {
   auto& sdk = dynamic_cast<kits::mediation::ScriptedMediationSdk&>(
       kits::mediation::MediationSdk::Instance());
   Sylvex::Sylvex& wrapper = *Sylvex::Sylvex::Instance();
-  wrapper.canShowAd = true;
+  wrapper.interstitials().canShowAd = true;
   const std::vector<std::pair<const char*, std::function<void()>>> requests = {
       {"ShowAds", [] { AdsManager::ShowAds(PlacementNames::LevelComplete); }},
       {"ShowAdvertisement", [] { AdsManager::ShowAdvertisement(PlacementNames::MainMenu); }},

@@ -216,7 +216,7 @@ TEST_F(MediationKeySyncTest, TheWrappersFetchAppliesATwoLineReplyAndSetsItsInter
             "Signature=QBY-chainline-rush-7f3c9a41d2e84b6c9e10a5&ProjectId=1027&Platform=Google");
   EXPECT_EQ(S().MEDKEY_Google, "srv");
   EXPECT_EQ(S().BannerSize, BannerSizes::LARGE);
-  EXPECT_FLOAT_EQ(wrapper->adTimer, 25.5f);
+  EXPECT_FLOAT_EQ(wrapper->interstitials().adTimer, 25.5f);
   EXPECT_TRUE(log.Contains("Pallant: Fetching mediation data from server !"));
   EXPECT_TRUE(log.Contains("Pallant: Mediation data fetched from server !"));
   EXPECT_TRUE(wrapper->IsInitialized);
@@ -248,13 +248,13 @@ TEST_F(MediationKeySyncTest, RefusalsAndMisshapenRepliesApplyNothing) {
     SCOPED_TRACE(c.reply.body);
     script().Script("http://backend.test/sylvex/fetchServerAdIds.php", c.reply);
     Sylvex* wrapper = Sylvex::Instance();
-    wrapper->adTimer = 7;
+    wrapper->interstitials().adTimer = 7;
     wrapper->IsInitialized = false;  // each case starts the network anew
     log.Clear();
     wrapper->StartMediation();
     rt().RunFrames(3);
     EXPECT_EQ(S().MEDKEY_Google, "packaged-google");
-    EXPECT_FLOAT_EQ(wrapper->adTimer, 7);
+    EXPECT_FLOAT_EQ(wrapper->interstitials().adTimer, 7);
     EXPECT_FALSE(log.Contains("Mediation data fetched"));
     if (!c.logged.empty()) {
       EXPECT_TRUE(log.Contains(c.logged));

@@ -119,7 +119,7 @@ TEST_F(SylvexTest, ABannerLoadsHiddenShowsOnTheNextAskAndReloadsAfterAHide) {
   EXPECT_EQ(CallsOf("DisplayBanner()"), 0) << "the first ask only loads";
   ASSERT_TRUE(sdk().FinishBannerLoad(true));
   EXPECT_EQ(sdk().Calls().back(), "HideBanner()");
-  EXPECT_TRUE(wrapper().isBannerLoaded);
+  EXPECT_TRUE(wrapper().banner().isBannerLoaded);
   EXPECT_EQ(loaded, 1);
   wrapper().ShowBanner();
   EXPECT_EQ(sdk().Calls().back(), "DisplayBanner()");
@@ -128,7 +128,7 @@ TEST_F(SylvexTest, ABannerLoadsHiddenShowsOnTheNextAskAndReloadsAfterAHide) {
   const auto& calls = sdk().Calls();
   EXPECT_EQ((std::vector<std::string>(calls.end() - 2, calls.end())),
             (std::vector<std::string>{"DestroyBanner()", "LoadBanner(4,2)"}));
-  EXPECT_FALSE(wrapper().isBannerLoaded);
+  EXPECT_FALSE(wrapper().banner().isBannerLoaded);
   ASSERT_TRUE(sdk().FinishBannerLoad(false, "No fill"));
   EXPECT_TRUE(log.Contains("Pallant: Banner Failed to load: No fill"));
   wrapper().ShowBanner();
@@ -149,7 +149,7 @@ TEST_F(SylvexTest, AnInterstitialWaitsForItsIntervalLoadsThenShowsAndClosesIntoA
   EXPECT_TRUE(wrapper().ShowInterstitial());
   EXPECT_EQ(sdk().Calls().back(), "ShowInterstitial()");
   ASSERT_TRUE(sdk().CloseInterstitial());
-  EXPECT_FALSE(wrapper().canShowAd);
+  EXPECT_FALSE(wrapper().interstitials().canShowAd);
   EXPECT_EQ(sdk().Calls().back(), "LoadInterstitial()") << "the next one loads at once";
 }
 
@@ -158,25 +158,26 @@ TEST_F(SylvexTest, AnInterstitialWaitsForItsIntervalLoadsThenShowsAndClosesIntoA
 TEST_F(SylvexTest, OverlappingResetsEndTheIntervalWithTheEarlierOne) {
   Initialise();
   rt().RunRealSeconds(SylvexSettings::GetAdTimer() + 0.1);  // the launch's own interval
-  ASSERT_TRUE(wrapper().canShowAd);
-  wrapper().adTimer = 10;
+  ASSERT_TRUE(wrapper().interstitials().canShowAd);
+  wrapper().interstitials().adTimer = 10;
   wrapper().ResetAdTimer();
   rt().RunRealSeconds(6);
-  wrapper().adTimer = 30;  // a longer interval from the backend applies to the next reset only
+  wrapper().interstitials().adTimer =
+      30;  // a longer interval from the backend applies to the next reset only
   wrapper().ResetAdTimer();
   rt().RunRealSeconds(3.9);
-  EXPECT_FALSE(wrapper().canShowAd);
+  EXPECT_FALSE(wrapper().interstitials().canShowAd);
   rt().RunRealSeconds(0.2);
-  EXPECT_TRUE(wrapper().canShowAd) << "the first reset's 10 s are over";
+  EXPECT_TRUE(wrapper().interstitials().canShowAd) << "the first reset's 10 s are over";
 
   SylvexSettings::Instance().EnableTimer = false;
   wrapper().ResetAdTimer();
-  EXPECT_TRUE(wrapper().canShowAd);
+  EXPECT_TRUE(wrapper().interstitials().canShowAd);
   wrapper().ShowInterstitial();
   ASSERT_TRUE(sdk().FinishInterstitialLoad(true));
   ASSERT_TRUE(wrapper().ShowInterstitial());
   ASSERT_TRUE(sdk().CloseInterstitial());
-  EXPECT_TRUE(wrapper().canShowAd) << "a closed interstitial starts no interval";
+  EXPECT_TRUE(wrapper().interstitials().canShowAd) << "a closed interstitial starts no interval";
 }
 
 TEST_F(SylvexTest, ARewardedVideoPaysOnlyTheCallerWhoseShowItWasAndOnlyOnce) {
@@ -204,7 +205,7 @@ TEST_F(SylvexTest, ARewardedVideoPaysOnlyTheCallerWhoseShowItWasAndOnlyOnce) {
   rt().RunRealSeconds(Sylvex::kRewardAfterCloseSeconds + 0.1);
   EXPECT_FALSE(wrapper().RewardPending());
   sdk().SetRewardedVideoAvailable(true);
-  sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);  // a stray reward
+  sdk().ReportReward();  // a stray reward
   EXPECT_EQ(race.paid, 1);
   EXPECT_EQ(riders.paid, 0);
 
@@ -227,7 +228,7 @@ TEST_F(SylvexTest, ARewardPaysOnceInEitherOrderAndNeverForAVideoClosedBeforeItsE
     sdk().SetRewardedVideoAvailable(true);
     ASSERT_TRUE(wrapper().ShowRewardedVideo<&Payee::Pay>(&payee));
     sdk().GrantReward();
-    sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);  // a repeated report
+    sdk().ReportReward();  // a repeated report
     rt().RunRealSeconds(Sylvex::kRewardAfterCloseSeconds + 1);
     EXPECT_EQ(payee.paid, 1);
     EXPECT_FALSE(wrapper().RewardPending());
@@ -238,7 +239,7 @@ TEST_F(SylvexTest, ARewardPaysOnceInEitherOrderAndNeverForAVideoClosedBeforeItsE
     EXPECT_TRUE(wrapper().RewardPending()) << "a reward may still follow its close";
     rt().RunRealSeconds(Sylvex::kRewardAfterCloseSeconds + 0.1);
     EXPECT_FALSE(wrapper().RewardPending());
-    sdk().OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);
+    sdk().ReportReward();
     EXPECT_EQ(payee.paid, 1) << "an unearned video pays nothing";
     rt().objects().Destroy(&payee.gameObject());
     rt().Frame();
@@ -271,7 +272,7 @@ TEST_F(GameTest, ADestroyedRacePanelIsNeverCalledByTheRewardEvent) {
   ASSERT_EQ(rt().objects().Find("Canvas/GamePlay"), nullptr);
   int heard = 0;  // a live subscriber shows the reward did go out
   engine::Connection listener = Sylvex::OnRewardedVideoCompleted().Add([&] { ++heard; });
-  sdk.OnRewarded.Raise(kits::mediation::kDefaultRewardedPlacement);
+  sdk.ReportReward();
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(SaveData::Instance()->Coins, coins);
 }

@@ -220,7 +220,7 @@ TEST_F(BackendSyncTest, TheKeySyncTakesTheDemoRowsForThisStore) {
   EXPECT_EQ(m.BannerSize, BannerSizes::SMART);
   EXPECT_EQ(m.BannerPosition, 2);
   EXPECT_FLOAT_EQ(m.TimerValue, 30);
-  EXPECT_FLOAT_EQ(Sylvex::Instance()->adTimer, 30);
+  EXPECT_FLOAT_EQ(Sylvex::Instance()->interstitials().adTimer, 30);
   EXPECT_FALSE(m.GameAnalyticsIDs_Google.GameKey.empty());
 }
 

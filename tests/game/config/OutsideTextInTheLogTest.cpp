@@ -59,7 +59,7 @@ TEST_F(OutsideTextInTheLogTest, HouseAdRepliesAreEscapedAndCut) {
     TorvelAds& ads = MakeSystem();
     ads.Initialize();
     rt().RunFrames(10);
-    EXPECT_FALSE(ads.isInitialized);
+    EXPECT_FALSE(ads.catalogue().isInitialized);
     EXPECT_TRUE(log.Contains(c.said));
     ExpectCleanLines();
   }

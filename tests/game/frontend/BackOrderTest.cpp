@@ -33,7 +33,7 @@ TEST_F(BackOrderTest, AVideoInterstitialTakesBackOnceItsCloseButtonShowsAndNotTh
   Back();
   rt().Frame();
   EXPECT_EQ(Find(kVideo), nullptr) << "Back closes it as its close button does";
-  EXPECT_FALSE(wrapper().canShowAd) << "the interstitial interval starts again";
+  EXPECT_FALSE(wrapper().interstitials().canShowAd) << "the interstitial interval starts again";
   EXPECT_FALSE(Shown(kQuit));
   Back();
   EXPECT_TRUE(Shown(kQuit)) << "with nothing over it, the menu asks to quit";

@@ -125,7 +125,7 @@ TEST_P(EveryScreenLayoutTest, FullScreenAdvertsAndTheNetworkCards) {
   Check("the house interstitial");
   Press("InterstitialAd(Clone)/CloseBtn");
 
-  wrapper().canShowAd = true;
+  wrapper().interstitials().canShowAd = true;
   ads().RequestInterstitialVideoAd();
   ASSERT_TRUE(wrapper().ShowCrosspromoInterstitialVideo());
   rt().RunRealSeconds(2);
@@ -166,7 +166,7 @@ TEST_P(EveryScreenLayoutTest, TheRaceItsPausePanelAndItsResults) {
   ASSERT_TRUE(Shown("NativeVideoAd(Clone)/Panel"));
   Check("the pause panel with a native video");
   Press(std::string(kRace) + "PauseDialogue/ResumeButton");
-  ads().isNativeVideoAdReady = false;
+  ads().requests().isNativeVideoAdReady = false;
   ads().RequestNativeAd();
   Press(std::string(kRace) + "PauseButton");
   ASSERT_TRUE(Shown("NativeAd(Clone)/Panel"));

@@ -169,8 +169,7 @@ TEST_F(RiderSelectionTest, TheRewardedVideoPaysOncePerVideoThePanelStarted) {
   Sdk().GrantReward();
   EXPECT_EQ(SavedCoins(), INT_MAX - 30);
   // A reward of a video someone else started pays nothing here.
-  auto& completed = Sylvex::Sylvex::OnRewardedVideoCompleted();
-  completed.Raise();
+  Sdk().ReportReward();
   EXPECT_EQ(SavedCoins(), INT_MAX - 30);
 
   Sdk().SetRewardedVideoAvailable(true);
@@ -186,7 +185,8 @@ TEST_F(RiderSelectionTest, TheRewardedVideoPaysOncePerVideoThePanelStarted) {
   Sdk().SetRewardedVideoAvailable(true);
   Press(kVideo);
   EXPECT_TRUE(wrapper.RewardPending());
-  EXPECT_FALSE(completed.Contains<&Varn_PlayerSelection::RewardedVideoCompleted>(&Panel()));
+  EXPECT_FALSE(Sylvex::Sylvex::OnRewardedVideoCompleted()
+                   .Contains<&Varn_PlayerSelection::RewardedVideoCompleted>(&Panel()));
   SwitchTo(kBack, "Canvas/MainMenu");
   EXPECT_FALSE(wrapper.RewardPending());
   SaveData::Instance()->Coins = 0;  // below the limit, so a payment would show

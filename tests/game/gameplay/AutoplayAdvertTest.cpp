@@ -44,7 +44,8 @@ TEST_F(AutoplayAdvertTest, AnInterstitialIsClosedByATapOnItsCloseButton) {
     // Closed by a press on its button, which opens only after five seconds.
     EXPECT_GE(rt().time().RealTime() - shown, 5.0);
     EXPECT_LT(rt().time().RealTime() - shown, 6.0);
-    EXPECT_FALSE(wrapper().canShowAd) << "closed as a player closes it: the interval starts";
+    EXPECT_FALSE(wrapper().interstitials().canShowAd)
+        << "closed as a player closes it: the interval starts";
   }
 }
 

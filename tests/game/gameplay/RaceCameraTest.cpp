@@ -106,7 +106,7 @@ TEST_P(RaceCameraTest, TheRiderStaysInViewAndInSight) {
   Runs outOfView, hidden;
   int frames = 0, crashed = 0;
   bool started = false;
-  const std::size_t hook = rt().hooks().Add(engine::FrameHooks::Phase::Present, [&] {
+  engine::Connection hook = rt().hooks().Add(engine::FrameHooks::Phase::Present, [&] {
     auto* panel = rt().objects().Find("Canvas/GamePlay");
     auto* gc = panel ? panel->GetComponent<GamePlay::Varn_GamePlay>() : nullptr;
     if (!gc || !gc->IsActiveAndEnabled() || !gc->currentPlayerObj) return;
@@ -122,7 +122,7 @@ TEST_P(RaceCameraTest, TheRiderStaysInViewAndInSight) {
     crashed += rider->IsDead ? 1 : 0;
   });
   auto outcome = autoplay.RunRace(1);
-  rt().hooks().Remove(hook);
+  hook.Disconnect();
   ASSERT_TRUE(outcome) << outcome.message();
 
   EXPECT_GT(frames, 60 * 20) << "the race ran for less than 20 s";

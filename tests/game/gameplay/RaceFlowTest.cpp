@@ -288,7 +288,8 @@ TEST_F(RaceFlowTest, AWonRaceShowsItsInterstitialAndTheBonusVideoPaysOnce) {
   Open({2, 0, 0});
   auto& wrapper = *TorvelInteractive::Sylvex::Sylvex::Instance();
   // The launch's interval runs out while the player looks at the menu.
-  ASSERT_TRUE(autoplay->Step([&] { return wrapper.IsInitialized && wrapper.canShowAd; }, 30));
+  ASSERT_TRUE(autoplay->Step(
+      [&] { return wrapper.IsInitialized && wrapper.interstitials().canShowAd; }, 30));
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
   Press(kPause);
@@ -300,7 +301,8 @@ TEST_F(RaceFlowTest, AWonRaceShowsItsInterstitialAndTheBonusVideoPaysOnce) {
   ASSERT_TRUE(Shown(kWinDialogue)) << "the expert finger wins this race";
   EXPECT_EQ(sdk.Calls().back(), "ShowInterstitial()");
   ASSERT_TRUE(sdk.CloseInterstitial());
-  EXPECT_FALSE(wrapper.canShowAd) << "the closed interstitial starts the next interval";
+  EXPECT_FALSE(wrapper.interstitials().canShowAd)
+      << "the closed interstitial starts the next interval";
   EXPECT_EQ(Saved().coins, 100);
 
   ASSERT_TRUE(Shown(kWatchVideo));

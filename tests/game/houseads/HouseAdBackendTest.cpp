@@ -82,12 +82,12 @@ TEST_F(HouseAdBackendTest, EveryFormatBecomesReadyWithTheServedMedia) {
   ASSERT_TRUE(RunUntil([&] { return AllReady(ads); })) << "formats not all ready";
 
   // The demo advertises four projects to this game; the fifth runs for another brand.
-  EXPECT_EQ(ads.projects.size(), 4u);
-  EXPECT_EQ(std::count(ads.projects.begin(), ads.projects.end(), 2005), 0);
+  EXPECT_EQ(ads.catalogue().projects.size(), 4u);
+  EXPECT_EQ(std::count(ads.catalogue().projects.begin(), ads.catalogue().projects.end(), 2005), 0);
   for (AdTypes format : kFormats) {
     SCOPED_TRACE(static_cast<int>(format));
-    const auto& prepared = ads.Prepared(format);
-    const auto* entry = ads.PreparedEntry(format);
+    const auto& prepared = ads.requests().Prepared(format);
+    const auto* entry = ads.requests().PreparedEntry(format);
     ASSERT_NE(entry, nullptr);
     EXPECT_FALSE(entry->name.empty());
     EXPECT_FALSE(ads.GetPromoText(prepared.entry).empty());

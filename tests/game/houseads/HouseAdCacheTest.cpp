@@ -37,11 +37,11 @@ TEST_F(HouseAdCacheTest, FreshnessEndsAt168HoursAndAFutureTimeIsStale) {
     TorvelAds& ads = Catalogue({2001});
     ads.RequestIconAd();
     // A fresh file makes the format ready before the request returns, with no traffic.
-    EXPECT_EQ(ads.isIconAdReady, c.fresh);
+    EXPECT_EQ(ads.requests().isIconAdReady, c.fresh);
     EXPECT_EQ(SentTo(MediaAddress("2001/icon.png")), c.fresh ? 0u : 1u);
   }
-  EXPECT_TRUE(TorvelAds::IsFileFresh(167.9));
-  EXPECT_FALSE(TorvelAds::IsFileFresh(168));
+  EXPECT_TRUE(TorvelInteractive::TorvelAds::TorvelAdsCache::IsFileFresh(167.9));
+  EXPECT_FALSE(TorvelInteractive::TorvelAds::TorvelAdsCache::IsFileFresh(168));
 }
 
 TEST_F(HouseAdCacheTest, AFreshAndADownloadedFileAreReadyOneSecondAfterTheWrite) {
@@ -49,17 +49,18 @@ TEST_F(HouseAdCacheTest, AFreshAndADownloadedFileAreReadyOneSecondAfterTheWrite)
   ScriptMedia("2001/still-1.png", PngBytes(4, 3));
   TorvelAds& ads = Catalogue({2001});
   ads.RequestInterstitialAd();
-  EXPECT_FALSE(ads.isInterstitialAdReady);
+  EXPECT_FALSE(ads.requests().isInterstitialAdReady);
 
   const fs::path still = cache() / "2001" / "still-1.png";
   ASSERT_TRUE(RunFramesUntil([&] { return fs::exists(still); }));
   rt().RunRealSeconds(0.9);
-  EXPECT_FALSE(ads.isInterstitialAdReady);
+  EXPECT_FALSE(ads.requests().isInterstitialAdReady);
   rt().RunRealSeconds(0.2);
-  EXPECT_TRUE(ads.isInterstitialAdReady);
+  EXPECT_TRUE(ads.requests().isInterstitialAdReady);
   EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Pallant: Ads download Complete."));
-  EXPECT_EQ(ads.Prepared(AdTypes::INTERSTITIAL).pictureFile, still.string());
-  EXPECT_EQ(ads.Prepared(AdTypes::INTERSTITIAL).iconFile, (cache() / "2001/icon.png").string());
+  EXPECT_EQ(ads.requests().Prepared(AdTypes::INTERSTITIAL).pictureFile, still.string());
+  EXPECT_EQ(ads.requests().Prepared(AdTypes::INTERSTITIAL).iconFile,
+            (cache() / "2001/icon.png").string());
   EXPECT_EQ(FileText(still), PngBytes(4, 3));
 }
 
@@ -69,7 +70,7 @@ TEST_F(HouseAdCacheTest, AFreshVideoRaisesTheReadyEventDuringTheRequest) {
   int raised = 0;
   engine::Connection c = TorvelAds::OnVideoAdReady().Add([&] { ++raised; });
   ads.RequestVideoAd();
-  EXPECT_TRUE(ads.isVideoAdReady);
+  EXPECT_TRUE(ads.requests().isVideoAdReady);
   EXPECT_EQ(raised, 1);
 }
 
@@ -115,16 +116,17 @@ TEST_F(HouseAdCacheTest, FailedDownloadsLeaveTheFormatNotReady) {
 
 TEST_F(HouseAdCacheTest, AfterAFailedDownloadTheRotationMovesOnLater) {
   TorvelAds& ads = Catalogue({2001, 2002});
-  const int first = ads.adData[static_cast<std::size_t>(ads.IconAds[0])].project;
+  const int first =
+      ads.catalogue().adData[static_cast<std::size_t>(ads.catalogue().IconAds[0])].project;
   const int second = first == 2001 ? 2002 : 2001;
   ScriptMedia(std::to_string(first) + "/icon.png", "", 500);
   ScriptMedia(std::to_string(second) + "/icon.png", PngBytes());
   ads.RequestIconAd();
   rt().RunRealSeconds(TorvelInteractive::TorvelAds::TorvelAdsSettings::Instance().RetrySeconds - 1);
-  EXPECT_FALSE(ads.isIconAdReady);
+  EXPECT_FALSE(ads.requests().isIconAdReady);
   rt().RunRealSeconds(3);
-  EXPECT_TRUE(ads.isIconAdReady);
-  EXPECT_EQ(ads.PreparedEntry(AdTypes::ICON)->project, second);
+  EXPECT_TRUE(ads.requests().isIconAdReady);
+  EXPECT_EQ(ads.requests().PreparedEntry(AdTypes::ICON)->project, second);
 }
 
 TEST_F(HouseAdCacheTest, OnlyTheEntrysOwnPlainFilesAreUsableLinks) {
@@ -148,9 +150,10 @@ TEST_F(HouseAdCacheTest, OnlyTheEntrysOwnPlainFilesAreUsableLinks) {
       {"", false},
   };
   for (const auto& [link, usable] : links)
-    EXPECT_EQ(TorvelAds::IsUsableLink(2001, link), usable) << link;
-  EXPECT_FALSE(TorvelAds::IsUsableLink(0, "0/icon.png"));
-  EXPECT_FALSE(TorvelAds::IsUsableLink(-5, "-5/icon.png"));
+    EXPECT_EQ(TorvelInteractive::TorvelAds::TorvelAdsCache::IsUsableLink(2001, link), usable)
+        << link;
+  EXPECT_FALSE(TorvelInteractive::TorvelAds::TorvelAdsCache::IsUsableLink(0, "0/icon.png"));
+  EXPECT_FALSE(TorvelInteractive::TorvelAds::TorvelAdsCache::IsUsableLink(-5, "-5/icon.png"));
 }
 
 TEST_F(HouseAdCacheTest, HostileLinksAreNeverFetchedNorRead) {
@@ -166,7 +169,7 @@ TEST_F(HouseAdCacheTest, HostileLinksAreNeverFetchedNorRead) {
   ads.Initialize();
   rt().RunRealSeconds(TorvelInteractive::TorvelAds::TorvelAdsSettings::Instance().RetrySeconds + 2);
 
-  ASSERT_TRUE(ads.isInitialized);
+  ASSERT_TRUE(ads.catalogue().isInitialized);
   EXPECT_EQ(Sent().size(), 2u);  // the two exchanges, nothing else
   for (AdTypes format : {AdTypes::ICON, AdTypes::BANNER, AdTypes::INTERSTITIAL, AdTypes::NATIVE,
                          AdTypes::VIDEO, AdTypes::INTERSTITIALVIDEO, AdTypes::NATIVEVIDEO})
@@ -180,16 +183,16 @@ TEST_F(HouseAdCacheTest, CleanUpDeletesNumericFoldersOfUnlistedProjectsOnly) {
   WriteCached("42/icon.png", PngBytes());
   ASSERT_TRUE(engine::files::WriteAtomically(cache() / "99", "a file"));
   TorvelAds& ads = MakeSystem();
-  ads.projects = {42};
-  ads.CleanExtraAds();
+  ads.catalogue().projects = {42};
+  ads.cache().CleanExtraAds(ads.catalogue().projects);
   EXPECT_FALSE(fs::exists(cache() / "17"));
   EXPECT_TRUE(fs::exists(cache() / "42" / "icon.png"));
   EXPECT_TRUE(fs::exists(cache() / "logs"));
   EXPECT_TRUE(fs::exists(cache() / "7x"));
   EXPECT_TRUE(fs::exists(cache() / "99"));
 
-  ads.projects.clear();
-  ads.CleanExtraAds();
+  ads.catalogue().projects.clear();
+  ads.cache().CleanExtraAds(ads.catalogue().projects);
   EXPECT_FALSE(fs::exists(cache() / "42"));
   EXPECT_TRUE(fs::exists(cache() / "logs"));
 }
@@ -206,7 +209,7 @@ TEST_F(HouseAdCacheTest, EachRequestKeepsTheFilesItPrepared) {
   WriteCached("2001/icon.png", PngBytes());
   TorvelAds& ads = Catalogue({2001}, media);
   auto picture = [&](AdTypes format) {
-    return fs::path(ads.Prepared(format).pictureFile).filename().string();
+    return fs::path(ads.requests().Prepared(format).pictureFile).filename().string();
   };
 
   ads.RequestInterstitialAd();
@@ -218,8 +221,8 @@ TEST_F(HouseAdCacheTest, EachRequestKeepsTheFilesItPrepared) {
   EXPECT_EQ(picture(AdTypes::INTERSTITIAL), "c.png");
   ads.RequestNativeAd();
   EXPECT_EQ(picture(AdTypes::NATIVE), "a.png");
-  EXPECT_TRUE(ads.isInterstitialAdReady);
-  EXPECT_TRUE(ads.isNativeAdReady);
+  EXPECT_TRUE(ads.requests().isInterstitialAdReady);
+  EXPECT_TRUE(ads.requests().isNativeAdReady);
 }
 
 // At a fresh start the icon is wanted by five formats at once: it is fetched once, and every
@@ -241,7 +244,7 @@ TEST_F(HouseAdCacheTest, AFileIsFetchedOnceHoweverManyRequestsWantIt) {
                          AdTypes::NATIVEVIDEO})
     EXPECT_TRUE(ads.IsReady(format)) << static_cast<int>(format);
   ads.RequestIconAd();
-  EXPECT_TRUE(ads.isIconAdReady) << "fresh in the cache now";
+  EXPECT_TRUE(ads.requests().isIconAdReady) << "fresh in the cache now";
   EXPECT_EQ(SentTo(MediaAddress("2001/icon.png")), 1u);
 }
 
@@ -273,11 +276,11 @@ TEST_F(HouseAdCacheTest, AFailingFileWaitsLongerEachTimeAndThenRestsForTheLaunch
     now = at;
     EXPECT_EQ(SentTo(broken), fetches) << "by " << at << " s";
   }
-  EXPECT_FALSE(ads.isIconAdReady);
+  EXPECT_FALSE(ads.requests().isIconAdReady);
   EXPECT_EQ(Logged("Pallant: House ads: 2001/icon.png failed 4 times; it is not fetched again "
                    "before the next launch"),
             1);
-  EXPECT_TRUE(ads.GivenUp(ads.LocalPath("2001/icon.png").string()));
+  EXPECT_TRUE(ads.downloads().GivenUp(ads.cache().LocalPath("2001/icon.png").string()));
 }
 
 TEST_F(HouseAdCacheTest, AnEntryGivenUpOnIsPassedOverAndTheFormatGoesOn) {
@@ -289,11 +292,11 @@ TEST_F(HouseAdCacheTest, AnEntryGivenUpOnIsPassedOverAndTheFormatGoesOn) {
   WriteCached("2002/icon.png", PngBytes());
   TorvelAds& ads = Catalogue({2001, 2002});
   for (int shown = 0; shown < 8; ++shown) {
-    if (!ads.isIconAdReady) ads.RequestIconAd();
+    if (!ads.requests().isIconAdReady) ads.RequestIconAd();
     rt().RunRealSeconds(3);
-    ASSERT_TRUE(ads.isIconAdReady) << "request " << shown;
-    EXPECT_EQ(ads.PreparedEntry(AdTypes::ICON)->project, 2002);
-    ads.isIconAdReady = false;  // shown: the next request follows
+    ASSERT_TRUE(ads.requests().isIconAdReady) << "request " << shown;
+    EXPECT_EQ(ads.requests().PreparedEntry(AdTypes::ICON)->project, 2002);
+    ads.requests().isIconAdReady = false;  // shown: the next request follows
   }
   EXPECT_EQ(SentTo(MediaAddress("2001/icon.png")), 2u);
 }
@@ -318,11 +321,11 @@ TEST_F(HouseAdCacheTest, DownloadsStayWithinTheLaunchsBudget) {
   ScriptMedia("2002/icon.png", PictureOf(600 * 1024));
   ScriptMedia("2003/icon.png", PictureOf(600 * 1024));
   TorvelAds& ads = MakeSystem();  // made after the setting: the budget is the launch's
-  ads.projects = {2001, 2002, 2003};
+  ads.catalogue().projects = {2001, 2002, 2003};
   auto records = protocol::ReadMediaList(media);
   ASSERT_TRUE(records) << records.message();
-  ads.BuildCatalogue(*records, {});
-  ads.isInitialized = true;
+  ads.catalogue().BuildCatalogue(*records, {});
+  ads.catalogue().isInitialized = true;
   for (int round = 0; round < 6; ++round) {
     ads.RequestIconAd();
     rt().RunRealSeconds(40);
@@ -331,7 +334,7 @@ TEST_F(HouseAdCacheTest, DownloadsStayWithinTheLaunchsBudget) {
   for (int project : {2001, 2002, 2003})
     fetched += SentTo(MediaAddress(std::to_string(project) + "/icon.png"));
   EXPECT_EQ(fetched, 2u) << "one whole, one cut at the budget, then none";
-  EXPECT_EQ(ads.BudgetLeft(), 0u);
+  EXPECT_EQ(ads.downloads().BudgetLeft(), 0u);
   EXPECT_EQ(Logged("Pallant: House ads: the house-ad download budget of 1 MiB for this launch "
                    "is used up; no more media are fetched before the next launch"),
             1);
@@ -348,9 +351,9 @@ TEST_F(HouseAdCacheTest, DownloadsKeepTheCacheUnderItsCapAndTheReserveFree) {
   TorvelAds& ads = Catalogue({2001});
   ads.RequestIconAd();
   rt().RunRealSeconds(2);
-  EXPECT_FALSE(ads.isIconAdReady);
+  EXPECT_FALSE(ads.requests().isIconAdReady);
   EXPECT_FALSE(fs::exists(cache() / "2001" / "icon.png"));
-  EXPECT_LE(ads.CacheBytes(), 1024u * 1024u);
+  EXPECT_LE(ads.cache().CacheBytes(), 1024u * 1024u);
   EXPECT_TRUE(log.Contains("the cache cap of 1 MiB with 16 MiB kept free on the disk is used up"));
 
   Restart();
@@ -358,11 +361,11 @@ TEST_F(HouseAdCacheTest, DownloadsKeepTheCacheUnderItsCapAndTheReserveFree) {
   later.FreeSpaceReserveMiB = 1024 * 1024;  // more than this disk has free
   ScriptMedia("2001/icon.png", PngBytes());
   TorvelAds& full = Catalogue({2001});
-  EXPECT_EQ(full.RoomForMedia(), 0u);
+  EXPECT_EQ(full.cache().RoomForMedia(), 0u);
   full.RequestIconAd();
   rt().RunRealSeconds(2);
   EXPECT_EQ(SentTo(MediaAddress("2001/icon.png")), 0u) << "no room: not even asked for";
-  EXPECT_FALSE(full.isIconAdReady);
+  EXPECT_FALSE(full.requests().isIconAdReady);
   EXPECT_EQ(Logged("Pallant: House ads: no room for more media"), 1);
 }
 
@@ -406,7 +409,7 @@ TEST_F(HouseAdCacheTest, AVideoJoinsTheCacheOnlyWhenItsFirstPictureDecodes) {
     TorvelAds& ads = Catalogue({2001});
     ads.RequestVideoAd();
     rt().RunRealSeconds(2);
-    EXPECT_EQ(ads.isVideoAdReady, c.cached);
+    EXPECT_EQ(ads.requests().isVideoAdReady, c.cached);
     EXPECT_EQ(fs::exists(cache() / "2001" / "video.mp4"), c.cached);
     EXPECT_EQ(log.Contains("Ads download Failed.2001/video.mp4 is not a playable video"),
               !c.cached);
@@ -417,11 +420,12 @@ TEST_F(HouseAdCacheTest, AVideoJoinsTheCacheOnlyWhenItsFirstPictureDecodes) {
 
 // A picture whose header claims a huge size is refused before its pixels are decoded.
 TEST_F(HouseAdCacheTest, APictureLargerThanTheLimitIsRefusedUndecoded) {
-  ScriptMedia("2001/icon.png", PngBytes(TorvelAds::kMaxPictureSide + 1, 1));
+  ScriptMedia("2001/icon.png",
+              PngBytes(TorvelInteractive::TorvelAds::TorvelAdsCache::kMaxPictureSide + 1, 1));
   TorvelAds& ads = Catalogue({2001});
   ads.RequestIconAd();
   rt().RunRealSeconds(2);
-  EXPECT_FALSE(ads.isIconAdReady);
+  EXPECT_FALSE(ads.requests().isIconAdReady);
   EXPECT_TRUE(log.Contains("2001/icon.png is a picture of 4097 x 1 pixels, larger than 4096"));
   EXPECT_FALSE(fs::exists(cache() / "2001" / "icon.png"));
 }

@@ -34,13 +34,13 @@ TEST_F(HouseAdCatalogueTest, WithoutAProjectIdNothingIsSent) {
   TorvelAds& ads = Configure();
   EXPECT_TRUE(Sent().empty());
   EXPECT_TRUE(log.Contains("Pallant: Project Id Not Created. Sync Project First"));
-  EXPECT_FALSE(ads.isInitialized);
+  EXPECT_FALSE(ads.catalogue().isInitialized);
 }
 
 TEST_F(HouseAdCatalogueTest, BothFormsCarryTheirFieldsInOrder) {
   ScriptCatalogue(ProjectList({2001, 2002, 2003}), MediaList({2001, 2002, 2003}));
   TorvelAds& ads = Configure();
-  ASSERT_TRUE(ads.isInitialized);
+  ASSERT_TRUE(ads.catalogue().isInitialized);
 
   const auto* projects = SentRequest(TorvelAds::kFetchProjects);
   ASSERT_NE(projects, nullptr);
@@ -74,15 +74,15 @@ TEST_F(HouseAdCatalogueTest, IdAndProjectKeysGiveTheSameCatalogue) {
                         texts,
                     MediaList({17, 42}));
     TorvelAds& ads = Configure();
-    ASSERT_TRUE(ads.isInitialized);
-    EXPECT_EQ(ads.projects, (std::vector<int>{42, 17}));
-    ASSERT_EQ(ads.adData.size(), 2u);
+    ASSERT_TRUE(ads.catalogue().isInitialized);
+    EXPECT_EQ(ads.catalogue().projects, (std::vector<int>{42, 17}));
+    ASSERT_EQ(ads.catalogue().adData.size(), 2u);
     // Entry indices, not project ids: entry 0 is project 42.
-    EXPECT_EQ(ads.adData[0].project, 42);
-    EXPECT_EQ(ads.adData[0].name, "Game 42");
-    EXPECT_EQ(ads.adData[0].promoMessage, (std::vector<std::string>{"Ride on!"}));
-    EXPECT_EQ(ads.adData[1].iconFileLink, "17/icon.png");
-    EXPECT_EQ(Sorted(ads.IconAds), (std::vector<int>{0, 1}));
+    EXPECT_EQ(ads.catalogue().adData[0].project, 42);
+    EXPECT_EQ(ads.catalogue().adData[0].name, "Game 42");
+    EXPECT_EQ(ads.catalogue().adData[0].promoMessage, (std::vector<std::string>{"Ride on!"}));
+    EXPECT_EQ(ads.catalogue().adData[1].iconFileLink, "17/icon.png");
+    EXPECT_EQ(Sorted(ads.catalogue().IconAds), (std::vector<int>{0, 1}));
   }
 }
 
@@ -91,7 +91,7 @@ TEST_F(HouseAdCatalogueTest, NoPromoMessageSyncedConfiguresNothingSilently) {
                   "\nNo Promo Message Synced",
                   MediaList({42}));
   TorvelAds& ads = Configure();
-  EXPECT_FALSE(ads.isInitialized);
+  EXPECT_FALSE(ads.catalogue().isInitialized);
   EXPECT_EQ(SentRequest(TorvelAds::kFetchMedia), nullptr);
   EXPECT_TRUE(log.Lines().empty());
 }
@@ -103,9 +103,9 @@ TEST_F(HouseAdCatalogueTest, ErrorWordsInsideWellShapedRepliesAreData) {
       R"({"Data": [{"Name": "Failed Fortress", "Project": 42, "AdType": 1,
                       "FileLink": "42/icon.png", "DownloadLink": "https://store.test/invalid"}]})");
   TorvelAds& ads = Configure();
-  ASSERT_TRUE(ads.isInitialized);
-  ASSERT_EQ(ads.adData.size(), 1u);
-  EXPECT_EQ(ads.adData[0].name, "Failed Fortress");
+  ASSERT_TRUE(ads.catalogue().isInitialized);
+  ASSERT_EQ(ads.catalogue().adData.size(), 1u);
+  EXPECT_EQ(ads.catalogue().adData[0].name, "Failed Fortress");
   EXPECT_EQ(ads.GetPromoText(0), "You won't be sorry!");
 }
 
@@ -125,7 +125,7 @@ TEST_F(HouseAdCatalogueTest, RefusalsEndTheExchanges) {
     Restart();
     ScriptCatalogue(c.projectList, c.mediaList);
     TorvelAds& ads = Configure();
-    EXPECT_FALSE(ads.isInitialized);
+    EXPECT_FALSE(ads.catalogue().isInitialized);
     EXPECT_EQ(SentRequest(TorvelAds::kFetchMedia) != nullptr, c.mediaAsked);
     if (c.logged.empty())
       EXPECT_TRUE(log.Lines().empty());
@@ -148,8 +148,8 @@ TEST_F(HouseAdCatalogueTest, AnEmptyListStillAsksAndEndsInitialisedWithNothing) 
             (Fields{{"Signature", "QBY-chainline-rush-7f3c9a41d2e84b6c9e10a5"},
                     {"Platform", "Google"},
                     {"Count", "0"}}));
-  EXPECT_TRUE(ads.isInitialized);
-  EXPECT_TRUE(ads.adData.empty());
+  EXPECT_TRUE(ads.catalogue().isInitialized);
+  EXPECT_TRUE(ads.catalogue().adData.empty());
   EXPECT_TRUE(log.Contains("Pallant: No Ids Fetched. Please check the server"));
   EXPECT_EQ(raised, 0);
   EXPECT_FALSE(std::filesystem::exists(cache() / "17"));
@@ -173,23 +173,24 @@ TEST_F(HouseAdCatalogueTest, FormatListsTakeEntriesWithWhatTheyShow) {
   media += "]}";
   ScriptCatalogue(ProjectList({10, 11, 12, 13, 15}), media);
   TorvelAds& ads = Configure();
-  ASSERT_TRUE(ads.isInitialized);
-  ASSERT_EQ(ads.adData.size(), 5u);
+  ASSERT_TRUE(ads.catalogue().isInitialized);
+  ASSERT_EQ(ads.catalogue().adData.size(), 5u);
 
-  EXPECT_EQ(ads.adData[0].iconFileLink, "10/icon.png");
-  EXPECT_EQ(ads.adData[0].interstitialFileLink, (std::vector<std::string>{"10/still.png"}));
-  EXPECT_EQ(Sorted(ads.IconAds), (std::vector<int>{0, 2}));
-  EXPECT_EQ(Sorted(ads.BannerAds), (std::vector<int>{0, 2}));
-  EXPECT_EQ(ads.InterstitialAds, (std::vector<int>{0}));
-  EXPECT_EQ(ads.NativeAds, (std::vector<int>{0}));
-  EXPECT_EQ(ads.VideoAds, (std::vector<int>{1}));  // the video format needs no icon
-  EXPECT_TRUE(ads.InterstitialVideoAds.empty());   // project 12 has no still picture
-  EXPECT_EQ(ads.NativeVideoAds, (std::vector<int>{2}));
-  EXPECT_TRUE(ads.adData[3].iconFileLink.empty());
-  EXPECT_TRUE(ads.adData[3].interstitialFileLink.empty());
+  EXPECT_EQ(ads.catalogue().adData[0].iconFileLink, "10/icon.png");
+  EXPECT_EQ(ads.catalogue().adData[0].interstitialFileLink,
+            (std::vector<std::string>{"10/still.png"}));
+  EXPECT_EQ(Sorted(ads.catalogue().IconAds), (std::vector<int>{0, 2}));
+  EXPECT_EQ(Sorted(ads.catalogue().BannerAds), (std::vector<int>{0, 2}));
+  EXPECT_EQ(ads.catalogue().InterstitialAds, (std::vector<int>{0}));
+  EXPECT_EQ(ads.catalogue().NativeAds, (std::vector<int>{0}));
+  EXPECT_EQ(ads.catalogue().VideoAds, (std::vector<int>{1}));  // the video format needs no icon
+  EXPECT_TRUE(ads.catalogue().InterstitialVideoAds.empty());   // project 12 has no still picture
+  EXPECT_EQ(ads.catalogue().NativeVideoAds, (std::vector<int>{2}));
+  EXPECT_TRUE(ads.catalogue().adData[3].iconFileLink.empty());
+  EXPECT_TRUE(ads.catalogue().adData[3].interstitialFileLink.empty());
   // Listed but absent from the media list: an entry with its id only.
-  EXPECT_EQ(ads.adData[4].project, 15);
-  EXPECT_TRUE(ads.adData[4].name.empty());
+  EXPECT_EQ(ads.catalogue().adData[4].project, 15);
+  EXPECT_TRUE(ads.catalogue().adData[4].name.empty());
   EXPECT_EQ(ads.GetPromoText(4), "");  // no texts: an empty one
   EXPECT_EQ(ads.GetPromoText(99), "");
 }
@@ -199,13 +200,42 @@ TEST_F(HouseAdCatalogueTest, TheServersSizesAreCapped) {
   for (int i = 1; i <= 100; ++i) ids.push_back(i);
   ScriptCatalogue(ProjectList(ids), MediaList({1}));
   TorvelAds& ads = Configure();
-  ASSERT_TRUE(ads.isInitialized);
-  EXPECT_EQ(ads.projects.size(), TorvelAds::kMaxProjects);
-  EXPECT_EQ(ads.adData.size(), TorvelAds::kMaxProjects);
+  ASSERT_TRUE(ads.catalogue().isInitialized);
+  EXPECT_EQ(ads.catalogue().projects.size(),
+            TorvelInteractive::TorvelAds::TorvelAdsCatalogue::kMaxProjects);
+  EXPECT_EQ(ads.catalogue().adData.size(),
+            TorvelInteractive::TorvelAds::TorvelAdsCatalogue::kMaxProjects);
   const auto* media = SentRequest(TorvelAds::kFetchMedia);
   ASSERT_NE(media, nullptr);
-  EXPECT_EQ(DecodeForm(media->body).back(), (std::pair<std::string, std::string>{
-                                                "Count", std::to_string(TorvelAds::kMaxProjects)}));
+  EXPECT_EQ(DecodeForm(media->body).back(),
+            (std::pair<std::string, std::string>{
+                "Count",
+                std::to_string(TorvelInteractive::TorvelAds::TorvelAdsCatalogue::kMaxProjects)}));
+}
+
+// The system asks the wrapper on its own object which formats are on; on an object without one
+// it requests nothing and opens no interstitial.
+TEST_F(HouseAdCatalogueTest, TheWrapperOnItsObjectDecidesWhatIsRequestedAndShown) {
+  ScriptCatalogue(ProjectList({2001}), MediaList({2001}));
+  auto& formats = TorvelInteractive::Sylvex::SylvexSettings::Instance();
+  formats.enableIconAd = formats.enableBannerAd = formats.enableInterstitialAd = false;
+  formats.enableIntersitialVideoAd = formats.enableNativeAd = formats.enableNativeVideoAd = false;
+  ASSERT_TRUE(formats.enableVideoAd);
+  TorvelAds& ads = Configure();
+  ASSERT_TRUE(ads.catalogue().isInitialized);
+  EXPECT_EQ(SentTo(MediaAddress("2001/video.mp4")), 1u);
+  EXPECT_EQ(SentTo(MediaAddress("2001/icon.png")), 0u) << "no format that shows the icon is on";
+
+  Restart();
+  ScriptCatalogue(ProjectList({2001}), MediaList({2001}));
+  TorvelAds& alone = rt().objects().CreateObject("HouseAds").AddComponent<TorvelAds>();
+  alone.Initialize();
+  rt().RunFrames(10);
+  ASSERT_TRUE(alone.catalogue().isInitialized);
+  EXPECT_EQ(Sent().size(), 2u) << "the two exchanges and no media";
+  alone.requests().isInterstitialAdReady = true;
+  EXPECT_FALSE(alone.ShowInterstitialAd());
+  EXPECT_TRUE(log.Contains("Pallant: Cannot show interstitial before 30 seconds !"));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST_F(HouseAdPlacesTest, TheMenuShowsTheIconAndThePausePanelANativeAdvert) {
   rt().Frame();
   EXPECT_EQ(nativeViews(), 0u);
 
-  ads().isNativeVideoAdReady = false;
+  ads().requests().isNativeVideoAdReady = false;
   ASSERT_TRUE(Press("Canvas/GamePlay/PauseButton"));
   EXPECT_EQ(Views<TorvelAdsNative>(), 1u) << "the still native advert without a video";
   ASSERT_TRUE(Press("Canvas/GamePlay/PauseDialogue/MenuButton"));
@@ -158,7 +158,7 @@ TEST_F(HouseAdPlacesTest, OneInterstitialIsOnScreenAtATime) {
   StartAdverts();
   ads().RequestInterstitialAd();
   ads().RequestInterstitialVideoAd();
-  wrapper().canShowAd = true;
+  wrapper().interstitials().canShowAd = true;
   ASSERT_TRUE(wrapper().ShowCrosspromoInterstitialVideo());
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
@@ -173,12 +173,12 @@ TEST_F(HouseAdPlacesTest, OneInterstitialIsOnScreenAtATime) {
   rt().RunRealSeconds(6);
   ASSERT_TRUE(Press("InterstitialVideoAd(Clone)/CloseBtn"));
   rt().Frame();
-  wrapper().canShowAd = true;  // past the interval
+  wrapper().interstitials().canShowAd = true;  // past the interval
   ASSERT_TRUE(wrapper().ShowInterstitial());
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial()) << "not over the network's";
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
   ASSERT_TRUE(sdk().CloseInterstitial());
-  wrapper().canShowAd = true;
+  wrapper().interstitials().canShowAd = true;
   EXPECT_TRUE(wrapper().ShowCrosspromoInterstitial()) << "once it has closed";
   EXPECT_EQ(Views<TorvelAdsInterstitial>(), 1u);
 }

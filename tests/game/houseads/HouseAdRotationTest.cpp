@@ -29,28 +29,28 @@ TEST_F(HouseAdRotationTest, ShuffleRepeatsForASeedAndKeepsEveryElement) {
 
 TEST_F(HouseAdRotationTest, ConfigurationUsesSeedsZeroToSix) {
   TorvelAds& ads = Catalogue({2001, 2002, 2003});
-  EXPECT_EQ(ads.seedValue, 6);
+  EXPECT_EQ(ads.rotation().seedValue, 6);
   std::vector<int> expected = {0, 1, 2};
   TorvelUtils::Shuffle(expected, 4);  // the video list is the fifth shuffled
-  EXPECT_EQ(ads.VideoAds, expected);
-  EXPECT_EQ(ads.currentVideo, -1);
+  EXPECT_EQ(ads.catalogue().VideoAds, expected);
+  EXPECT_EQ(ads.rotation().currentVideo, -1);
 }
 
 TEST_F(HouseAdRotationTest, PositionsRunThroughTheListThenReshuffleWithTheNextSeed) {
   TorvelAds& ads = Catalogue({2001, 2002, 2003});
   std::vector<int> positions;
   for (int i = 0; i < 4; ++i) {
-    ads.SetNextAdCounter(AdTypes::ICON);
-    positions.push_back(ads.currentIcon);
+    ads.rotation().SetNextAdCounter(AdTypes::ICON);
+    positions.push_back(ads.rotation().currentIcon);
   }
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 0}));
-  EXPECT_EQ(ads.seedValue, 7);
+  EXPECT_EQ(ads.rotation().seedValue, 7);
   // Another format's reshuffle draws the next seed from the same counter.
-  ads.currentBanner = 2;
-  ads.SetNextAdCounter(AdTypes::BANNER);
-  EXPECT_EQ(ads.seedValue, 8);
-  ads.SetNextAdCounter(AdTypes::REWARDED);
-  EXPECT_EQ(ads.seedValue, 8);
+  ads.rotation().currentBanner = 2;
+  ads.rotation().SetNextAdCounter(AdTypes::BANNER);
+  EXPECT_EQ(ads.rotation().seedValue, 8);
+  ads.rotation().SetNextAdCounter(AdTypes::REWARDED);
+  EXPECT_EQ(ads.rotation().seedValue, 8);
 }
 
 TEST_F(HouseAdRotationTest, AOneEntryListReshufflesAtEveryRequest) {
@@ -59,19 +59,19 @@ TEST_F(HouseAdRotationTest, AOneEntryListReshufflesAtEveryRequest) {
   // The first request only moves from -1 to 0; every later one reshuffles.
   for (int request = 1; request <= 3; ++request) {
     ads.RequestIconAd();
-    EXPECT_EQ(ads.currentIcon, 0);
-    EXPECT_EQ(ads.seedValue, 5 + request);
-    EXPECT_TRUE(ads.isIconAdReady);
+    EXPECT_EQ(ads.rotation().currentIcon, 0);
+    EXPECT_EQ(ads.rotation().seedValue, 5 + request);
+    EXPECT_TRUE(ads.requests().isIconAdReady);
   }
 }
 
 TEST_F(HouseAdRotationTest, ARequestBeforeTheCatalogueStartsItAndKeepsTheFlag) {
   transport_->Script(Address(TorvelAds::kFetchProjects), engine::web::ScriptedReply::Stalled());
   TorvelAds& ads = MakeSystem();
-  ads.isNativeAdReady = true;
+  ads.requests().isNativeAdReady = true;
   ads.RequestNativeAd();
-  EXPECT_TRUE(ads.isNativeAdReady);
-  EXPECT_EQ(ads.currentNative, -1);
+  EXPECT_TRUE(ads.requests().isNativeAdReady);
+  EXPECT_EQ(ads.rotation().currentNative, -1);
   rt().RunFrames(2);
   EXPECT_EQ(SentTo(Address(TorvelAds::kFetchProjects)), 1u);
   ads.RequestNativeAd();  // the exchange under way is not started twice
@@ -81,7 +81,7 @@ TEST_F(HouseAdRotationTest, ARequestBeforeTheCatalogueStartsItAndKeepsTheFlag) {
 
 TEST_F(HouseAdRotationTest, OnlyTheMainMenuKeepsAWaitingVideoShow) {
   TorvelAds& ads = MakeSystem();
-  TorvelAds::OnVideoAdReady().Add<&TorvelAds::ShowVideoAd>(&ads);
+  ads.ShowVideoAd();  // nothing is ready: the show waits for the video
   ads.OnSceneChanged("GamePlay", "MainMenu");
   EXPECT_TRUE(TorvelAds::OnVideoAdReady().Contains<&TorvelAds::ShowVideoAd>(&ads));
   ads.OnSceneChanged("MainMenu", "GamePlay");
@@ -97,11 +97,13 @@ TEST_F(HouseAdRotationTest, TemplatesFollowTheOrientationAndMissingOnesStayEmpty
       TorvelInteractive::Shared::Orientation::Portrait;
   TorvelInteractive::Varn::Settings::VarnSettings::OverrideSharedData();
   TorvelAds& ads = MakeSystem();
-  ads.CacheAdTemplates();
-  EXPECT_EQ(ads.IconAdTemplate, "TorvelInteractive/Sylvex/TorvelAds/Prefabs/Portrait/IconAd");
-  EXPECT_EQ(ads.VideoAdTemplate, "TorvelInteractive/Sylvex/TorvelAds/Prefabs/Portrait/VideoAd");
-  EXPECT_TRUE(ads.BannerAdTemplate.empty());
-  EXPECT_TRUE(ads.NativeVideoAdTemplate.empty());
+  ads.shows().CacheAdTemplates();
+  EXPECT_EQ(ads.shows().IconAdTemplate,
+            "TorvelInteractive/Sylvex/TorvelAds/Prefabs/Portrait/IconAd");
+  EXPECT_EQ(ads.shows().VideoAdTemplate,
+            "TorvelInteractive/Sylvex/TorvelAds/Prefabs/Portrait/VideoAd");
+  EXPECT_TRUE(ads.shows().BannerAdTemplate.empty());
+  EXPECT_TRUE(ads.shows().NativeVideoAdTemplate.empty());
 }
 
 TEST_F(HouseAdRotationTest, RatingTextsCutToOneDecimal) {

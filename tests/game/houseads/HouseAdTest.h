@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/web/ScriptedTransport.h"
 #include "game/GameTest.h"
+#include "game/ads/Sylvex.h"
 #include "game/ads/SylvexSettings.h"
 #include "game/config/VarnSettings.h"
 #include "game/houseads/TorvelAds.h"
@@ -103,8 +104,10 @@ class HouseAdTest : public GameTest {
     formats.enableNativeVideoAd = true;
   }
 
+  // The system on the wrapper's object, the wrapper its host (the format switches above).
   TorvelAds& MakeSystem() {
     engine::GameObject& object = rt().objects().CreateObject("Sylvex");
+    object.AddComponent<TorvelInteractive::Sylvex::Sylvex>();
     return object.AddComponent<TorvelAds>();
   }
 
@@ -112,12 +115,12 @@ class HouseAdTest : public GameTest {
   // does.
   TorvelAds& Catalogue(const std::vector<int>& ids, const std::string& mediaList) {
     TorvelAds& ads = MakeSystem();
-    ads.projects = ids;
+    ads.catalogue().projects = ids;
     auto records = protocol::ReadMediaList(mediaList);
     EXPECT_TRUE(records.ok()) << records.message();
-    ads.BuildCatalogue(records ? *records : std::vector<CrossPromoURL>{}, {});
-    ads.isInitialized = true;
-    ads.ShuffleAdCounters();
+    ads.catalogue().BuildCatalogue(records ? *records : std::vector<CrossPromoURL>{}, {});
+    ads.catalogue().isInitialized = true;
+    ads.rotation().ShuffleAdCounters();
     return ads;
   }
   TorvelAds& Catalogue(const std::vector<int>& ids) { return Catalogue(ids, MediaList(ids)); }

@@ -83,7 +83,7 @@ class HouseAdViewTest : public AdsTest {
     settings.enableIconAd = settings.enableBannerAd = settings.enableInterstitialAd = true;
     settings.enableIntersitialVideoAd = settings.enableVideoAd = true;
     settings.enableNativeAd = settings.enableNativeVideoAd = true;
-    wrapper().canShowAd = true;
+    wrapper().interstitials().canShowAd = true;
     wrapper().StartAnalytics();
     rt().services().Provide<engine::VideoDecoding>(std::make_unique<ClipDecoding>());
     ads_ = TorvelAds::Instance();
@@ -94,8 +94,8 @@ class HouseAdViewTest : public AdsTest {
   void Catalogue(const std::vector<Game>& games) {
     TorvelAds& a = ads();
     for (const Game& g : games) {
-      const int project = 101 + static_cast<int>(a.adData.size());
-      const int index = static_cast<int>(a.adData.size());
+      const int project = 101 + static_cast<int>(a.catalogue().adData.size());
+      const int index = static_cast<int>(a.catalogue().adData.size());
       TorvelInteractive::TorvelAds::AdData e;
       e.project = project;
       e.name = g.name;
@@ -108,29 +108,29 @@ class HouseAdViewTest : public AdsTest {
         e.videoFileLink.push_back(Media(project, "video" + std::to_string(k) + ".mp4", k));
         e.interstitialVideoLink.push_back(Media(project, "clip" + std::to_string(k) + ".mp4", k));
       }
-      a.projects.push_back(project);
-      a.adData.push_back(e);
-      a.IconAds.push_back(index);
-      a.BannerAds.push_back(index);
+      a.catalogue().projects.push_back(project);
+      a.catalogue().adData.push_back(e);
+      a.catalogue().IconAds.push_back(index);
+      a.catalogue().BannerAds.push_back(index);
       if (g.pictures > 0) {
-        a.InterstitialAds.push_back(index);
-        a.NativeAds.push_back(index);
+        a.catalogue().InterstitialAds.push_back(index);
+        a.catalogue().NativeAds.push_back(index);
       }
       if (g.videos > 0) {
-        a.VideoAds.push_back(index);
-        if (g.pictures > 0) a.InterstitialVideoAds.push_back(index);
-        a.NativeVideoAds.push_back(index);
+        a.catalogue().VideoAds.push_back(index);
+        if (g.pictures > 0) a.catalogue().InterstitialVideoAds.push_back(index);
+        a.catalogue().NativeVideoAds.push_back(index);
       }
     }
-    a.isInitialized = true;
-    a.CacheAdTemplates();
+    a.catalogue().isInitialized = true;
+    a.shows().CacheAdTemplates();
   }
 
   // Writes the cached file of a link: a small picture whose first pixel's red is `shade`, or a
   // video file of the form the test's video decoding reads.
   std::string Media(int project, const std::string& file, int shade) {
     const std::string link = std::to_string(project) + "/" + file;
-    const std::filesystem::path path = ads().LocalPath(link);
+    const std::filesystem::path path = ads().cache().LocalPath(link);
     std::filesystem::create_directories(path.parent_path());
     if (file.ends_with(".png")) {
       const std::vector<std::uint8_t> rgba{
@@ -142,7 +142,7 @@ class HouseAdViewTest : public AdsTest {
     return link;
   }
   void Rewrite(const std::string& link, const std::string& text) {
-    ASSERT_TRUE(engine::files::WriteAtomically(ads().LocalPath(link), text));
+    ASSERT_TRUE(engine::files::WriteAtomically(ads().cache().LocalPath(link), text));
   }
   void Corrupt(const std::string& link) { Rewrite(link, "not a picture"); }
 

@@ -39,23 +39,23 @@ TEST_F(HouseAdWrapperTest, TheWrapperStartsOneHouseAdSystemAndReportsItsCatalogu
 
   rt().RunFrames(5);
   EXPECT_EQ(web().SentTo(kProjectsUrl), 1u);
-  EXPECT_TRUE(HouseAds()->isInitialized);
+  EXPECT_TRUE(HouseAds()->catalogue().isInitialized);
   EXPECT_TRUE(wrapper().IsCrossPromoInitialized());
 }
 
 TEST_F(HouseAdWrapperTest, InterstitialPassThroughsHoldTheIntervalAndNeedAReadyFormat) {
   wrapper().InitializeMediation();
   ASSERT_NE(HouseAds(), nullptr);
-  HouseAds()->isInterstitialAdReady = true;
-  HouseAds()->isInterstitialVideoAdReady = true;
-  wrapper().canShowAd = false;
+  HouseAds()->requests().isInterstitialAdReady = true;
+  HouseAds()->requests().isInterstitialVideoAdReady = true;
+  wrapper().interstitials().canShowAd = false;
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
   EXPECT_TRUE(log.Contains("Pallant: Cannot show crosspromo interstitial before 30 seconds !"));
 
-  wrapper().canShowAd = true;
-  HouseAds()->isInterstitialAdReady = false;
-  HouseAds()->isInterstitialVideoAdReady = false;
+  wrapper().interstitials().canShowAd = true;
+  HouseAds()->requests().isInterstitialAdReady = false;
+  HouseAds()->requests().isInterstitialVideoAdReady = false;
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
   EXPECT_FALSE(wrapper().ShowCrosspromoNativeAd());
@@ -67,9 +67,9 @@ TEST_F(HouseAdWrapperTest, InterstitialPassThroughsHoldTheIntervalAndNeedAReadyF
 TEST_F(HouseAdWrapperTest, AReadyInterstitialThatCannotBeBuiltIsNotReportedShown) {
   wrapper().InitializeMediation();
   ASSERT_NE(HouseAds(), nullptr);
-  wrapper().canShowAd = true;
-  HouseAds()->isInterstitialAdReady = true;  // ready, but no request prepared its files
-  HouseAds()->isInterstitialVideoAdReady = true;
+  wrapper().interstitials().canShowAd = true;
+  HouseAds()->requests().isInterstitialAdReady = true;  // ready, but no request prepared its files
+  HouseAds()->requests().isInterstitialVideoAdReady = true;
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitial());
   EXPECT_FALSE(wrapper().ShowCrosspromoInterstitialVideo());
 }
@@ -90,10 +90,10 @@ TEST_F(HouseAdWrapperTest, AReadyHouseInterstitialIsShownWhenItsViewIsBuilt) {
                    R"( "FileLink": "2001/still-1.png", "DownloadLink": "https://s.test"}]})"));
   TorvelInteractive::Sylvex::SylvexSettings::Instance().enableInterstitialAd = true;
   wrapper().InitializeMediation();
-  ASSERT_TRUE(rt().RunUntil([&] { return HouseAds()->isInterstitialAdReady; }, 30));
-  wrapper().canShowAd = true;
+  ASSERT_TRUE(rt().RunUntil([&] { return HouseAds()->requests().isInterstitialAdReady; }, 30));
+  wrapper().interstitials().canShowAd = true;
   EXPECT_TRUE(wrapper().ShowCrosspromoInterstitial());
-  EXPECT_NE(HouseAds()->interstitialAdView.Get(), nullptr);
+  EXPECT_NE(HouseAds()->shows().interstitialAdView.Get(), nullptr);
 }
 
 }  // namespace

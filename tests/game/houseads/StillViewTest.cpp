@@ -46,12 +46,12 @@ class StillViewTest : public HouseAdViewTest {
 TEST_F(StillViewTest, TheIconMovesToTheNextGameEveryIconTimeOfGameTimeAndStandsStillWhenPaused) {
   Catalogue({{"Moss Drift"}, {"Flint Run"}, {"Nova Jump"}});
   ads().RequestIconAd();
-  ASSERT_TRUE(ads().isIconAdReady);
+  ASSERT_TRUE(ads().requests().isIconAdReady);
   ads().ShowIconAd();
   const std::string name = "IconAd(Clone)/Tile/Name";
   EXPECT_EQ(TextAt(name), "Moss Drift");
-  EXPECT_EQ(PictureAt("IconAd(Clone)/Tile/Icon"), ads().icon.get());
-  EXPECT_TRUE(ads().isIconAdReady) << "the next icon was ready at once";
+  EXPECT_EQ(PictureAt("IconAd(Clone)/Tile/Icon"), ads().shows().icon.get());
+  EXPECT_TRUE(ads().requests().isIconAdReady) << "the next icon was ready at once";
 
   RunSeconds(11.5);
   EXPECT_EQ(TextAt(name), "Moss Drift");
@@ -74,10 +74,10 @@ TEST_F(StillViewTest, TheIconStopsWhenTheNextIconIsNotReadyAtTheChange) {
   Catalogue({{"Moss Drift"}, {"Flint Run"}});
   ads().RequestIconAd();
   ads().ShowIconAd();
-  ads().isIconAdReady = false;  // the next icon's download is still under way
+  ads().requests().isIconAdReady = false;  // the next icon's download is still under way
   RunSeconds(12.5);
   EXPECT_TRUE(log.Contains("Pallant: Icon Ad either not enabled or not ready!"));
-  ads().isIconAdReady = true;
+  ads().requests().isIconAdReady = true;
   RunSeconds(30);
   EXPECT_EQ(TextAt("IconAd(Clone)/Tile/Name"), "Moss Drift") << "no further change on its own";
 }
@@ -90,8 +90,9 @@ TEST_F(StillViewTest, TheStillInterstitialUnlocksItsCloseButtonAfterFiveRealSeco
   const std::string close = "InterstitialAd(Clone)/CloseBtn";
   EXPECT_EQ(TextAt("InterstitialAd(Clone)/Card/Info/Name"), "Moss Drift");
   EXPECT_EQ(TextAt("InterstitialAd(Clone)/Card/Info/PromoText"), "Ride Moss Drift now!");
-  EXPECT_EQ(PictureAt("InterstitialAd(Clone)/Frame/AdImage"), ads().interstitialAdImage.get());
-  EXPECT_EQ(PictureAt("InterstitialAd(Clone)/AdBG"), ads().interstitialAdImage.get());
+  EXPECT_EQ(PictureAt("InterstitialAd(Clone)/Frame/AdImage"),
+            ads().shows().interstitialAdImage.get());
+  EXPECT_EQ(PictureAt("InterstitialAd(Clone)/AdBG"), ads().shows().interstitialAdImage.get());
   for (float expected : {0.2f, 0.4f, 0.6f, 0.8f}) {
     RunSeconds(1);
     EXPECT_NEAR(CloseFill(), expected, 1e-6);
@@ -102,21 +103,22 @@ TEST_F(StillViewTest, TheStillInterstitialUnlocksItsCloseButtonAfterFiveRealSeco
   EXPECT_TRUE(Press(close));
   rt().Frame();
   EXPECT_EQ(Find("InterstitialAd(Clone)"), nullptr);
-  EXPECT_EQ(ads().interstitialIcon, nullptr);
-  EXPECT_EQ(ads().interstitialAdImage, nullptr);
-  EXPECT_FALSE(wrapper().canShowAd) << "the interstitial interval starts again";
-  EXPECT_TRUE(ads().isInterstitialAdReady) << "the next one was prepared while this one showed";
+  EXPECT_EQ(ads().shows().interstitialIcon, nullptr);
+  EXPECT_EQ(ads().shows().interstitialAdImage, nullptr);
+  EXPECT_FALSE(wrapper().interstitials().canShowAd) << "the interstitial interval starts again";
+  EXPECT_TRUE(ads().requests().isInterstitialAdReady)
+      << "the next one was prepared while this one showed";
 }
 
 TEST_F(StillViewTest, AnInterstitialDuringTheIntervalIsRefusedEvenWhenReady) {
   Catalogue({{"Moss Drift"}});
   ads().RequestInterstitialAd();
-  ASSERT_TRUE(ads().isInterstitialAdReady);
-  wrapper().canShowAd = false;
+  ASSERT_TRUE(ads().requests().isInterstitialAdReady);
+  wrapper().interstitials().canShowAd = false;
   EXPECT_FALSE(ads().ShowInterstitialAd());
   EXPECT_TRUE(log.Contains("Pallant: Cannot show interstitial before 30 seconds !"));
   EXPECT_EQ(Find("InterstitialAd(Clone)"), nullptr);
-  wrapper().canShowAd = true;
+  wrapper().interstitials().canShowAd = true;
   TorvelInteractive::Sylvex::SylvexSettings::Instance().enableInterstitialAd = false;
   EXPECT_FALSE(ads().ShowInterstitialAd());
   EXPECT_TRUE(log.Contains("Pallant: Interstitial Ad either not enabled or not ready!"));
@@ -128,7 +130,7 @@ TEST_F(StillViewTest, ANativeViewRebuiltThreeTimesOpensItsLinkOncePerPress) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(ads().ShowNativeAd()) << i;
   EXPECT_EQ(rt().objects().FindObjectsOfType<TorvelAdsNative>().size(), 1u);
   EXPECT_EQ(TextAt("NativeAd(Clone)/Panel/Info/Name"), "Nova Jump");
-  EXPECT_EQ(PictureAt("NativeAd(Clone)/Panel/Media/AdImage"), ads().nativeAdImage.get());
+  EXPECT_EQ(PictureAt("NativeAd(Clone)/Panel/Media/AdImage"), ads().shows().nativeAdImage.get());
   ASSERT_TRUE(Press("NativeAd(Clone)/Panel/DownloadBtn"));
   EXPECT_EQ(Opened(), std::vector<std::string>{"https://store.test/103"});
   EXPECT_EQ(Count(Clicked("NATIVE", "Nova Jump")), 1);
@@ -152,45 +154,48 @@ TEST_F(StillViewTest, OldPicturesStayUntilTheNewOnesAreCheckedAndDecoded) {
   Catalogue({{"Moss Drift"}, {"Flint Run"}});
   ads().RequestNativeAd();
   ASSERT_TRUE(ads().ShowNativeAd());
-  const auto icon = ads().nativeIcon;
-  const auto picture = ads().nativeAdImage;
-  const std::string bad = ads().adData[1].interstitialFileLink[0];
+  const auto icon = ads().shows().nativeIcon;
+  const auto picture = ads().shows().nativeAdImage;
+  const std::string bad = ads().catalogue().adData[1].interstitialFileLink[0];
   Corrupt(bad);  // the prepared next picture goes bad
-  const int position = ads().currentNative;
+  const int position = ads().rotation().currentNative;
 
   EXPECT_FALSE(ads().ShowNativeAd());
-  EXPECT_EQ(ads().nativeIcon, icon);
-  EXPECT_EQ(ads().nativeAdImage, picture);
+  EXPECT_EQ(ads().shows().nativeIcon, icon);
+  EXPECT_EQ(ads().shows().nativeAdImage, picture);
   EXPECT_EQ(PictureAt("NativeAd(Clone)/Panel/Media/AdImage"), picture.get());
   EXPECT_EQ(TextAt("NativeAd(Clone)/Panel/Info/Name"), "Moss Drift");
-  EXPECT_FALSE(TorvelAds::FileExists(ads().LocalPath(bad)))
+  EXPECT_FALSE(
+      TorvelInteractive::TorvelAds::TorvelAdsCache::FileExists(ads().cache().LocalPath(bad)))
       << "a cached picture that does not decode is fetched again, not kept as fresh";
-  EXPECT_NE(ads().currentNative, position) << "the format moved on to a new request";
+  EXPECT_NE(ads().rotation().currentNative, position) << "the format moved on to a new request";
 }
 
 // A cached picture whose header claims a huge size (one written before downloads were checked,
 // or changed since) is neither decoded nor kept.
 TEST_F(StillViewTest, ACachedPictureLargerThanTheLimitIsRemovedUndecoded) {
   Catalogue({{"Moss Drift"}});
-  const std::string icon = ads().adData[0].iconFileLink;
-  const int side = TorvelAds::kMaxPictureSide + 1;
+  const std::string icon = ads().catalogue().adData[0].iconFileLink;
+  const int side = TorvelInteractive::TorvelAds::TorvelAdsCache::kMaxPictureSide + 1;
   const std::vector<std::uint8_t> row(static_cast<std::size_t>(side) * 3, 90);
-  ASSERT_NE(stbi_write_png(ads().LocalPath(icon).c_str(), side, 1, 3, row.data(), side * 3), 0);
+  ASSERT_NE(stbi_write_png(ads().cache().LocalPath(icon).c_str(), side, 1, 3, row.data(), side * 3),
+            0);
   ads().RequestIconAd();
   ads().ShowIconAd();
   EXPECT_EQ(Find("IconAd(Clone)"), nullptr);
-  EXPECT_FALSE(TorvelAds::FileExists(ads().LocalPath(icon)));
+  EXPECT_FALSE(
+      TorvelInteractive::TorvelAds::TorvelAdsCache::FileExists(ads().cache().LocalPath(icon)));
   EXPECT_TRUE(log.Contains("pixels, larger than 4096 on a side"));
 }
 
 TEST_F(StillViewTest, AFormatWithoutItsTemplateIsNotShownAndStaysReady) {
   Catalogue({{"Moss Drift"}});
-  ads().InterstitialAdTemplate.clear();
+  ads().shows().InterstitialAdTemplate.clear();
   ads().RequestInterstitialAd();
   EXPECT_FALSE(ads().ShowInterstitialAd());
   EXPECT_TRUE(log.Contains("Pallant: House ad view not available: \"\""));
-  EXPECT_TRUE(ads().isInterstitialAdReady);
-  EXPECT_EQ(ads().interstitialAdImage, nullptr) << "no picture kept for a view never made";
+  EXPECT_TRUE(ads().requests().isInterstitialAdReady);
+  EXPECT_EQ(ads().shows().interstitialAdImage, nullptr) << "no picture kept for a view never made";
 }
 
 TEST_F(StillViewTest, ShowsReadTheFilesTheirOwnRequestPrepared) {
@@ -198,9 +203,9 @@ TEST_F(StillViewTest, ShowsReadTheFilesTheirOwnRequestPrepared) {
   ads().RequestNativeAd();        // picture 0
   ads().RequestInterstitialAd();  // picture 1: the counter is shared
   ASSERT_TRUE(ads().ShowNativeAd());
-  EXPECT_EQ(ads().nativeAdImage->rgba[0], 0) << "the native request prepared picture 0";
+  EXPECT_EQ(ads().shows().nativeAdImage->rgba[0], 0) << "the native request prepared picture 0";
   ASSERT_TRUE(ads().ShowInterstitialAd());
-  EXPECT_EQ(ads().interstitialAdImage->rgba[0], 1);
+  EXPECT_EQ(ads().shows().interstitialAdImage->rgba[0], 1);
 }
 
 TEST_F(StillViewTest, TheBannerIsReusedAndItsCloseButtonRemovesOnlyTheView) {
@@ -217,7 +222,7 @@ TEST_F(StillViewTest, TheBannerIsReusedAndItsCloseButtonRemovesOnlyTheView) {
   ASSERT_TRUE(Press("BannerAd(Clone)/Panel/CloseBtn"));
   rt().Frame();
   EXPECT_EQ(Find("BannerAd(Clone)"), nullptr);
-  EXPECT_NE(ads().bannerIcon, nullptr);
+  EXPECT_NE(ads().shows().bannerIcon, nullptr);
   EXPECT_EQ(Count(Displayed("BANNER", "Flint Run")), 1);
 }
 
@@ -233,11 +238,11 @@ TEST_F(StillViewTest, DestroyAdRemovesTheViewsAndPicturesButKeepsTheNextAdvertRe
   rt().Frame();
   EXPECT_EQ(Find("IconAd(Clone)"), nullptr);
   EXPECT_EQ(Find("NativeAd(Clone)"), nullptr);
-  EXPECT_EQ(ads().icon, nullptr);
-  EXPECT_EQ(ads().nativeIcon, nullptr);
-  EXPECT_EQ(ads().nativeAdImage, nullptr);
-  EXPECT_TRUE(ads().isIconAdReady);
-  EXPECT_TRUE(ads().isNativeAdReady);
+  EXPECT_EQ(ads().shows().icon, nullptr);
+  EXPECT_EQ(ads().shows().nativeIcon, nullptr);
+  EXPECT_EQ(ads().shows().nativeAdImage, nullptr);
+  EXPECT_TRUE(ads().requests().isIconAdReady);
+  EXPECT_TRUE(ads().requests().isNativeAdReady);
   RunSeconds(13);
   EXPECT_EQ(Find("IconAd(Clone)"), nullptr) << "the icon's timer went with its view";
 }
@@ -267,7 +272,7 @@ TEST_F(StillViewTest, AViewOpensOnlyWebAndStoreLinks) {
   for (const Case& c : cases) EXPECT_EQ(IsOpenableAdLink(c.link, c.platform), c.opened) << c.link;
 
   Catalogue({{"Moss Drift"}});
-  ads().adData[0].downloadLink = "file:///etc/passwd";
+  ads().catalogue().adData[0].downloadLink = "file:///etc/passwd";
   ads().RequestNativeAd();
   ASSERT_TRUE(ads().ShowNativeAd());
   ASSERT_TRUE(Press("NativeAd(Clone)/Panel/DownloadBtn"));
@@ -279,7 +284,8 @@ TEST_F(StillViewTest, AViewOpensOnlyWebAndStoreLinks) {
 TEST_F(StillViewTest, EveryTemplateOfBothOrientationsHasItsViewAndWidgets) {
   Catalogue({{"Moss Drift"}});
   for (const char* orientation : {"Landscape", "Portrait"}) {
-    const std::string base = std::string(TorvelAds::kTemplateFolder) + orientation;
+    const std::string base =
+        std::string(TorvelInteractive::TorvelAds::TorvelAdsShows::kTemplateFolder) + orientation;
     for (const char* view : {"IconAd", "BannerAd", "InterstitialAd", "InterstitialVideoAd",
                              "NativeAd", "NativeVideoAd", "VideoAd"}) {
       SCOPED_TRACE(base + "/" + view);

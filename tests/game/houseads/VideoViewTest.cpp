@@ -72,9 +72,9 @@ TEST_F(VideoViewTest, TheCloseButtonAppearsFiveRealSecondsAfterTheBuildAndTheRin
   EXPECT_EQ(view->player->targetTexture->width, 0) << "render target released";
   rt().Frame();
   EXPECT_EQ(Find(kView), nullptr);
-  EXPECT_EQ(ads().interstitialIcon, nullptr);
-  EXPECT_EQ(ads().interstitialAdImage, nullptr);
-  EXPECT_FALSE(wrapper().canShowAd) << "the interstitial interval starts again";
+  EXPECT_EQ(ads().shows().interstitialIcon, nullptr);
+  EXPECT_EQ(ads().shows().interstitialAdImage, nullptr);
+  EXPECT_FALSE(wrapper().interstitials().canShowAd) << "the interstitial interval starts again";
   EXPECT_EQ(Count(Displayed("INTERSTITIALVIDEO", "Moss Drift")), 1);
 }
 
@@ -85,8 +85,8 @@ TEST_F(VideoViewTest, AtTheEndTheStillPictureReplacesTheVideoAndAReplayRestoresI
   const engine::Texture* surface = Surface("Frame/AdImage");
   ASSERT_NE(surface, nullptr);
   RunSeconds(3.3);
-  EXPECT_EQ(Surface("Frame/AdImage"), ads().interstitialAdImage.get());
-  EXPECT_EQ(Surface("AdBG"), ads().interstitialAdImage.get());
+  EXPECT_EQ(Surface("Frame/AdImage"), ads().shows().interstitialAdImage.get());
+  EXPECT_EQ(Surface("AdBG"), ads().shows().interstitialAdImage.get());
   EXPECT_FALSE(Shown(std::string(kView) + "/Countdown/CloseFill"))
       << "the seconds go with their disc and ring: no empty circle on the end card";
   EXPECT_TRUE(Shown(std::string(kView) + "/Frame/ReplayButton"));
@@ -112,19 +112,20 @@ TEST_F(VideoViewTest, AtTheEndTheStillPictureReplacesTheVideoAndAReplayRestoresI
 // again, instead of failing at every launch for a week.
 TEST_F(VideoViewTest, AVideoThatCannotPlayShowsTheStillPictureAndTheCloseButtonAtOnce) {
   Catalogue({{"Moss Drift"}});
-  const std::string link = ads().adData[0].interstitialVideoLink[0];
+  const std::string link = ads().catalogue().adData[0].interstitialVideoLink[0];
   Rewrite(link, "not a video");
   ShowInterstitialVideo();
-  EXPECT_TRUE(ads().isInterstitialVideoAdReady) << "the next one, the same file, prepared";
+  EXPECT_TRUE(ads().requests().isInterstitialVideoAdReady)
+      << "the next one, the same file, prepared";
   rt().Frame();
   rt().Frame();
-  EXPECT_FALSE(std::filesystem::exists(ads().LocalPath(link)));
-  EXPECT_FALSE(ads().isInterstitialVideoAdReady) << "asked again";
-  EXPECT_EQ(web().SentTo(ads().DownloadAddress(link)), 1u);
+  EXPECT_FALSE(std::filesystem::exists(ads().cache().LocalPath(link)));
+  EXPECT_FALSE(ads().requests().isInterstitialVideoAdReady) << "asked again";
+  EXPECT_EQ(web().SentTo(ads().cache().DownloadAddress(link)), 1u);
   EXPECT_EQ(Count("TorvelAds [INTERSTITIALVIDEO] : Displayed"), 0);
   EXPECT_TRUE(Shown(CloseButton()));
   EXPECT_FALSE(Shown(std::string(kView) + "/Frame/LoaderPanel"));
-  EXPECT_EQ(Surface("Frame/AdImage"), ads().interstitialAdImage.get());
+  EXPECT_EQ(Surface("Frame/AdImage"), ads().shows().interstitialAdImage.get());
   EXPECT_TRUE(log.Contains("Pallant: Interstitial video not played: "));
   ASSERT_TRUE(Press(CloseButton()));
   rt().Frame();
@@ -133,7 +134,7 @@ TEST_F(VideoViewTest, AVideoThatCannotPlayShowsTheStillPictureAndTheCloseButtonA
 
 TEST_F(VideoViewTest, AVideoThatNeverFinishesPreparingCanStillBeClosedAfterFiveSeconds) {
   Catalogue({{"Moss Drift"}});
-  Rewrite(ads().adData[0].interstitialVideoLink[0], "video never");
+  Rewrite(ads().catalogue().adData[0].interstitialVideoLink[0], "video never");
   ShowInterstitialVideo();
   RunSeconds(4.5);
   EXPECT_FALSE(Shown(CloseButton()));
@@ -145,9 +146,10 @@ TEST_F(VideoViewTest, AVideoThatNeverFinishesPreparingCanStillBeClosedAfterFiveS
 TEST_F(VideoViewTest, AMissingVideoFileLeavesTheFormatReadyAndShowsNothing) {
   Catalogue({{"Moss Drift"}});
   ads().RequestInterstitialVideoAd();
-  std::filesystem::remove(ads().LocalPath(ads().adData[0].interstitialVideoLink[0]));
+  std::filesystem::remove(
+      ads().cache().LocalPath(ads().catalogue().adData[0].interstitialVideoLink[0]));
   EXPECT_FALSE(ads().ShowInterstitialVideoAd());
-  EXPECT_TRUE(ads().isInterstitialVideoAdReady);
+  EXPECT_TRUE(ads().requests().isInterstitialVideoAdReady);
   EXPECT_EQ(Find(kView), nullptr);
 }
 
@@ -165,14 +167,14 @@ TEST_F(VideoViewTest, AWaitingVideoIsShownOnceWhenReadyAndAnotherSceneCancelsThe
 
   ads().DestroyAd(AdTypes::VIDEO);
   rt().Frame();
-  ads().isVideoAdReady = false;
+  ads().requests().isVideoAdReady = false;
   ads().ShowVideoAd();
   ads().OnSceneChanged("MainMenu", "MainMenu");
   ads().OnSceneChanged("MainMenu", "GamePlay");
   ads().RequestVideoAd();
   EXPECT_EQ(Find("VideoAd(Clone)"), nullptr) << "the wait ended with the scene";
 
-  ads().isVideoAdReady = false;
+  ads().requests().isVideoAdReady = false;
   ads().ShowVideoAd();
   ads().OnSceneChanged("GamePlay", "MainMenu");
   ads().RequestVideoAd();
@@ -223,7 +225,7 @@ TEST_F(VideoViewTest, TheNativeVideoReportsAsNativeAndChainsToTheNextVideo) {
   ads().DestroyAd(AdTypes::NATIVEVIDEO);
   rt().Frame();
   EXPECT_EQ(Find("NativeVideoAd(Clone)"), nullptr);
-  EXPECT_EQ(ads().nativeIcon, nullptr);
+  EXPECT_EQ(ads().shows().nativeIcon, nullptr);
 }
 
 // A menu that asks again while a clip plays does not cut it short: the house video shows each
@@ -250,8 +252,8 @@ TEST_F(VideoViewTest, TheHouseVideoKeepsEachClipToItsEndAndReportsOncePerClip) {
 TEST_F(VideoViewTest, AHouseVideoThatDoesNotPlayLeavesTheCacheAndTheNextGameFollows) {
   Catalogue({{"Moss Drift"}, {"Flint Run"}});
   ads().RequestVideoAd();
-  const std::string broken = ads().Prepared(AdTypes::VIDEO).videoFile;
-  const std::string brokenGame = ads().PreparedEntry(AdTypes::VIDEO)->name;
+  const std::string broken = ads().requests().Prepared(AdTypes::VIDEO).videoFile;
+  const std::string brokenGame = ads().requests().PreparedEntry(AdTypes::VIDEO)->name;
   const std::string otherGame = brokenGame == "Moss Drift" ? "Flint Run" : "Moss Drift";
   ASSERT_TRUE(engine::files::WriteAtomically(broken, "random bytes"));
   ads().ShowVideoAd();
