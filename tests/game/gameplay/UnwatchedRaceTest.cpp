@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/Connection.h"
 #include "engine/FrameHooks.h"
 #include "engine/animation/Animator.h"
 #include "game/GameTest.h"
@@ -38,7 +39,7 @@ class UnwatchedRaceTest : public GameTest {
     rt().random().Seed(3);
     CompleteBoot();
     RaceRun run;
-    const std::size_t hook = rt().hooks().Add(engine::FrameHooks::Phase::Late, [&] {
+    engine::Connection hook = rt().hooks().Add(engine::FrameHooks::Phase::Late, [&] {
       Record(run);
       if (auto* camera = rt().objects().FindObjectOfType<GamePlay::CameraFollowRotate>()) {
         if (camera->ShakeCamera && camera->ShakeTimeRemaining > 0) ++run.shakingFrames;
@@ -53,7 +54,7 @@ class UnwatchedRaceTest : public GameTest {
       EXPECT_TRUE(outcome) << (outcome ? "" : outcome.message());
       if (outcome) run.lines += Autoplay::FormatLine(*outcome) + "\n";
     }
-    rt().hooks().Remove(hook);
+    hook.Disconnect();
     return run;
   }
 
