@@ -260,24 +260,12 @@ void Autoplay::AnswerTutorialHint() {
 
 Varn_GamePlay* Autoplay::Controller() const {
   auto* ui = Varn_InterfaceController::Instance();
-  auto* panel = ui ? ui->GamePlay.Get() : nullptr;
-  if (!panel) return nullptr;
-  if (panel_.Get() != panel || !controller_) {
-    panel_ = panel;
-    controller_ = panel->GetComponent<Varn_GamePlay>();
-  }
-  return controller_.Get();
+  return controller_.On(ui ? ui->GamePlay.Get() : nullptr);
 }
 
 PathFollower* Autoplay::PlayerRider() const {
   auto* gc = Controller();
-  auto* object = gc ? gc->currentPlayerObj.Get() : nullptr;
-  if (!object) return nullptr;
-  if (playerObject_.Get() != object || !player_) {
-    playerObject_ = object;
-    player_ = object->GetComponent<PathFollower>();
-  }
-  return player_.Get();
+  return player_.On(gc ? gc->currentPlayerObj.Get() : nullptr);
 }
 
 // The finger only steers while the race runs: before "GO" and once the line is crossed it stays

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CachedComponent.h"
 #include "engine/Fields.h"
 #include "engine/Ref.h"
 #include "engine/Result.h"
@@ -136,10 +137,8 @@ class Autoplay {
   double go_ = 0;
   // Looked up once and again only when what they were found on changes: the finger reads them
   // every frame.
-  mutable engine::Ref<engine::GameObject> panel_;
-  mutable engine::Ref<Varn_GamePlay> controller_;
-  mutable engine::Ref<engine::GameObject> playerObject_;
-  mutable engine::Ref<PathFollower> player_;
+  mutable engine::CachedComponent<Varn_GamePlay> controller_;
+  mutable engine::CachedComponent<PathFollower> player_;
   // The house interstitials in the scenes, active or not, found again when objects were placed.
   std::vector<engine::Ref<TorvelAds::TorvelAdsInterstitial>> interstitials_;
   std::vector<engine::Ref<TorvelAds::TorvelAdsInterstitialVideo>> videoInterstitials_;

@@ -49,13 +49,7 @@ void RaceStandings::VisitFields(engine::FieldVisitor& v) {
 
 PathFollower* RaceStandings::Player() const {
   auto* race = Race.Get();
-  auto* object = race ? race->currentPlayerObj.Get() : nullptr;
-  if (!object) return nullptr;
-  if (playerObject_.Get() != object || !player_) {
-    playerObject_ = object;
-    player_ = object->GetComponent<PathFollower>();
-  }
-  return player_.Get();
+  return player_.On(race ? race->currentPlayerObj.Get() : nullptr);
 }
 
 // The rivals are the AI riders of the track the menu built; a replay builds them anew.

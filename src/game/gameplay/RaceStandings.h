@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CachedComponent.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -52,8 +53,7 @@ class RaceStandings : public engine::Component {
   float Progress(const PathFollower& rider);
   static void PlaceMarker(const engine::Ref<engine::GameObject>& marker, float progress);
 
-  mutable engine::Ref<engine::GameObject> playerObject_;  // the player's rider, looked up once
-  mutable engine::Ref<PathFollower> player_;
+  mutable engine::CachedComponent<PathFollower> player_;  // the player's rider
   engine::Ref<engine::GameObject> track_;  // the level instance the rivals were found in
   std::vector<engine::Ref<PathFollower>> rivals_;
   std::vector<RiderStanding> others_;
