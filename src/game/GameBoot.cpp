@@ -70,10 +70,10 @@ engine::Result<GameBootReport> StartGameState(engine::Runtime&) {
   GameBootReport report;
   report.savePath = Varn_SaveSystem::GetSavePath();
   report.saveCreated = !engine::files::Exists(report.savePath);
-  GameManager::Instance().InitializeGame();
+  GameManager& game = GameManager::Instance();
+  game.InitializeGame();
   // A first save that could not be written: progress would live on no disk, so start-up stops.
-  if (const engine::Status& saved = Varn_SaveSystem::LastSaveStatus(); !saved.ok())
-    return saved.error();
+  if (const engine::Status& loaded = game.LoadStatus(); !loaded.ok()) return loaded.error();
 
   const VarnSettings& settings = VarnSettings::Instance();
   report.projectId = settings.ProjectID;

@@ -3,8 +3,8 @@
 #include "game/ads/Sylvex.h"
 #include "game/config/SharedUtils.h"
 #include "game/config/VarnSettings.h"
+#include "game/persistence/PlayerProgress.h"
 #include "game/persistence/SaveData.h"
-#include "game/persistence/Varn_SaveSystem.h"
 
 namespace TorvelInteractive::Varn {
 
@@ -102,7 +102,7 @@ void AdsManager::ShowHouseAdvertisementConditional(PlacementNames placement) {
   else
     ShowAdvertisement(placement);
   record->TorvelAdsConditionalCounter = counter >= 6 ? 1 : counter + 1;
-  (void)Generic::Varn_SaveSystem::SaveProgress();
+  Generic::PlayerProgress::CommitChange("The house-ad counter");
 }
 
 void AdsManager::ShowBanner(PlacementNames placement) {

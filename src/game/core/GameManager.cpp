@@ -30,11 +30,9 @@ void GameManager::OnInstanceCreated() {
 void GameManager::InitializeGame() {
   if (!SaveData::Instance()) {
     SaveData::CreateInstance();
-    // A failed first save is logged, told to the player and kept as the save system's last
-    // outcome.
-    (void)Varn_SaveSystem::LoadProgress();
+    loadStatus_ = Varn_SaveSystem::LoadProgress();
   }
-  if (OnGameInitialized.HasSubscribers()) OnGameInitialized.Raise();
+  game_initialized_.Raise();
 }
 
 void GameManager::InitializeGC() {
@@ -46,29 +44,31 @@ bool GameManager::IsSFXControllerAvailable() const {
 }
 
 void GameManager::StartCounterComplete() {
-  if (OnStartCounterCompleted.HasSubscribers()) OnStartCounterCompleted.Raise();
+  start_counter_completed_.Raise();
 }
 
 void GameManager::UpdateScore(int ScoreValue) {
   Score = SaturatingAdd(Score, ScoreValue);
-  if (auto* gc = GC.Get())
-    gc->UpdateScore();
-  else
-    SharedUtils::ShowWarning_Varn("No gameplay controller registered for the score update");
+  if (auto* gc = RaceInProgress("score update")) gc->UpdateScore();
+}
+
+RaceController* GameManager::RaceInProgress(std::string_view what) const {
+  RaceController* gc = GC.Get();
+  if (!gc)
+    SharedUtils::ShowWarning_Varn("No gameplay controller registered for the " + std::string(what));
+  return gc;
+}
+
+void GameManager::ReportResult(const RaceResult& result) {
+  if (auto* gc = RaceInProgress("race result")) gc->TakeResult(result);
 }
 
 void GameManager::GameWin() {
-  if (auto* gc = GC.Get())
-    gc->GameWin();
-  else
-    SharedUtils::ShowWarning_Varn("No gameplay controller registered for the race result");
+  if (auto* gc = RaceInProgress("race result")) gc->GameWin();
 }
 
 void GameManager::GameLoose() {
-  if (auto* gc = GC.Get())
-    gc->GameLoose();
-  else
-    SharedUtils::ShowWarning_Varn("No gameplay controller registered for the race result");
+  if (auto* gc = RaceInProgress("race result")) gc->GameLoose();
 }
 
 }  // namespace TorvelInteractive::Varn::Generic

@@ -6,8 +6,8 @@
 #include "engine/Runtime.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_SFXController.h"
+#include "game/persistence/PlayerProgress.h"
 #include "game/persistence/SaveData.h"
-#include "game/persistence/Varn_SaveSystem.h"
 
 namespace TorvelInteractive::Varn::Generic {
 
@@ -81,7 +81,7 @@ void Varn_GameSettings::SaveSettings() {
   if (SaveData* save = SaveData::Instance()) {
     save->MusicVolume = Varn_SFXController::VolumeSetting(ValueOf(MusicSlider));
     save->SFXVolume = Varn_SFXController::VolumeSetting(ValueOf(SFXSlider));
-    (void)Varn_SaveSystem::SaveProgress();
+    PlayerProgress::CommitChange("The volumes");
   }
   engine::KeptWindow::KeepFullscreen(runtime().prefs(), runtime().screen().Fullscreen());
   gameObject().SetActive(false);

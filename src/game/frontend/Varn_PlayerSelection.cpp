@@ -17,8 +17,8 @@
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/frontend/Varn_StoreManager.h"
 #include "game/persistence/CoinBalance.h"
+#include "game/persistence/PlayerProgress.h"
 #include "game/persistence/SaveData.h"
-#include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/PathFollower.h"
 #include "kits/native/NativeDialogs.h"
 
@@ -178,7 +178,7 @@ void Varn_PlayerSelection::InitializePlayers() {
   auto& list = Save().PlayersData;
   if (list.empty() && !Players.empty()) list.emplace_back(true);
   while (list.size() < Players.size()) list.emplace_back(false);
-  (void)Varn_SaveSystem::SaveProgress();
+  PlayerProgress::CommitChange("The rider list");
 }
 
 // ---- the displayed rider ----
@@ -358,7 +358,7 @@ void Varn_PlayerSelection::PurchasePlayer(ItemPurchaseTypes purchaseType) {
       ShowOkAlert("Player Unlocked", "You have unlocked " + rider.PlayerName + ".");
     }
   }
-  (void)Varn_SaveSystem::SaveProgress();
+  PlayerProgress::CommitChange("The rider purchase");
   UpdateCoinsText();
   GetPlayerInfo();
   SetButtonState();
@@ -368,7 +368,7 @@ void Varn_PlayerSelection::DecreaseCoins(int amount) {
   SaveData& save = Save();
   save.Coins = SpendCoins(save.Coins, amount);
   UpdateCoinsText();
-  (void)Varn_SaveSystem::SaveProgress();
+  PlayerProgress::CommitChange("The coins spent");
 }
 
 void Varn_PlayerSelection::UpdateCoinsText() {
@@ -385,7 +385,7 @@ void Varn_PlayerSelection::RewardedVideoCompleted() {
   SaveData& save = Save();
   save.Coins = AddCoins(save.Coins, kRewardedCoins);
   UpdateCoinsText();
-  (void)Varn_SaveSystem::SaveProgress();
+  PlayerProgress::CommitChange("The video's coins");
 }
 
 // ---- rating bars ----

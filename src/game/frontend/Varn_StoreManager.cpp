@@ -13,8 +13,8 @@
 #include "game/frontend/FrontendSound.h"
 #include "game/frontend/PanelHelpers.h"
 #include "game/persistence/CoinBalance.h"
+#include "game/persistence/PlayerProgress.h"
 #include "game/persistence/SaveData.h"
-#include "game/persistence/Varn_SaveSystem.h"
 #include "kits/native/NativeDialogs.h"
 
 namespace TorvelInteractive::Varn::Generic {
@@ -93,13 +93,14 @@ void Varn_StoreManager::Awake() {
     return;
   }
   runtime().objects().DontDestroyOnLoad(gameObject());
-  runtime().scenes().ActiveSceneChanged.Add<&Varn_StoreManager::OnSceneChanged>(this);
+  scene_changed_ =
+      runtime().scenes().ActiveSceneChanged.Connect<&Varn_StoreManager::OnSceneChanged>(this);
   Initialize();
   DressRiders();
 }
 
 void Varn_StoreManager::OnDestroy() {
-  runtime().scenes().ActiveSceneChanged.Remove<&Varn_StoreManager::OnSceneChanged>(this);
+  scene_changed_.Disconnect();
 }
 
 // A new scene brings its riders undressed.
@@ -251,7 +252,7 @@ void Varn_StoreManager::PurchaseVirtualItem() {
   runtime().prefs().SetInt(OwnedKey(id), kOwned);
   Wear(id);
   PlayFrontendSound(Shared::SoundType::VirtualItemPurchased);
-  (void)Varn_SaveSystem::SaveProgress();
+  PlayerProgress::CommitChange("The purchase of " + item.Name);
   ShowDismissPrompt("Item Purchased", item.Name + " Added to Your Inventory !");
   UpdateCoins();
 }

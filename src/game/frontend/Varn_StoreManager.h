@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/EnumNames.h"
 #include "engine/GameObject.h"
 #include "engine/Instance.h"
@@ -98,6 +99,7 @@ class Varn_StoreManager final : public engine::Component,
   bool initialized_ = false;
   // Each prompt has its number; an answer to any but the latest is stale and does nothing.
   std::uint64_t prompt_ = 0;
+  engine::Connection scene_changed_;
 };
 
 // Dresses `rider` in what the live store says is worn; nothing without a store.

@@ -299,9 +299,9 @@ int Autoplay::PositionOf(const PathFollower& player) const {
   return 1 + ahead;
 }
 
-// A line is printed only for progress that is on the disk.
-engine::Status Autoplay::ProgressSaved(int number) const {
-  const engine::Status& saved = Generic::Varn_SaveSystem::LastSaveStatus();
+// A line is printed only for progress that is on the disk: what the race starts from (the save
+// made last), and what its result and bonus made (the race screen's own saves).
+engine::Status Autoplay::ProgressSaved(int number, const engine::Status& saved) {
   if (saved) return engine::Ok();
   return RaceFailed(number, "the progress is not saved: " + saved.message());
 }
@@ -332,7 +332,8 @@ engine::Status Autoplay::OpenRace(int number) {
 }
 
 engine::Result<RaceOutcome> Autoplay::RunRace(int number) {
-  if (auto saved = ProgressSaved(number); !saved) return saved.error();
+  if (auto saved = ProgressSaved(number, Generic::Varn_SaveSystem::LastSaveStatus()); !saved)
+    return saved.error();
   if (!Varn_InterfaceController::Instance()) return RaceFailed(number, "no interface controller");
   if (auto opened = OpenRace(number); !opened) return opened.error();
   auto started = [&] {
@@ -364,7 +365,7 @@ engine::Result<RaceOutcome> Autoplay::RunRace(int number) {
   outcome.level = save.Level;
   outcome.sublevel = save.SubLevel;
   outcome.coins = save.Coins;
-  if (auto saved = ProgressSaved(number); !saved) return saved.error();
+  if (auto saved = ProgressSaved(number, gc.ProgressSaved()); !saved) return saved.error();
   return outcome;
 }
 

@@ -120,7 +120,7 @@ class Autoplay {
   bool FingerHeld();
   void Observe(bool held, double frameStart);
   int PositionOf(const PathFollower& player) const;
-  engine::Status ProgressSaved(int number) const;
+  static engine::Status ProgressSaved(int number, const engine::Status& saved);
   static engine::Error RaceFailed(int number, std::string_view what);
   Varn_GamePlay* Controller() const;
   PathFollower* PlayerRider() const;

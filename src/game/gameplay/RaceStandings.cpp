@@ -14,20 +14,6 @@ namespace TorvelInteractive::Varn::GamePlay {
 
 using Generic::GameManager;
 
-namespace {
-
-bool Ahead(const RiderStanding& other, const RiderStanding& rider) {
-  if (other.finishedAs > 0) return rider.finishedAs == 0 || other.finishedAs < rider.finishedAs;
-  return rider.finishedAs == 0 && other.distance > rider.distance;
-}
-
-}  // namespace
-
-int PlaceOf(const RiderStanding& rider, std::span<const RiderStanding> others) {
-  return 1 + static_cast<int>(std::count_if(others.begin(), others.end(),
-                                            [&](const auto& o) { return Ahead(o, rider); }));
-}
-
 std::string Ordinal(int place) {
   const int lastTwo = place % 100;
   const char* suffix = "th";

@@ -2,7 +2,6 @@
 // far along the track each rider is, as markers on a bar from the start line to the finish line.
 #pragma once
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/ui/Text.h"
+#include "game/race/RacePlace.h"
 
 namespace kits::spline {
 class SplinePath;
@@ -21,14 +21,6 @@ namespace TorvelInteractive::Varn::GamePlay {
 class PathFollower;
 class Varn_GamePlay;
 
-// One rider as the standings see it.
-struct RiderStanding {
-  float distance = 0;  // along its path
-  int finishedAs = 0;  // the finish counter's position; 0 while still on the track
-};
-
-// 1 + the riders ahead: those across the line before it, then those further along the track.
-int PlaceOf(const RiderStanding& rider, std::span<const RiderStanding> others);
 // "1st", "2nd", "3rd", "4th" ... "11th", "21st".
 std::string Ordinal(int place);
 

@@ -14,10 +14,10 @@
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_InterfaceController.h"
 #include "game/frontend/Varn_SFXController.h"
-#include "game/gameplay/ProgressRules.h"
+#include "game/persistence/CoinBalance.h"
+#include "game/persistence/PlayerProgress.h"
 #include "game/persistence/Saturating.h"
 #include "game/persistence/SaveData.h"
-#include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/LevelAISpawner.h"
 #include "game/race/PathFollower.h"
 #include "kits/analytics/GameAnalytics.h"
@@ -26,9 +26,10 @@
 namespace TorvelInteractive::Varn::GamePlay {
 
 using Generic::GameManager;
+using Generic::PlayerProgress;
+using Generic::RaceResult;
 using Generic::SaveData;
 using Generic::Varn_InterfaceController;
-using Generic::Varn_SaveSystem;
 using Generic::Varn_SFXController;
 using kits::analytics::GameAnalytics;
 using kits::analytics::ProgressionStatus;
@@ -127,10 +128,11 @@ void Varn_GamePlay::VisitActions(engine::ActionVisitor& a) {
 void Varn_GamePlay::OnEnable() {
   GameAnalytics::Instance().Initialize();
   GameManager& game = GameManager::Instance();
-  game.OnGameInitialized.Add<&Varn_GamePlay::InitializeController>(this);
+  game_initialized_ = game.OnGameInitialized.Connect<&Varn_GamePlay::InitializeController>(this);
   game.InitializeGame();
   game.InitializeGC();
-  runtime().application().OnApplicationPause.Add<&Varn_GamePlay::OnApplicationPause>(this);
+  application_pause_ =
+      runtime().application().OnApplicationPause.Connect<&Varn_GamePlay::OnApplicationPause>(this);
   AdsManager::HideBanner();
   AdsManager::HideCrosspromoIcon();
   AdsManager::HideCrosspromoVideo();
@@ -155,7 +157,7 @@ void Varn_GamePlay::Start() {
 void Varn_GamePlay::OnDisable() {
   Show(UICamera, true);
   Show(GameplayCamera, false);
-  runtime().application().OnApplicationPause.Remove<&Varn_GamePlay::OnApplicationPause>(this);
+  application_pause_.Disconnect();
   HideTutorialHints();
   // A bonus or a revive belongs to its race: a reward arriving after the player left pays no
   // later race.
@@ -166,7 +168,7 @@ void Varn_GamePlay::OnDisable() {
 }
 
 void Varn_GamePlay::InitializeController() {
-  GameManager::Instance().OnGameInitialized.Remove<&Varn_GamePlay::InitializeController>(this);
+  game_initialized_.Disconnect();
   NormaliseSavedProgress();
   PrepareTrack();
   InitializeVariables();
@@ -178,14 +180,8 @@ void Varn_GamePlay::InitializeController() {
 // A sub-level count that fills its level (a lost advance, or a lowered TotalSubLevels) would make
 // every later win on that level pay nothing; it stands for the next level, and the track follows.
 void Varn_GamePlay::NormaliseSavedProgress() {
-  SaveData& save = Save();
-  if (save.PlayTutorial) return;
-  const LevelProgress saved{save.Level, save.SubLevel};
-  const LevelProgress progress = NormaliseProgress(saved, TotalSubLevels);
-  if (progress == saved) return;
-  save.Level = progress.level;
-  save.SubLevel = progress.sublevel;
-  (void)Varn_SaveSystem::SaveProgress();
+  if (Save().PlayTutorial) return;
+  progressSaved_ = PlayerProgress::PlaceOnPlayableLevel(TotalSubLevels);
 }
 
 void Varn_GamePlay::InitializeVariables() {
@@ -195,6 +191,9 @@ void Varn_GamePlay::InitializeVariables() {
   videoBonusPaid_ = false;
   hintUnderPause_ = false;
   GameEnded = false;
+  ResetRaceClock();
+  result_ = {};
+  record_ = {};
   currentSublevel = Save().SubLevel;
   currentLevel = Save().Level;
   currentPlayer = GameManager::Instance().CurrentPlayer;
@@ -281,7 +280,7 @@ engine::Routine Varn_GamePlay::StartCounter() {
     if (startCounter == 0) SetText(StartCounterText, "GO");
     if (startCounter > -1) continue;
     Show(StartCounterObject, false);
-    GameStart = true;
+    OpenRace();
     ShowTutorialStart();
     GameManager::Instance().StartCounterComplete();
     co_return;
@@ -376,12 +375,36 @@ void Varn_GamePlay::RatePromptCheck() {
 
 // ---- results ----
 
-void Varn_GamePlay::GameWin() {
+void Varn_GamePlay::TakeResult(const RaceResult& result) {
   if (GameEnded) return;
   GameEnded = true;
+  result_ = result;
   ClearTutorialHint();
+  if (result.Won())
+    Won(result);
+  else
+    Lost(result);
+}
+
+Generic::RaceEntry Varn_GamePlay::Entry() const {
+  return {{currentLevel, currentSublevel}, GameManager::Instance().Score};
+}
+
+Generic::RaceRules Varn_GamePlay::Rules() const {
+  return {EnableSublevelSystem, TotalSubLevels, EnableRewardSystem, GameReward.BaseAmount,
+          GameReward.MultiplierCondition};
+}
+
+// The progress the win earns, its reward included, is saved with the win itself: leaving during
+// the delay before the dialogue (pause, menu) stops the win routine and would otherwise lose it.
+void Varn_GamePlay::Won(const RaceResult& result) {
   const bool tutorial = Save().PlayTutorial;
-  CommitWinProgress(tutorial);
+  record_ = PlayerProgress::RecordRace(result, Entry(), Rules());
+  progressSaved_ = record_.saved;
+  if (EnableSublevelSystem) {
+    currentSublevel = record_.wonSublevels;
+    ShowSubLevels(currentLevel);  // still the race's level: the next race shows the new one
+  }
   if (auto* audio = Audio()) audio->PlaySingleSFX(SoundType::LevelComplete);
   RatePromptCheck();
   if (tutorial) {
@@ -390,6 +413,7 @@ void Varn_GamePlay::GameWin() {
   }
   GameManager::Instance().PlayCount += 1;
   AdsManager::LevelCompletedEvent(currentLevel);
+  // Still 0 here: rewardAmount takes the paid reward when the dialogue shows it.
   SendProgression(static_cast<int>(ProgressionStatus::Complete), rewardAmount);
   StartRoutine(GameWinLogic());
 }
@@ -400,8 +424,7 @@ engine::Routine Varn_GamePlay::GameWinLogic() {
   Show(GameWinDialogue, true);
   // The level itself advanced with the win.
   Show(IsSublevelCompleted() ? SubLevelWinTitleObject : GameWinTitleObject, true);
-  if (EnableRewardSystem) CalculateRewards(true);
-  (void)Varn_SaveSystem::SaveProgress();
+  if (EnableRewardSystem) ShowReward();
   if (LevelWinCounter > 0 && currentWinCounter % LevelWinCounter == 0)
     AdsManager::ShowAds(PlacementNames::LevelComplete);
   currentWinCounter += 1;
@@ -411,14 +434,13 @@ engine::Routine Varn_GamePlay::TutorialWinLogic() {
   co_await engine::WaitSeconds(GameWinDelay);
   Show(GameWinDialogue, true);
   Show(IsSublevelCompleted() ? SubLevelWinTitleObject : GameWinTitleObject, true);
-  if (EnableRewardSystem) CalculateRewards(true);
-  (void)Varn_SaveSystem::SaveProgress();
+  if (EnableRewardSystem) ShowReward();
 }
 
-void Varn_GamePlay::GameLoose() {
-  if (GameEnded) return;
-  GameEnded = true;
-  ClearTutorialHint();
+// The loss's reward is saved with the loss, for the same reason as a win's.
+void Varn_GamePlay::Lost(const RaceResult& result) {
+  record_ = PlayerProgress::RecordRace(result, Entry(), Rules());
+  progressSaved_ = record_.saved;
   StartRoutine(GameLooseLogic());
   if (EnableReviveSystem && AdsManager::IsRewardVideoAvailable()) {
     if (auto* revive = ReviveButton.Get()) revive->gameObject().SetActive(true);
@@ -436,7 +458,7 @@ void Varn_GamePlay::GameLoose() {
 engine::Routine Varn_GamePlay::GameLooseLogic() {
   co_await engine::WaitSeconds(GameLooseDelay);
   Show(GameLooseDialogue, true);
-  if (EnableRewardSystem) CalculateRewards(false);
+  if (EnableRewardSystem) ShowReward();
   if (LevelLooseCounter > 0 && currentLooseCounter % LevelLooseCounter == 0)
     AdsManager::ShowAds(PlacementNames::LevelFailed);
   currentLooseCounter += 1;
@@ -444,42 +466,38 @@ engine::Routine Varn_GamePlay::GameLooseLogic() {
 
 // ---- sub-levels and rewards ----
 
-// The progress a win earns is saved with the win itself: leaving during the delay before the
-// dialogue (pause, menu) stops the win routine and would otherwise lose it.
-void Varn_GamePlay::CommitWinProgress(bool tutorial) {
-  if (EnableSublevelSystem) {
-    const WinAdvance win = AdvanceOnWin({currentLevel, currentSublevel}, TotalSubLevels);
-    currentSublevel = win.wonSublevels;
-    UpdateSubLevelUI();  // still on the race's level: the next race shows the new one
-    Save().Level = win.after.level;
-    Save().SubLevel = win.after.sublevel;
-  }
-  if (tutorial) Save().PlayTutorial = false;
-  (void)Varn_SaveSystem::SaveProgress();
+void Varn_GamePlay::UpdateSubLevelUI() {
+  ShowSubLevels(Save().Level);
 }
 
-void Varn_GamePlay::UpdateSubLevelUI() {
-  SetText(SubCurrentLevel, std::to_string(Save().Level));
-  SetText(SubNextLevel, std::to_string(Generic::NextLevel(Save().Level)));
+void Varn_GamePlay::ShowSubLevels(int level) {
+  SetText(SubCurrentLevel, std::to_string(level));
+  SetText(SubNextLevel, std::to_string(Generic::NextLevel(level)));
   if (TotalSubLevels > 0)
     SetFill(SubLevelProgress,
             static_cast<float>(currentSublevel) / static_cast<float>(TotalSubLevels));
 }
 
+// The win that completed the level has reset the saved sub-level count already, with its save.
 bool Varn_GamePlay::IsSublevelCompleted() {
-  if (!LevelCompleted(currentSublevel, TotalSubLevels)) return true;
-  Save().SubLevel = 0;
-  return false;
+  return !Generic::LevelCompleted(currentSublevel, TotalSubLevels);
 }
 
+// Pays `win`'s reward outside a result: the one a result records is paid with it.
 void Varn_GamePlay::CalculateRewards(bool win) {
-  rewardAmount = RewardAmount(win, GameReward.MultiplierCondition, currentLevel,
-                              GameManager::Instance().Score, GameReward.BaseAmount);
-  Save().Coins = AddCoins(Save().Coins, rewardAmount);
-  (void)Varn_SaveSystem::SaveProgress();
+  const int reward = Generic::RewardAmount(win, GameReward.MultiplierCondition, currentLevel,
+                                           GameManager::Instance().Score, GameReward.BaseAmount);
+  progressSaved_ = PlayerProgress::PayCoins(reward);
+  record_.reward = reward;
+  ShowReward();
+}
+
+// The reward the result paid, on the result dialogue and in the coin counter.
+void Varn_GamePlay::ShowReward() {
+  rewardAmount = record_.reward;
   SetText(RewardText, std::to_string(rewardAmount));
   Show(RewardPanel, true);
-  UpdateScore();  // the counter shows what was just paid
+  UpdateScore();
 }
 
 void Varn_GamePlay::OverrideRewardsValue(int rewardVal) {
@@ -509,9 +527,8 @@ void Varn_GamePlay::WatchVideo() {
 void Varn_GamePlay::RewardedVideoCompleted() {
   if (videoBonusPaid_) return;
   videoBonusPaid_ = true;
-  Save().Coins = AddCoins(Save().Coins, rewardAmount);
-  SetText(RewardText, std::to_string(AddCoins(rewardAmount, rewardAmount)));
-  (void)Varn_SaveSystem::SaveProgress();
+  progressSaved_ = PlayerProgress::PayCoins(rewardAmount);
+  SetText(RewardText, std::to_string(Generic::AddCoins(rewardAmount, rewardAmount)));
   UpdateScore();
   Show(RewardedVideoButton, false);
   StartRoutine(StartLoadMenu());

@@ -7,13 +7,17 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/GameObject.h"
+#include "engine/Result.h"
 #include "engine/ui/BackReceiver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/RaceController.h"
 #include "game/enums/Enums.h"
+#include "game/persistence/PlayerProgress.h"
+#include "game/persistence/RaceResult.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -89,8 +93,8 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   int reviveCounter = 0;
   int rewardAmount = 0;
 
-  void GameWin() override;
-  void GameLoose() override;
+  // GameWin() and GameLoose() come from the base: a result made by the race clock.
+  void TakeResult(const Generic::RaceResult& result) override;
   void UpdateScore() override;
   void PauseGame();
   void ResumeGame();
@@ -110,6 +114,13 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   void ReviveRewarded();
   // "GOT IT" on the tutorial hint: the hint goes and the race runs at full speed again.
   void DismissTutorialHint();
+
+  // The result this race took, and what it did to the progress (a default before the result).
+  const Generic::RaceResult& Result() const { return result_; }
+  const Generic::RaceRecord& Recorded() const { return record_; }
+  // The status of this screen's latest save of the progress (the race's start, its result, the
+  // bonus); success before the first.
+  const engine::Status& ProgressSaved() const { return progressSaved_; }
 
   void VisitFields(engine::FieldVisitor& v) override;
   void VisitActions(engine::ActionVisitor& a) override;
@@ -131,7 +142,12 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   void InitializeUI();
   void ActivatePlayer();
   void SpawnPlayer();
-  void CommitWinProgress(bool tutorial);
+  void Won(const Generic::RaceResult& result);
+  void Lost(const Generic::RaceResult& result);
+  Generic::RaceEntry Entry() const;
+  Generic::RaceRules Rules() const;
+  void ShowSubLevels(int level);
+  void ShowReward();
   void RatePromptCheck();
   void SendProgression(int status, std::optional<int> score = std::nullopt);
   void ResetCurrentPlayer();
@@ -151,11 +167,16 @@ class Varn_GamePlay : public Generic::RaceController, public engine::BackReceive
   engine::Routine StartReviveCountdown();
   engine::Routine StartLoadMenu();
 
+  Generic::RaceResult result_;
+  Generic::RaceRecord record_;
+  engine::Status progressSaved_;
   bool videoBonusPaid_ = false;
   // The time scale the pause panel found, given back on resume (the tutorial hint's slow motion).
   double timeScaleBeforePause_ = 1;
   double holdHintRidden_ = 0;  // game seconds ridden under the hold hint
   bool hintUnderPause_ = false;
+  engine::Connection game_initialized_;   // until the game's start reaches the race
+  engine::Connection application_pause_;  // while the race screen is on
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -28,6 +28,7 @@ constexpr int kIndent = 4;
 struct LastSave : engine::SingleInstance<LastSave> {
   engine::Status status;
   bool playerTold = false;
+  std::optional<SaveData> onDisk;  // the record the file holds, when known
 };
 
 void TellPlayer(std::string_view title, std::string message) {
@@ -41,7 +42,11 @@ engine::Status WriteSaveFile() {
   SaveData* record = SaveData::Instance();
   if (!record) return engine::Fail("the save record for " + path + " does not exist yet");
   record->hashOfSaveData = Varn_SaveSystem::HashGenerator(Varn_SaveSystem::SaveObjectJSON());
-  return files::WriteAtomically(path, engine::WriteRecord(*record).dump(kIndent));
+  // Whatever a failed write left behind is not known to be the record.
+  LastSave::Instance().onDisk.reset();
+  engine::Status written = files::WriteAtomically(path, engine::WriteRecord(*record).dump(kIndent));
+  if (written) LastSave::Instance().onDisk = *record;
+  return written;
 }
 
 // Every save's outcome is kept; a failure is logged each time and shown to the player once per
@@ -101,8 +106,9 @@ bool FitsAFloat(const engine::Json& value) {
 
 // The volumes lie outside the digest: one that is no float (1e39, a text, null) is no reason to
 // throw the progress away. It becomes the default.
-void DefaultUnfitVolumes(engine::Json& file, const std::string& path) {
-  if (!file.is_object()) return;
+bool DefaultUnfitVolumes(engine::Json& file, const std::string& path) {
+  if (!file.is_object()) return false;
+  bool mended = false;
   const SaveData defaults;
   const std::pair<const char*, float> volumes[] = {{"MusicVolume", defaults.MusicVolume},
                                                    {"SFXVolume", defaults.SFXVolume}};
@@ -112,7 +118,9 @@ void DefaultUnfitVolumes(engine::Json& file, const std::string& path) {
     engine::Log::Warning("Save file " + path + ": " + name + " " + it->dump() +
                          " is no volume; using the default " + engine::WriteValue(fallback).dump());
     *it = engine::WriteValue(fallback);
+    mended = true;
   }
+  return mended;
 }
 
 // Overlays the file onto the live record; false when it does not have the record's shape.
@@ -120,10 +128,13 @@ bool Overlay(const engine::Json& file, SaveData& record) {
   return engine::ReadRecord(file, record).ok();
 }
 
-// After a verified load: the values the game cannot play with are brought into range.
-void BringIntoRange(SaveData& record, const std::string& path) {
-  for (const std::string& change : record.BringIntoRange())
+// After a verified load: the values the game cannot play with are brought into range. True when
+// any was.
+bool BringIntoRange(SaveData& record, const std::string& path) {
+  const std::vector<std::string> changes = record.BringIntoRange();
+  for (const std::string& change : changes)
     engine::Log::Warning("Save file " + path + ": " + change + ", the least the game plays with");
+  return !changes.empty();
 }
 
 }  // namespace
@@ -143,6 +154,13 @@ std::string Varn_SaveSystem::HashGenerator(std::string_view saveContent) {
 
 engine::Status Varn_SaveSystem::SaveProgress() {
   return Report(WriteSaveFile());
+}
+
+engine::Status Varn_SaveSystem::SaveProgressIfChanged() {
+  const SaveData* record = SaveData::Instance();
+  const std::optional<SaveData>& onDisk = LastSave::Instance().onDisk;
+  if (record && onDisk && *onDisk == *record) return Report(engine::Ok());
+  return SaveProgress();
 }
 
 const engine::Status& Varn_SaveSystem::LastSaveStatus() {
@@ -165,18 +183,22 @@ engine::Status Varn_SaveSystem::LoadProgress() {
     return CreateFresh(path);
   }
   // Mended values are the game's from here on; the file takes them with the next save.
-  DefaultUnfitVolumes(*file, path);
+  const bool volumesMended = DefaultUnfitVolumes(*file, path);
   SaveData& record = *SaveData::Instance();
   const bool intact =
       Overlay(*file, record) && HashGenerator(SaveObjectJSON()) == record.hashOfSaveData;
   engine::Status saved;
   if (!intact) {
     SaveData::CreateInstance();
-    (void)DeleteProgress();  // the save below replaces it anyway
+    // The save below replaces the file whether or not it could be removed first.
+    if (engine::Status removed = DeleteProgress(); !removed)
+      engine::Log::Warning(removed.message() + "; writing the defaults over it");
     saved = SaveProgress();
     engine::Log::Warning(kTamperWarning);
+  } else if (BringIntoRange(record, path) || volumesMended) {
+    LastSave::Instance().onDisk.reset();
   } else {
-    BringIntoRange(record, path);
+    LastSave::Instance().onDisk = record;
   }
   // The save's failure is logged already; what is on the disk is not what was loaded.
   if (saved) SharedUtils::ShowMessage_Varn("Game save file successfully loaded from: " + path);
@@ -185,6 +207,7 @@ engine::Status Varn_SaveSystem::LoadProgress() {
 
 engine::Status Varn_SaveSystem::DeleteProgress() {
   const std::string path = GetSavePath();
+  LastSave::Instance().onDisk.reset();
   if (!files::Exists(path) || files::Remove(path)) return engine::Ok();
   return engine::Fail("cannot remove " + path);
 }

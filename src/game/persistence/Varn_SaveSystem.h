@@ -28,6 +28,10 @@ class Varn_SaveSystem {
   // file and the system error; it is logged here, once, and kept as LastSaveStatus(). The first
   // failure after a success (or the first of all) also tells the player in an alert.
   static engine::Status SaveProgress();
+  // SaveProgress when the live record differs from what the file holds, or when that is not
+  // known (a load that mended values, a save that failed, a file deleted here); otherwise nothing
+  // is written and the save counts as made. One rewrite per change, however often it is asked.
+  static engine::Status SaveProgressIfChanged();
   // Loads the file over SaveData::Instance(), which must exist; resets on a digest mismatch.
   // Volumes that are no float become the default and progress values out of range are brought
   // into range, in the record (the file follows with the next save). Fails when the save it

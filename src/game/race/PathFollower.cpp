@@ -121,8 +121,7 @@ void PathFollower::Update() {
 }
 
 void PathFollower::OnDestroy() {
-  if (auto* path = subscribedPath_.Get())
-    path->PathUpdated.Remove<&PathFollower::OnPathChanged>(this);
+  path_changed_.Disconnect();
 }
 
 // ---- path taking ----
@@ -133,10 +132,7 @@ void PathFollower::TakePath() {
   if (followedPath && SearchForPath) {
     followedPath->PathOccupied = true;
     SearchForPath = false;
-    if (auto* old = subscribedPath_.Get())
-      old->PathUpdated.Remove<&PathFollower::OnPathChanged>(this);
-    followedPath->PathUpdated.Add<&PathFollower::OnPathChanged>(this);
-    subscribedPath_ = followedPath;
+    path_changed_ = followedPath->PathUpdated.Connect<&PathFollower::OnPathChanged>(this);
     PlaceAtPathStart(*followedPath);
   }
   if (followedPath || IsAI) return;
@@ -448,23 +444,19 @@ void PathFollower::StandUp() {
 
 // ---- finish ----
 
-void PathFollower::OnGameEnd(int position) {
+void PathFollower::OnGameEnd(int position, std::optional<Generic::RaceResult> decided) {
   finishedAs_ = position;
   if (auto* gc = Controller()) gc->GameStart = false;
-  StartRoutine(ShowPosition(position));
+  StartRoutine(ShowPosition(position, decided));
 }
 
-engine::Routine PathFollower::ShowPosition(int pos) {
+engine::Routine PathFollower::ShowPosition(int pos, std::optional<Generic::RaceResult> decided) {
   co_await engine::WaitSeconds(1.0);
   ShowPositionNumber(pos);
   co_await engine::WaitSeconds(0.5);
-  if (pos != 1) co_return;
-  if (IsAI) {
-    GameManager::Instance().GameLoose();
-    co_return;
-  }
-  if (CameraHandle) CameraHandle->PlayWinParticles();
-  GameManager::Instance().GameWin();
+  if (!decided) co_return;
+  if (decided->Won() && CameraHandle) CameraHandle->PlayWinParticles();
+  GameManager::Instance().ReportResult(*decided);
 }
 
 void PathFollower::ShowPositionNumber(int pos) {

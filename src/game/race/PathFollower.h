@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/Connection.h"
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -15,6 +16,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/PhysicsListener.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/persistence/RaceResult.h"
 #include "game/race/CameraFollowRotate.h"
 #include "kits/spline/EndOfPath.h"
 #include "kits/spline/SplinePath.h"
@@ -73,8 +75,9 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
 
   void VisitFields(engine::FieldVisitor& v) override;
 
-  // The finish counter reports this rider's position (1 = first).
-  void OnGameEnd(int position);
+  // The finish counter reports this rider's position (1 = first) and, to the rider that decided
+  // the race, its result: reported 1.5 s later, once the position has been shown.
+  void OnGameEnd(int position, std::optional<Generic::RaceResult> decided = std::nullopt);
   // The position the finish counter gave this race; 0 while the rider is still on the track.
   int FinishedAs() const { return finishedAs_; }
   // Readies the player's rider for a new race.
@@ -117,7 +120,7 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
   void SpawnRagdoll();
   engine::Routine RestartAIAfterDeath();
   void StandUp();
-  engine::Routine ShowPosition(int pos);
+  engine::Routine ShowPosition(int pos, std::optional<Generic::RaceResult> decided);
   void ShowPositionNumber(int pos);
   void BikeTyreStartHandle();
   void BikeTyreStopHandle();
@@ -131,7 +134,7 @@ class PathFollower : public engine::Component, public engine::PhysicsListener {
     engine::RigidbodyConstraints constraints{};
   };
 
-  engine::Ref<kits::spline::SplinePath> subscribedPath_;
+  engine::Connection path_changed_;  // the path taken last
   std::optional<FreshState> fresh_;
   int finishedAs_ = 0;
 };

@@ -30,7 +30,7 @@ struct Screen {
   engine::Connection subscription;
   void InitializeController() {
     ++runs;
-    GameManager::Instance().OnGameInitialized.Remove<&Screen::InitializeController>(this);
+    subscription.Disconnect();
   }
   void Open() {
     subscription =

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/FileSizeLimit.h"
+#include "engine/Files.h"
 #include "engine/Log.h"
 #include "game/GameTest.h"
 #include "game/ads/Sylvex.h"
@@ -9,15 +11,20 @@
 #include "game/config/VarnSettings.h"
 #include "game/core/GameManager.h"
 #include "game/frontend/Varn_InterfaceController.h"
+#include "game/persistence/PlayerProgress.h"
 #include "game/persistence/SaveData.h"
+#include "game/persistence/SaveFileWrites.h"
+#include "game/persistence/Varn_SaveSystem.h"
 #include "kits/analytics/GameAnalytics.h"
 #include "kits/mediation/ScriptedMediationSdk.h"
+#include "kits/native/NativeDialogs.h"
 #include "kits/native/ReviewPrompt.h"
 
 namespace {
 
 using namespace TorvelInteractive::Varn;
 using chainline_test::GameTest;
+using chainline_test::SaveFileInode;
 using GamePlay::Varn_GamePlay;
 using Generic::GameManager;
 using Generic::SaveData;
@@ -88,6 +95,9 @@ class GamePlayTest : public GameTest {
   }
   bool Shown(const engine::Ref<engine::GameObject>& o) { return o && o->ActiveSelf(); }
   static SaveData& Save() { return *SaveData::Instance(); }
+  static engine::Json SavedFile() {
+    return engine::Json::parse(*engine::files::ReadText(Generic::Varn_SaveSystem::GetSavePath()));
+  }
 
   engine::GameObject* menu = nullptr;
   engine::GameObject* panel = nullptr;
@@ -297,6 +307,78 @@ TEST_F(GamePlayTest, RatePromptOnTheFirstFinishedRaceOfARun) {
   auto& prompt =
       dynamic_cast<kits::native::ScriptedReviewPrompt&>(kits::native::ReviewPrompt::Instance());
   EXPECT_EQ(prompt.Requests(), 2);  // play counts 0 and 2
+}
+
+// A result is saved once, as it is taken, with all it earned; the dialogue and the reward shown
+// after the delay write nothing more.
+TEST_F(GamePlayTest, AResultIsSavedOnceAsItIsTaken) {
+  struct Case {
+    const char* name;
+    bool win;
+    bool tutorial;
+    int level, sublevel, coins;  // in the file once the result is taken
+  };
+  const Case cases[] = {
+      {"a win on the last sub-level", true, false, 5, 0, 200},
+      {"a loss", false, false, 4, 2, 50},
+      {"the tutorial won", true, true, 4, 2, 200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Save().Coins = 0;
+    Progress(4, 2, c.tutorial);
+    StartRace();
+    ASSERT_TRUE(Generic::PlayerProgress::Commit());
+    const ino_t before = SaveFileInode();
+    c.win ? gc->GameWin() : gc->GameLoose();
+    const ino_t taken = SaveFileInode();
+    EXPECT_NE(taken, before);
+    EXPECT_TRUE(gc->ProgressSaved());
+    const engine::Json file = SavedFile();
+    EXPECT_EQ(file["Level"], c.level);
+    EXPECT_EQ(file["SubLevel"], c.sublevel);
+    EXPECT_EQ(file["Coins"], c.coins);
+    EXPECT_EQ(file["PlayTutorial"], false);
+    EXPECT_EQ(gc->RewardText->text, "") << "shown only with the dialogue";
+    rt().RunRealSeconds(2.1);
+    EXPECT_TRUE(Shown(c.win ? gc->GameWinDialogue : gc->GameLooseDialogue));
+    EXPECT_EQ(gc->RewardText->text, std::to_string(c.coins));
+    EXPECT_EQ(SaveFileInode(), taken) << "written again after the result";
+    gc->RewardText->text.clear();
+    panel->SetActive(false);
+  }
+}
+
+// A result the disk refuses is told to the player and known to the race screen; the dialogue
+// still shows, and the next save (the bonus here) writes everything the race earned.
+TEST_F(GamePlayTest, AResultTheDiskRefusesIsToldAndSavedWithTheNextChange) {
+  auto& sdk = dynamic_cast<kits::mediation::ScriptedMediationSdk&>(
+      kits::mediation::MediationSdk::Instance());
+  auto& dialogs =
+      dynamic_cast<kits::native::ScriptedDialogs&>(kits::native::NativeDialogs::Instance());
+  sdk.SetRewardedVideoAvailable(true);
+  Save().Coins = 0;
+  Progress(4, 0);
+  StartRace();
+  ASSERT_TRUE(Generic::PlayerProgress::Commit());
+  const std::size_t alerts = dialogs.History().size();
+  {
+    chainline_test::FileSizeLimit full;
+    gc->GameWin();
+  }
+  EXPECT_FALSE(gc->ProgressSaved());
+  ASSERT_EQ(dialogs.History().size(), alerts + 1);
+  EXPECT_EQ(dialogs.History().back().alert.title, Generic::Varn_SaveSystem::kNotSavedTitle);
+  EXPECT_EQ(SavedFile()["SubLevel"], 0);
+  rt().RunRealSeconds(2.1);
+  EXPECT_TRUE(Shown(gc->GameWinDialogue));
+  EXPECT_EQ(Save().Coins, 200);
+
+  gc->WatchVideo();
+  sdk.GrantReward();
+  EXPECT_TRUE(gc->ProgressSaved());
+  EXPECT_EQ(SavedFile()["SubLevel"], 1);
+  EXPECT_EQ(SavedFile()["Coins"], 400);
 }
 
 TEST_F(GamePlayTest, LeavingRemovesTheTrackHalfASecondLater) {

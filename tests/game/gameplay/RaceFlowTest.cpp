@@ -217,9 +217,10 @@ TEST_F(RaceFlowTest, LoopModeEndsWithItsRace) {
   EXPECT_TRUE(body->IsKinematic());
 }
 
-// Leaving through the pause menu in the delay between the win and its dialogue keeps the level
-// that the win completed, and the next level's wins show their dialogue and pay.
-TEST_F(RaceFlowTest, LeavingDuringTheWinDelayKeepsTheLevelAdvance) {
+// Leaving through the pause menu in the delay between the win and its dialogue keeps what the
+// win earned, the level it completed and its reward, and the next level's wins show their
+// dialogue and pay.
+TEST_F(RaceFlowTest, LeavingDuringTheWinDelayKeepsTheLevelAdvanceAndTheReward) {
   rt().random().Seed(2);
   Open({2, 2, 0});
   Press(kPlay);
@@ -227,7 +228,7 @@ TEST_F(RaceFlowTest, LeavingDuringTheWinDelayKeepsTheLevelAdvance) {
   ASSERT_TRUE(RideToResult()) << "the expert finger wins this race";
   ASSERT_FALSE(Shown(kWinDialogue));
   ASSERT_TRUE(LeaveThroughPause());
-  EXPECT_EQ(Saved(), (Progress{3, 0, 0}));  // the reward comes with the dialogue, not shown
+  EXPECT_EQ(Saved(), (Progress{3, 0, 100}));  // paid with the win, though never shown
 
   Press(kPlay);
   ASSERT_TRUE(RunToStart());
@@ -236,7 +237,7 @@ TEST_F(RaceFlowTest, LeavingDuringTheWinDelayKeepsTheLevelAdvance) {
   ASSERT_TRUE(RunToDialogue(/*ride=*/true));
   EXPECT_TRUE(Shown(kWinDialogue));
   rt().RunFrames(10);
-  EXPECT_EQ(Saved(), (Progress{3, 1, 150}));
+  EXPECT_EQ(Saved(), (Progress{3, 1, 250}));
 }
 
 // A saved sub-level count that fills its level stands for the next level.

@@ -5,7 +5,9 @@
 
 #include "engine/Files.h"
 #include "game/GameTest.h"
+#include "game/frontend/Varn_InterfaceController.h"
 #include "game/gameplay/Autoplay.h"
+#include "game/gameplay/Varn_GamePlay.h"
 #include "game/persistence/SaveData.h"
 #include "game/persistence/Varn_SaveSystem.h"
 #include "game/race/LevelAISpawner.h"
@@ -45,6 +47,10 @@ class WholeRaceTest : public GameTest {
     }
     return lines;
   }
+  const GamePlay::Varn_GamePlay& RaceScreen() {
+    return *Generic::Varn_InterfaceController::Instance()
+                ->GamePlay->GetComponent<GamePlay::Varn_GamePlay>();
+  }
   std::unique_ptr<Autoplay> autoplay;
 };
 
@@ -62,6 +68,10 @@ TEST_F(WholeRaceTest, TutorialRaceThenTheFirstLevel) {
   EXPECT_EQ(tutorial.coins, 50);  // base amount times level 1
   EXPECT_EQ(tutorial.position, 1);
   EXPECT_GT(tutorial.seconds, 30);
+  // The result the race screen took is the finish's: a win, first, timed at the crossing.
+  EXPECT_TRUE(RaceScreen().Result().Won());
+  EXPECT_EQ(RaceScreen().Result().position, 1);
+  EXPECT_NEAR(RaceScreen().Result().seconds, autoplay->Stats().finishSeconds, 2.0 / 60);
 
   auto lines = AnalyticsLines();
   ASSERT_EQ(lines.size(), 1u);  // no completion event for the tutorial
@@ -73,6 +83,7 @@ TEST_F(WholeRaceTest, TutorialRaceThenTheFirstLevel) {
   EXPECT_EQ(SavedFile()["SubLevel"], first.sublevel);
   EXPECT_EQ(first.coins, 50 + 50);  // level 1 pays 50 for a win and for a loss
   EXPECT_EQ(first.sublevel, first.win ? 1 : 0);
+  EXPECT_EQ(RaceScreen().Result().Won(), first.win);
   lines = AnalyticsLines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1]["status"], "Start");

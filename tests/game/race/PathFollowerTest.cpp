@@ -148,7 +148,7 @@ class RiderTest : public chainline_test::GameTest {
     rider.MaxBikeSpeed = maxSpeed;
     rider.gameObject().SetActive(true);
     rt().RunFrames(2);  // finds the path, then takes it
-    gc.GameStart = true;
+    gc.OpenRace();
     rt().input().SetPointerHeld(true);
     rt().Frame();  // the first riding decision; movement starts next step
     return rider;
@@ -611,21 +611,45 @@ TEST_F(RiderTest, CrashAndRespawnFollowTheTimeline) {
 
 // ---- finish ----
 
+// The first rider over the line decides the race; its result (the player's place then, the race
+// time of the crossing) reaches the controller 1.5 s later, as one value.
 TEST_F(RiderTest, TheFirstAcrossTheLineDecidesTheRaceOneAndAHalfSecondsLater) {
-  for (bool playerFirst : {true, false}) {
-    SCOPED_TRACE(playerFirst ? "player first" : "AI first");
+  using Generic::RaceResult;
+  struct Case {
+    const char* name;
+    float playerSpeed;
+    std::vector<float> rivalSpeeds;  // the first rival is the fastest
+    RaceResult::Outcome outcome;
+    int place;
+  };
+  const Case cases[] = {
+      {"player first", 12, {9}, RaceResult::Outcome::Win, 1},
+      {"AI first", 6, {9}, RaceResult::Outcome::Loss, 2},
+      {"AI first, another ahead of the player", 6, {9, 7.5f}, RaceResult::Outcome::Loss, 3},
+      {"AI first, the other behind the player", 6, {9, 4}, RaceResult::Outcome::Loss, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool playerFirst = c.outcome == RaceResult::Outcome::Win;
     Restart();
     Varn_GamePlay& gc = MakeController();
-    GameObject& finish = Trigger("Finish", {20, 0, 2}, {1, 4, 10});
+    GameObject& finish = Trigger("Finish", {20, 0, 2}, {1, 4, 30});
     auto& counter = finish.AddComponent<FinishLine>();
     auto& particles = Hidden("WinParticles", nullptr);
     particles.AddComponent<engine::AudioSource>().playOnAwake = false;
     MakeCamera().WinningParticles = particles;
-    PathFollower& player = RacingPlayer(gc, playerFirst ? 12.0f : 6.0f);
-    PathFollower& ai = RacingAI(gc, MakePath("AIpath", 4), 9);
+    PathFollower& player = RacingPlayer(gc, c.playerSpeed);
+    std::vector<PathFollower*> rivals;
+    for (std::size_t i = 0; i < c.rivalSpeeds.size(); ++i) {
+      const float z = i == 0 ? 4.0f : -4.0f * static_cast<float>(i);
+      rivals.push_back(&RacingAI(gc, MakePath("AIpath", z), c.rivalSpeeds[i]));
+    }
+    PathFollower& ai = *rivals.front();
     PathFollower& first = playerFirst ? player : ai;
 
     RunUntil([&] { return first.FinishLineCheck; });
+    const double crossedAt = gc.RaceSeconds();
+    EXPECT_GT(crossedAt, 1.0);
     EXPECT_EQ(counter.Position, 1);
     EXPECT_FALSE(gc.GameStart);
     EXPECT_EQ(player.CameraHandle->RaceEndPosition, playerFirst);
@@ -639,6 +663,9 @@ TEST_F(RiderTest, TheFirstAcrossTheLineDecidesTheRaceOneAndAHalfSecondsLater) {
     RunSeconds(0.06);
     EXPECT_TRUE(gc.GameEnded);
     EXPECT_EQ(particles.ActiveSelf(), playerFirst);
+    EXPECT_EQ(gc.Result().outcome, c.outcome);
+    EXPECT_EQ(gc.Result().position, c.place);
+    EXPECT_NEAR(gc.Result().seconds, crossedAt, kStep);
 
     RunSeconds(4);
     EXPECT_EQ(winDialogue->ActiveSelf(), playerFirst);

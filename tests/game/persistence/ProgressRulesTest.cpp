@@ -1,11 +1,13 @@
-#include "game/gameplay/ProgressRules.h"
+#include "game/persistence/ProgressRules.h"
+
+#include "game/persistence/CoinBalance.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
 
-namespace TorvelInteractive::Varn::GamePlay {
+namespace TorvelInteractive::Varn::Generic {
 namespace {
 
 using Shared::RewardMultipliers;
@@ -91,4 +93,4 @@ TEST(ProgressRulesTest, RewardByResultMultiplierAndStartingLevel) {
 }
 
 }  // namespace
-}  // namespace TorvelInteractive::Varn::GamePlay
+}  // namespace TorvelInteractive::Varn::Generic

@@ -4,9 +4,8 @@
 #pragma once
 
 #include "game/enums/Enums.h"
-#include "game/persistence/CoinBalance.h"
 
-namespace TorvelInteractive::Varn::GamePlay {
+namespace TorvelInteractive::Varn::Generic {
 
 struct LevelProgress {
   int level = 1;     // 1-based
@@ -36,6 +35,4 @@ bool LevelCompleted(int wonSublevels, int totalSubLevels);
 int RewardAmount(bool win, Shared::RewardMultipliers condition, int startLevel, int score,
                  int baseAmount);
 
-using Generic::AddCoins;
-
-}  // namespace TorvelInteractive::Varn::GamePlay
+}  // namespace TorvelInteractive::Varn::Generic

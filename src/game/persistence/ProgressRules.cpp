@@ -1,13 +1,11 @@
-#include "game/gameplay/ProgressRules.h"
+#include "game/persistence/ProgressRules.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include "game/persistence/Saturating.h"
 
-namespace TorvelInteractive::Varn::GamePlay {
-
-using Generic::NextLevel;
+namespace TorvelInteractive::Varn::Generic {
 
 namespace {
 
@@ -42,7 +40,7 @@ int RewardAmount(bool win, Shared::RewardMultipliers condition, int startLevel, 
                  int baseAmount) {
   if (!win) return baseAmount;
   const int multiplier = condition == Shared::RewardMultipliers::Score ? score : startLevel;
-  return Generic::SaturatingMultiply(multiplier, baseAmount);
+  return SaturatingMultiply(multiplier, baseAmount);
 }
 
-}  // namespace TorvelInteractive::Varn::GamePlay
+}  // namespace TorvelInteractive::Varn::Generic
