@@ -360,6 +360,7 @@ int Run(const Options& options, const char* argv0, chainline_app::StartupStages&
   engine::RuntimeOptions ro = GameRuntimeOptions(assets, *dataDir);
   ro.cacheDir = cacheDir;
   ro.seed = options.seed;
+  ro.presented = windowed;  // headless, nobody sees the poses or hears the engine
   if (options.windowSize) {
     ro.screenWidth = options.windowSize->width;
     ro.screenHeight = options.windowSize->height;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 #include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,10 @@ class InstanceStore {
 
   template <class T>
   T* Find() const {
+    // Looked up every frame: the type's own record first, which costs a pointer comparison per
+    // entry; comparing type names (a string comparison each) only if no record matched.
+    for (const auto& e : entries_)
+      if (e.info == &typeid(T)) return static_cast<T*>(e.object.get());
     for (const auto& e : entries_)
       if (e.type == std::type_index(typeid(T))) return static_cast<T*>(e.object.get());
     return nullptr;
@@ -39,7 +44,7 @@ class InstanceStore {
   template <class T>
   T& Add(std::shared_ptr<T> object) {
     T& ref = *object;
-    entries_.push_back({std::type_index(typeid(T)), std::move(object)});
+    entries_.push_back({std::type_index(typeid(T)), &typeid(T), std::move(object)});
     return ref;
   }
   template <class T>
@@ -55,6 +60,7 @@ class InstanceStore {
  private:
   struct Entry {
     std::type_index type;
+    const std::type_info* info;
     std::shared_ptr<void> object;
   };
   Runtime& owner_;

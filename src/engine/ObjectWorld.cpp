@@ -149,6 +149,7 @@ GameObject* ObjectWorld::Instantiate(std::string_view templatePath, GameObject* 
     root->parent_ = parent;
     root->transform().Invalidate();
     parent->children_.push_back(std::move(root));
+    ++hierarchy_version_;
     ref.UpdateHierarchyActive(parent->ActiveInHierarchy());
   } else {
     AddRoot(std::move(root), runtime_.scenes().ActiveScene());

@@ -29,6 +29,8 @@ std::filesystem::path Prepared(std::filesystem::path dir, std::string_view what)
 Runtime::Runtime(RuntimeOptions options)
     : services_(std::move(options.services)),
       random_(options.seed),
+      presentation_random_(~options.seed),
+      presented_(options.presented),
       application_(Prepared(Required(std::move(options.dataDir), "dataDir"), "data"),
                    std::move(options.productName), std::move(options.version),
                    std::move(options.cacheDir)),

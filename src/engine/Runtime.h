@@ -62,6 +62,10 @@ struct RuntimeOptions {
   int screenHeight = Screen::kDefaultHeight;
   float screenDpi = Screen::kDefaultDpi;
   std::uint64_t seed = 0;
+  // Someone sees and hears the frames (a window, and tests unless they say otherwise). Off for
+  // batch runs: what only changes how things look or sound is then left undone (poses, the
+  // engine's pitch, animators that move nothing); nothing simulated depends on it.
+  bool presented = true;
   Services services;  // platform services given at start; the rest are their defaults
 };
 
@@ -82,6 +86,10 @@ class Runtime {
   Input& input() { return input_; }
   Screen& screen() { return screen_; }
   RandomGenerator& random() { return random_; }
+  // A stream of its own for what is only drawn (camera shake), seeded from the same seed, so
+  // that drawing more or less never changes what the simulation draws from random().
+  RandomGenerator& presentationRandom() { return presentation_random_; }
+  bool Presented() const { return presented_; }
   Application& application() { return application_; }
   Resources& resources() { return resources_; }
   ComponentRegistry& registry() { return registry_; }
@@ -113,6 +121,8 @@ class Runtime {
   Input input_;
   Screen screen_;
   RandomGenerator random_;
+  RandomGenerator presentation_random_;
+  bool presented_ = true;
   Application application_;
   Resources resources_;
   ComponentRegistry registry_;

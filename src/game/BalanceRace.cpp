@@ -42,6 +42,7 @@ engine::Result<std::unique_ptr<engine::Runtime>> Boot(const fs::path& assets, co
   fs::create_directories(data, ec);
   engine::RuntimeOptions options = GameRuntimeOptions(assets, data);
   options.seed = seed;
+  options.presented = false;  // a report's races are never seen
   auto runtime = std::make_unique<engine::Runtime>(std::move(options));
   if (auto boot = BootGame(*runtime); !boot) return boot.error();
   return runtime;

@@ -21,10 +21,12 @@ class RuntimeTest : public TempFolderTest {
   // The runtime goes before the derived fixture's members, which its objects may still use.
   void TearDown() override { runtime_.reset(); }
 
-  // Replaces the runtime with a fresh one on a manual clock of `frameSeconds` frames.
-  void MakeRuntime(double frameSeconds = 1.0 / 60.0) {
+  // Replaces the runtime with a fresh one on a manual clock of `frameSeconds` frames; `presented`
+  // false for one that nobody watches (a batch run).
+  void MakeRuntime(double frameSeconds = 1.0 / 60.0, bool presented = true) {
     runtime_.reset();  // one runtime at a time
     engine::RuntimeOptions options;
+    options.presented = presented;
     options.dataDir = folder() / "data";
     options.assets = folder() / "assets";
     options.clock = std::make_unique<engine::ManualClock>(frameSeconds);

@@ -36,12 +36,16 @@ class GameTest : public ::testing::Test {
 
   // assets: empty for the packaged assets, or a folder the test fills. dataDir: empty for the
   // fixture's fresh data folder.
-  void MakeRuntime(std::filesystem::path assets = {}, std::filesystem::path dataDir = {}) {
+  // presented: false for a runtime nobody watches, as batch runs make.
+  void MakeRuntime(std::filesystem::path assets = {}, std::filesystem::path dataDir = {},
+                   bool presented = true) {
     runtime_.reset();
     if (data_.empty()) data_ = FreshFolder("chainline-data");
-    runtime_ = std::make_unique<engine::Runtime>(TorvelInteractive::GameRuntimeOptions(
+    engine::RuntimeOptions options = TorvelInteractive::GameRuntimeOptions(
         assets.empty() ? std::filesystem::path(CHAINLINE_BUILD_ASSETS) : assets,
-        dataDir.empty() ? data_ : dataDir));
+        dataDir.empty() ? data_ : dataDir);
+    options.presented = presented;
+    runtime_ = std::make_unique<engine::Runtime>(std::move(options));
     TorvelInteractive::RegisterGame(*runtime_);
   }
   // The start-up steps after the registration, as the executable runs them.

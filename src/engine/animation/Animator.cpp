@@ -137,6 +137,7 @@ void Animator::SetLookAtWeight(float weight, float body, float head, float eyes,
 Status Animator::SetController(AnimatorController controller) {
   if (auto problem = controller.Check()) return Fail(problem->field + ": " + problem->message);
   controller_ = std::move(controller);
+  keys_or_calls_ = KeysOrCalls(controller_);
   ResetParameters();
   bound_ = false;
   evaluated_ = false;
@@ -190,6 +191,7 @@ void Animator::VisitFields(FieldVisitor& v) {
     v.PushPath(problem->field);
     v.Fail(problem->message);
   }
+  keys_or_calls_ = KeysOrCalls(controller_);
   ResetParameters();
   bound_ = false;
 }
@@ -204,7 +206,18 @@ void Animator::OnEnable() {
     Enter(std::max(0, controller_.FindState(controller_.defaultState)));
 }
 
+bool Animator::KeysOrCalls(const AnimatorController& controller) {
+  return std::any_of(controller.states.begin(), controller.states.end(), [](const auto& state) {
+    return !state.clip.curves.empty() || !state.clip.events.empty();
+  });
+}
+
+bool Animator::HasEffect() const {
+  return keys_or_calls_ || IKPass.HasSubscribers();
+}
+
 void Animator::LateUpdate() {
+  if (!runtime().Presented() && !HasEffect()) return;
   const double frame = updateMode == AnimatorUpdateMode::UnscaledTime ? time().UnscaledDeltaTime()
                                                                       : time().DeltaTime();
   Advance(frame * std::max(0.0f, speed));

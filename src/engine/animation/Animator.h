@@ -3,6 +3,9 @@
 // evaluation the IKPass event lets pose components set inverse-kinematics goals. Advances after
 // the frame's updates by the scaled frame time ("updateMode": "UnscaledTime": real time); while
 // that time does not move (time scale 0), nothing happens at all. Transitions are instant.
+// In a runtime that is not presented, an animator whose clips key no field and call no action,
+// with no IKPass handler, has no effect on anything: it is not advanced at all (its state and
+// time then stay as they were entered).
 #pragma once
 
 #include <cstdint>
@@ -104,6 +107,8 @@ class Animator : public Component {
   };
 
   void Advance(double seconds);
+  bool HasEffect() const;
+  static bool KeysOrCalls(const AnimatorController& controller);
   void Enter(int state);
   bool TakeTransition();
   bool ConditionsHold(const AnimatorTransition& t) const;
@@ -124,6 +129,7 @@ class Animator : public Component {
   // Per state, per curve: where the curve writes (invalid when the target is missing).
   std::vector<std::vector<Binding>> bindings_;
   bool bound_ = false;
+  bool keys_or_calls_ = false;  // some state's clip keys a field or calls an action
   int state_ = -1;
   double state_time_ = 0;
   bool fresh_ = false;         // the state was just entered: events at its start are still due

@@ -301,12 +301,23 @@ void UiWorld::Dispatch() {
       Release(under);
   }
   const Vec2 point = input.PointerPosition();
-  Selectable* under = InteractableAt(point);  // laid out for what the clicks left
-  pointer_over_ui_ = ElementIndexAt(point) >= 0;
-  if (Slider* slider = dragged_.Get(); slider && input.PointerHeld()) Follow(*slider, point);
+  // One layout and one hit test for what the clicks left: the hover, the pointer's place and
+  // the keys' focus all read them.
+  Layout();
+  const int hit = ElementIndexAt(point);
+  Selectable* under = nullptr;
+  if (const int widget = WidgetElement(hit); widget >= 0) {
+    const UiElement& e = elements_[static_cast<std::size_t>(widget)];
+    under = e.button ? static_cast<Selectable*>(e.button) : e.slider;
+    if (!under->IsInteractable()) under = nullptr;
+  }
+  pointer_over_ui_ = hit >= 0;
+  Slider* slider = dragged_.Get();
+  const bool dragging = slider && input.PointerHeld();
+  if (dragging) Follow(*slider, point);
   SetHovered(under);
-  // The keys meet the interface as the clicks left it.
-  focus_.Step(Layout(), runtime_->screen().Size(), runtime_->input());
+  // The keys meet the interface as the clicks left it; a dragged slider may have moved it.
+  focus_.Step(dragging ? Layout() : elements_, runtime_->screen().Size(), runtime_->input());
 }
 
 void UiWorld::Press(Selectable* widget, Vec2 screenPoint) {

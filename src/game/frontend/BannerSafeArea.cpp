@@ -72,8 +72,14 @@ void BannerSafeArea::LateUpdate() {
 }
 
 void BannerSafeArea::Fit() {
-  auto* rect = gameObject().GetComponent<engine::RectTransform>();
-  const auto* canvas = gameObject().GetComponentInParent<engine::Canvas>();
+  if (!rect_) rect_ = gameObject().GetComponent<engine::RectTransform>();
+  const std::uint64_t placed = runtime().objects().HierarchyVersion();
+  if (!canvas_ || canvas_found_at_ != placed) {
+    canvas_ = gameObject().GetComponentInParent<engine::Canvas>();
+    canvas_found_at_ = placed;
+  }
+  auto* rect = rect_.Get();
+  const auto* canvas = canvas_.Get();
   if (!rect || !canvas) return;
   float bottom = 0, top = 0;
   if (const auto strip = ShownBannerStrip(runtime())) {

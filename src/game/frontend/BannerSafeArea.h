@@ -7,6 +7,7 @@
 // it was laid out with.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/Ref.h"
 
 namespace engine {
+class Canvas;
 class RectTransform;
 class Runtime;
 }  // namespace engine
@@ -50,6 +52,11 @@ class BannerSafeArea final : public engine::Component {
   };
 
   std::vector<Cover> covers_;
+  // Fit runs every frame: the rectangle and the canvas above are looked up again only when gone
+  // or when objects were placed anew (the canvas above may then be another).
+  engine::Ref<engine::RectTransform> rect_;
+  engine::Ref<engine::Canvas> canvas_;
+  std::uint64_t canvas_found_at_ = 0;
   engine::Vec2 designed_position_{};
   engine::Vec2 designed_size_{};
   float bottom_ = 0;  // canvas units the strip takes from the parent's bottom now

@@ -105,11 +105,9 @@ bool Autoplay::Step(const std::function<bool()>& done, double gameSeconds) {
 
 bool Autoplay::FingerHeld() {
   if (policy_ == AutoplayPolicy::Hold) return true;
-  auto* gc = Controller();
-  auto* rider =
-      gc && gc->currentPlayerObj ? gc->currentPlayerObj->GetComponent<PathFollower>() : nullptr;
+  auto* rider = PlayerRider();
   if (!rider) return true;
-  if (policy_ == AutoplayPolicy::Careful) return !ObstacleAhead(*rider);
+  if (policy_ == AutoplayPolicy::Careful) return CarefulFinger(*rider);
   return expert_.Decide(*rider, runtime_);
 }
 
@@ -127,7 +125,7 @@ void Autoplay::Observe(bool held, double frameStart) {
   racing_ = racing;
   if (!racing) return;
   if (!held) stats_.brakeSeconds += runtime_.time().GameTime() - frameStart;
-  auto* rider = gc->currentPlayerObj ? gc->currentPlayerObj->GetComponent<PathFollower>() : nullptr;
+  auto* rider = PlayerRider();
   const bool crashed = rider && rider->IsCollided;
   if (crashed && !crashed_) ++stats_.crashes;
   crashed_ = crashed;
@@ -146,14 +144,31 @@ void Autoplay::AnswerConsent() {
 // A house interstitial stays over everything until it is closed: its close button is tapped
 // where the screen shows it, once it can be pressed, as a player would.
 void Autoplay::CloseAdverts() {
+  FindAdverts();
   const engine::Button* close = nullptr;
-  for (auto* ad : runtime_.objects().FindObjectsOfType<TorvelAds::TorvelAdsInterstitial>())
+  auto consider = [&](const auto& ad) {
+    if (!ad || !ad->gameObject().ActiveInHierarchy()) return;
     if (auto* button = ad->Components.CloseBtn.Get(); button && button->CanBePressed())
       close = button;
-  for (auto* ad : runtime_.objects().FindObjectsOfType<TorvelAds::TorvelAdsInterstitialVideo>())
-    if (auto* button = ad->Components.CloseBtn.Get(); button && button->CanBePressed())
-      close = button;
+  };
+  for (const auto& ad : interstitials_) consider(ad);
+  for (const auto& ad : videoInterstitials_) consider(ad);
   if (close) TapAt(close->gameObject());
+}
+
+// Advert views are made from templates, which places objects: until then the views found stay
+// the views there are.
+void Autoplay::FindAdverts() {
+  const std::uint64_t placed = runtime_.objects().HierarchyVersion();
+  if (advertsFoundAt_ == placed) return;
+  advertsFoundAt_ = placed;
+  interstitials_.clear();
+  videoInterstitials_.clear();
+  auto& objects = runtime_.objects();
+  for (auto* ad : objects.FindObjectsOfType<TorvelAds::TorvelAdsInterstitial>(true))
+    interstitials_.emplace_back(ad);
+  for (auto* ad : objects.FindObjectsOfType<TorvelAds::TorvelAdsInterstitialVideo>(true))
+    videoInterstitials_.emplace_back(ad);
 }
 
 // A tap in the middle of the widget's rectangle on the screen: the finger leaves the screen,
@@ -245,8 +260,22 @@ void Autoplay::AnswerTutorialHint() {
 
 Varn_GamePlay* Autoplay::Controller() const {
   auto* ui = Varn_InterfaceController::Instance();
-  auto* panel = ui ? ui->GamePlay.Get() : nullptr;
-  return panel ? panel->GetComponent<Varn_GamePlay>() : nullptr;
+  return controller_.On(ui ? ui->GamePlay.Get() : nullptr);
+}
+
+PathFollower* Autoplay::PlayerRider() const {
+  auto* gc = Controller();
+  return player_.On(gc ? gc->currentPlayerObj.Get() : nullptr);
+}
+
+// The finger only steers while the race runs: before "GO" and once the line is crossed it stays
+// down. Paused, nothing moves, so what was ahead is still ahead.
+bool Autoplay::CarefulFinger(const PathFollower& rider) {
+  const Varn_GamePlay* gc = Controller();
+  if (!gc || !gc->GameStart || gc->GameEnded) return true;
+  if (runtime_.time().TimeScale() <= 0 && lastCarefulFinger_) return *lastCarefulFinger_;
+  lastCarefulFinger_ = !ObstacleAhead(rider);
+  return *lastCarefulFinger_;
 }
 
 bool Autoplay::ObstacleAhead(const PathFollower& rider) const {

@@ -11,10 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/CachedComponent.h"
 #include "engine/Fields.h"
+#include "engine/Ref.h"
 #include "engine/Result.h"
 #include "engine/Runtime.h"
 #include "game/gameplay/ExpertPolicy.h"
+
+namespace TorvelInteractive::TorvelAds {
+class TorvelAdsInterstitial;
+class TorvelAdsInterstitialVideo;
+}  // namespace TorvelInteractive::TorvelAds
 
 namespace TorvelInteractive::Varn::GamePlay {
 
@@ -108,6 +115,7 @@ class Autoplay {
   void TapAt(const engine::GameObject& widget);
   engine::Status TakeVideoBonus(int number, const Varn_GamePlay& gc);
   engine::Status LookAtPausePanel(int number, const Varn_GamePlay& gc, double go);
+  bool CarefulFinger(const PathFollower& rider);
   bool ObstacleAhead(const PathFollower& rider) const;
   bool FingerHeld();
   void Observe(bool held, double frameStart);
@@ -115,6 +123,8 @@ class Autoplay {
   static engine::Status ProgressSaved(int number, const engine::Status& saved);
   static engine::Error RaceFailed(int number, std::string_view what);
   Varn_GamePlay* Controller() const;
+  PathFollower* PlayerRider() const;
+  void FindAdverts();
 
   engine::Runtime& runtime_;
   AutoplayPolicy policy_;
@@ -125,6 +135,15 @@ class Autoplay {
   bool racing_ = false;
   bool crashed_ = false;
   double go_ = 0;
+  // Looked up once and again only when what they were found on changes: the finger reads them
+  // every frame.
+  mutable engine::CachedComponent<Varn_GamePlay> controller_;
+  mutable engine::CachedComponent<PathFollower> player_;
+  // The house interstitials in the scenes, active or not, found again when objects were placed.
+  std::vector<engine::Ref<TorvelAds::TorvelAdsInterstitial>> interstitials_;
+  std::vector<engine::Ref<TorvelAds::TorvelAdsInterstitialVideo>> videoInterstitials_;
+  std::optional<std::uint64_t> advertsFoundAt_;
+  std::optional<bool> lastCarefulFinger_;
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

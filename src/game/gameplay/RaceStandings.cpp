@@ -35,8 +35,7 @@ void RaceStandings::VisitFields(engine::FieldVisitor& v) {
 
 PathFollower* RaceStandings::Player() const {
   auto* race = Race.Get();
-  auto* object = race ? race->currentPlayerObj.Get() : nullptr;
-  return object ? object->GetComponent<PathFollower>() : nullptr;
+  return player_.On(race ? race->currentPlayerObj.Get() : nullptr);
 }
 
 // The rivals are the AI riders of the track the menu built; a replay builds them anew.
@@ -46,12 +45,23 @@ void RaceStandings::FindRivals() {
   if (track_ == track && !gone) return;
   track_ = track;
   rivals_.clear();
-  finishes_.clear();
+  finishes_.clear();  // a new track brings its own paths and finish line
   if (!track) return;
   std::vector<PathFollower*> riders;
   track->GetComponentsInChildren(riders);
   for (auto* rider : riders)
     if (rider->IsAI && !rider->gameObject().Destroyed()) rivals_.emplace_back(rider);
+}
+
+float RaceStandings::FinishDistance(kits::spline::SplinePath& path) {
+  for (const FinishOnPath& known : finishes_)
+    if (known.path.Get() == &path) return known.distance;
+  float distance = path.Length();
+  if (auto* track = GameManager::Instance().LevelPrefabRef.Get())
+    if (auto* finish = track->GetComponentInChildren<FinishLine>(true))
+      distance = path.ClosestDistance(finish->gameObject().transform().Position());
+  finishes_.push_back({engine::Ref<kits::spline::SplinePath>(&path), distance});
+  return distance;
 }
 
 // Share of the way from the start to the finish line, measured on the rider's own path.
@@ -62,18 +72,6 @@ float RaceStandings::Progress(const PathFollower& rider) {
   const float finish = FinishDistance(*path);
   if (finish <= 0) return 0;
   return std::clamp(rider.distanceTravelled / finish, 0.0f, 1.0f);
-}
-
-float RaceStandings::FinishDistance(kits::spline::SplinePath& path) {
-  std::erase_if(finishes_, [](const FinishOnPath& f) { return !f.path; });
-  for (const FinishOnPath& f : finishes_)
-    if (f.path == &path) return f.distance;
-  float distance = path.Length();
-  if (auto* track = GameManager::Instance().LevelPrefabRef.Get())
-    if (auto* finish = track->GetComponentInChildren<FinishLine>(true))
-      distance = path.ClosestDistance(finish->gameObject().transform().Position());
-  finishes_.push_back({engine::Ref<kits::spline::SplinePath>(&path), distance});
-  return distance;
 }
 
 void RaceStandings::PlaceMarker(const engine::Ref<engine::GameObject>& marker, float progress) {

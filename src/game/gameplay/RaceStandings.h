@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/CachedComponent.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
@@ -44,11 +45,12 @@ class RaceStandings : public engine::Component {
   float Progress(const PathFollower& rider);
   static void PlaceMarker(const engine::Ref<engine::GameObject>& marker, float progress);
 
+  mutable engine::CachedComponent<PathFollower> player_;  // the player's rider
   engine::Ref<engine::GameObject> track_;  // the level instance the rivals were found in
   std::vector<engine::Ref<PathFollower>> rivals_;
   std::vector<RiderStanding> others_;
-  // The finish line's distance along each rider's path: measuring it scans the whole path, so it
-  // is done once per path of the track, not per rider and frame.
+  // The finish line's distance along each rider's path, measured once per path: the riders
+  // follow paths of their own, and measuring is a search along the whole path.
   struct FinishOnPath {
     engine::Ref<kits::spline::SplinePath> path;
     float distance = 0;

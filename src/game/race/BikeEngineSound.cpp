@@ -5,6 +5,7 @@
 
 #include "engine/Fields.h"
 #include "engine/GameObject.h"
+#include "engine/Runtime.h"
 #include "engine/audio/AudioSource.h"
 #include "game/race/PathFollower.h"
 
@@ -22,7 +23,9 @@ float BikeEngineSound::PitchFor(float speed, float topSpeed) const {
 }
 
 void BikeEngineSound::Update() {
-  auto* rider = gameObject().GetComponent<PathFollower>();
+  if (!runtime().Presented()) return;  // nobody hears it
+  if (!rider_) rider_ = gameObject().GetComponent<PathFollower>();
+  auto* rider = rider_.Get();
   if (!rider || !rider->BikeSoundSource) return;
   rider->BikeSoundSource->SetPitch(PitchFor(rider->ActualSpeed, rider->MaxBikeSpeed));
 }

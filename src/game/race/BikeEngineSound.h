@@ -3,8 +3,11 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
 
 namespace TorvelInteractive::Varn::GamePlay {
+
+class PathFollower;
 
 class BikeEngineSound : public engine::Component {
  public:
@@ -17,6 +20,9 @@ class BikeEngineSound : public engine::Component {
 
  protected:
   void Update() override;
+
+ private:
+  engine::Ref<PathFollower> rider_;  // the one on this object, looked up once
 };
 
 }  // namespace TorvelInteractive::Varn::GamePlay

@@ -155,6 +155,9 @@ void CameraFollowRotate::Update() {
 }
 
 void CameraFollowRotate::FixedUpdate() {
+  // Framing, keeping the rider in sight and shaking are only seen; nothing simulated reads the
+  // camera, so a run nobody watches leaves it where it is.
+  if (!runtime().Presented()) return;
   const float dt = static_cast<float>(time().FixedDeltaTime());
   Frame(dt);
   Shake(dt);
@@ -283,7 +286,7 @@ Quat CameraFollowRotate::LookAtPoint(const Vec3& point, const Vec3& lookOffset) 
 void CameraFollowRotate::Shake(float dt) {
   if (!ShakeCamera || ShakeTimeRemaining <= 0) return;
   ShakeTimeRemaining -= dt;
-  auto& random = runtime().random();
+  auto& random = runtime().presentationRandom();  // a shake is only seen
   const float a = random.Range(-1.0f, 1.0f);
   const float b = random.Range(-1.0f, 1.0f);
   gameObject().transform().Translate(Vec3{a * ShakePower, b * ShakePower, 0});

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/Runtime.h"
+
 namespace TorvelInteractive::Varn::GamePlay {
 
 using engine::AvatarIKGoal;
@@ -41,6 +43,8 @@ void PlayerIK::VisitFields(engine::FieldVisitor& v) {
 void PlayerIK::OnEnable() {
   PlayerAnimator = gameObject().GetComponent<engine::Animator>();
   hips_.Reset();
+  // The pose is only seen: unpresented, the animator is left without a handler to raise.
+  if (!runtime().Presented()) return;
   if (auto* animator = PlayerAnimator.Get()) {
     animator->IKPass.Add<&PlayerIK::OnAnimatorIK>(this);
     subscribed_ = PlayerAnimator;

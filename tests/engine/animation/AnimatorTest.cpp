@@ -340,6 +340,52 @@ TEST_F(AnimatorTest, BadControllersAreLoadErrorsNamingFileObjectAndField) {
   }
 }
 
+// Nobody watching: an animator that keys nothing, calls nothing and has no pose handler is left
+// alone; one that does any of these runs exactly as it does in a watched runtime.
+TEST_F(AnimatorTest, UnwatchedAnimatorRunsOnlyWhenItMovesSomething) {
+  struct Case {
+    const char* what;
+    std::string animator;
+    bool poseHandler;
+    bool runs;
+  };
+  const std::string looping =
+      R"("states": [{"name": "Spin", "clip": {"length": 0.25, "loop": true)";
+  const std::vector<Case> cases = {
+      {"nothing keyed or called", looping + "}}]", false, false},
+      {"a curve",
+       looping + R"(, "curves": [{"path": "Needle", "component": "Dial", "field": "level",
+          "keys": [{"time": 0, "value": 0}, {"time": 0.25, "value": 1}]}]}}])",
+       false, true},
+      {"an event", looping + R"(, "events": [{"time": 0.1, "action": "Tick"}]}}])", false, true},
+      {"a pose handler", looping + "}}]", true, true},
+  };
+  for (bool presented : {true, false}) {
+    MakeRuntime(kFrame, presented);
+    rt().registry().Register<FadeProbe>("FadeProbe");
+    rt().registry().Register<Dial>("Dial");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (presented ? ", watched" : ", unwatched"));
+      GameObject* rig = Rig(c.animator);
+      ASSERT_NE(rig, nullptr);
+      auto* animator = rig->GetComponent<Animator>();
+      HandsOnBars* hands = nullptr;
+      if (c.poseHandler) {
+        hands = &rig->AddComponent<HandsOnBars>();
+        animator->IKPass.Add<&HandsOnBars::OnIK>(hands);
+      }
+      rt().RunFrames(8);
+      const bool runs = presented || c.runs;
+      EXPECT_EQ(animator->StateTime(), runs ? 8 * kFrame : 0);
+      if (hands) {
+        EXPECT_EQ(hands->passes, runs ? 8 : 0);
+      }
+      rt().objects().Destroy(rig);
+      rt().Frame();
+    }
+  }
+}
+
 TEST_F(AnimatorTest, CurveOnAMissingObjectIsReportedWhenBound) {
   LogCapture log;
   GameObject* rig = Rig(R"("states": [{"name": "A", "clip": {"curves": [

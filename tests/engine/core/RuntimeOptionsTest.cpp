@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/Runtime.h"
 #include "engine/TempFolder.h"
@@ -61,6 +62,34 @@ TEST_F(RuntimeOptionsTest, AMissingFolderIsRefusedByName) {
     }
   }
   Runtime afterwards(Options());  // a refused runtime leaves none behind
+}
+
+// What is only drawn takes its randomness from a stream of its own: drawing from it, or not,
+// leaves the simulation's stream as the seed makes it, and the seed still fixes both.
+TEST_F(RuntimeOptionsTest, PresentationDrawsNeverMoveTheSimulationsRandomStream) {
+  auto draws = [](RandomGenerator& random) {
+    std::vector<int> values;
+    for (int i = 0; i < 16; ++i) values.push_back(random.Range(0, 1 << 30));
+    return values;
+  };
+  std::vector<int> simulation, presentation;
+  for (int presentationDraws : {0, 7}) {
+    RuntimeOptions options = Options();
+    options.seed = 7;
+    Runtime runtime(std::move(options));
+    std::vector<int> shaken;
+    for (int i = 0; i < presentationDraws; ++i)
+      shaken.push_back(runtime.presentationRandom().Range(0, 1 << 30));
+    const std::vector<int> drawn = draws(runtime.random());
+    if (simulation.empty()) {
+      simulation = drawn;
+      presentation = draws(runtime.presentationRandom());
+      continue;
+    }
+    EXPECT_EQ(drawn, simulation);
+    EXPECT_EQ(shaken, std::vector<int>(presentation.begin(), presentation.begin() + 7));
+    EXPECT_NE(shaken, std::vector<int>(simulation.begin(), simulation.begin() + 7));
+  }
 }
 
 }  // namespace

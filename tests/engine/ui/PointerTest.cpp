@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Runtime.h"
@@ -326,6 +327,40 @@ TEST_F(PointerTest, AClickThatSwitchesPanelsLeavesNoStaleHover) {
   At("Canvas/Menu").SetActive(true);
   At("Canvas/Dialogue").SetActive(false);
   EXPECT_EQ(play.VisualState(), WidgetState::Normal);
+}
+
+// A pointer resting over a button, no press or release: the hover follows every change of the
+// interface under it, and comes back when the change is undone.
+TEST_F(PointerTest, AStillPointerFollowsTheInterfaceUnderIt) {
+  using Self = std::remove_reference_t<decltype(*this)>;
+  struct Case {
+    const char* what;
+    void (*change)(Self& t, bool on);
+  };
+  const Case cases[] = {
+      {"the button moves away",
+       [](Self& t, bool on) {
+         t.Get<RectTransform>("Canvas/Menu/Play").anchoredPosition = on ? Vec2{400, 0} : Vec2{};
+       }},
+      {"the fader covers it",
+       [](Self& t, bool on) { t.Get<Image>("Fader/Cover").color.a = on ? 0.5f : 0; }},
+      {"a dialogue opens over it", [](Self& t, bool on) { t.At("Canvas/Dialogue").SetActive(on); }},
+      {"the pointer moves off",
+       [](Self& t, bool on) { t.rt().input().SetPointerPosition(on ? kBeside : kPlay); }},
+  };
+  Button& play = Get<Button>("Canvas/Menu/Play");
+  Pointer(kPlay, false);
+  ASSERT_EQ(play.VisualState(), WidgetState::Highlighted);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change(*this, true);
+    rt().Frame();
+    EXPECT_EQ(play.VisualState(), WidgetState::Normal);
+    c.change(*this, false);
+    rt().Frame();
+    EXPECT_EQ(play.VisualState(), WidgetState::Highlighted);
+  }
+  EXPECT_EQ(plays_, 0);
 }
 
 }  // namespace
