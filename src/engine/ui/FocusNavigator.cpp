@@ -124,9 +124,18 @@ void FocusNavigator::FindScope(const std::vector<UiElement>& elements, Vec2 scre
   }
 }
 
-void FocusNavigator::Step(const std::vector<UiElement>& elements, Vec2 screen, Input& input) {
-  if (input.PointerPressedThisFrame()) shown_ = false;
+void FocusNavigator::FindScopeFor(const std::vector<UiElement>& elements, Vec2 screen,
+                           std::uint64_t layoutVersion) {
+  if (scope_known_ && scope_version_ == layoutVersion) return;
   FindScope(elements, screen, scope_);
+  scope_known_ = true;
+  scope_version_ = layoutVersion;
+}
+
+void FocusNavigator::Step(const std::vector<UiElement>& elements, Vec2 screen,
+                          std::uint64_t layoutVersion, Input& input) {
+  if (input.PointerPressedThisFrame()) shown_ = false;
+  FindScopeFor(elements, screen, layoutVersion);
   Follow(elements);
   for (MenuAction action : input.MenuActions()) {
     const bool pressed = action == MenuAction::Submit && shown_ && Focus();
@@ -138,8 +147,9 @@ void FocusNavigator::Step(const std::vector<UiElement>& elements, Vec2 screen, I
   ShowOn(focus_.Get(), shown_);
 }
 
-void FocusNavigator::Refresh(const std::vector<UiElement>& elements, Vec2 screen, Input& input) {
-  FindScope(elements, screen, scope_);
+void FocusNavigator::Refresh(const std::vector<UiElement>& elements, Vec2 screen,
+                             std::uint64_t layoutVersion, Input& input) {
+  FindScopeFor(elements, screen, layoutVersion);
   Follow(elements);
   input.SetKeysOnMenu(!scope_.widgets.empty());
   ShowOn(focus_.Get(), shown_);

@@ -18,6 +18,7 @@
 // focus it had.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -51,11 +52,14 @@ class FocusNavigator {
   static void FindScope(const std::vector<UiElement>& elements, Vec2 screen, Scope& scope);
 
   // One frame: hides the focus when the pointer was pressed, follows the top-most screen, acts
-  // on the frame's menu actions and tells `input` whether a menu has the keys.
-  void Step(const std::vector<UiElement>& elements, Vec2 screen, Input& input);
+  // on the frame's menu actions and tells `input` whether a menu has the keys. `layoutVersion`
+  // is UiWorld::LayoutVersion() of `elements`: the scope is looked for again only when it moved.
+  void Step(const std::vector<UiElement>& elements, Vec2 screen, std::uint64_t layoutVersion,
+            Input& input);
   // Follows the screens the frame's work opened or closed, before they are drawn, so the focus
   // never shows a frame on what a new dialogue covers.
-  void Refresh(const std::vector<UiElement>& elements, Vec2 screen, Input& input);
+  void Refresh(const std::vector<UiElement>& elements, Vec2 screen, std::uint64_t layoutVersion,
+               Input& input);
 
   // The widget the focus is on, shown or not; nullptr when no screen takes the keys.
   Selectable* Focus() const { return focus_.Get(); }
@@ -63,6 +67,8 @@ class FocusNavigator {
 
  private:
   void Follow(const std::vector<UiElement>& elements);
+  void FindScopeFor(const std::vector<UiElement>& elements, Vec2 screen,
+                    std::uint64_t layoutVersion);
   void Act(const std::vector<UiElement>& elements, MenuAction action);
   int Default(const std::vector<UiElement>& elements) const;
   bool WidgetsChanged(const std::vector<UiElement>& elements);
@@ -77,6 +83,8 @@ class FocusNavigator {
   };
 
   Scope scope_;
+  bool scope_known_ = false;
+  std::uint64_t scope_version_ = 0;
   std::vector<Rect> rects_;
   std::vector<const Selectable*> seen_;  // the screen's widgets when the start was last chosen
   Ref<GameObject> piece_;

@@ -79,7 +79,8 @@ void UiWorld::OnInstanceCreated() {
     if (runtime_->input().BackPressedThisFrame()) RouteBack();
   });
   late_hook_ = runtime_->hooks().Add(FrameHooks::Phase::Late, [this] {
-    focus_.Refresh(Layout(), runtime_->screen().Size(), runtime_->input());
+    const std::vector<UiElement>& laidOut = Layout();
+    focus_.Refresh(laidOut, runtime_->screen().Size(), layout_version_, runtime_->input());
   });
 }
 
@@ -135,6 +136,7 @@ bool OpensOverScreen(const UiRole* role, bool insidePiece) {
 
 void UiWorld::Rebuild() {
   ++order_builds_;
+  ++layout_version_;
   dirty_ = false;
   hierarchy_seen_ = runtime_->objects().HierarchyVersion();
   roots_.clear();
@@ -168,6 +170,7 @@ void UiWorld::Rebuild() {
   std::stable_sort(rest.begin(), rest.end(), drawnBefore);
   for (const DrawingRoot& root : rest) AddTree(root);
   lifted_.clear();
+  hit_states_.assign(elements_.size(), 0);
   world_texts_.clear();
   for (Graphic* g : graphics_.Members())
     if (auto* text = dynamic_cast<Text*>(g);
@@ -207,9 +210,23 @@ void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int 
     AddTree(*object.Children()[i], index, canvas, sortingOrder, insidePiece || role);
 }
 
+namespace {
+
+unsigned char HitState(const UiElement& e) {
+  const Selectable* widget = e.button ? static_cast<const Selectable*>(e.button) : e.slider;
+  return static_cast<unsigned char>((e.TakesHits() ? 1 : 0) |
+                                    (widget && widget->IsInteractable() ? 2 : 0));
+}
+
+}  // namespace
+
 void UiWorld::Resolve() {
   const Vec2 screen = runtime_->screen().Size();
-  for (UiElement& e : elements_) {
+  bool changed = screen.x != laid_out_screen_.x || screen.y != laid_out_screen_.y;
+  laid_out_screen_ = screen;
+  for (std::size_t i = 0; i < elements_.size(); ++i) {
+    UiElement& e = elements_[i];
+    const Rect was = e.rect;
     if (&e.canvas->gameObject() == e.object) {
       // A canvas fills the screen, in its own units.
       const Vec2 size = e.canvas->SizeOn(screen);
@@ -222,7 +239,11 @@ void UiWorld::Resolve() {
           e.rectTransform ? e.rectTransform->RectIn(around.canvasRect) : around.canvasRect;
     }
     e.rect = Scaled(e.canvasRect, e.scale);
+    const unsigned char state = HitState(e);
+    changed |= state != hit_states_[i] || !(e.rect == was);
+    hit_states_[i] = state;
   }
+  if (changed) ++layout_version_;
 }
 
 const std::vector<UiElement>& UiWorld::Layout() {
@@ -301,10 +322,10 @@ void UiWorld::Dispatch() {
       Release(under);
   }
   const Vec2 point = input.PointerPosition();
-  // One layout and one hit test for what the clicks left: the hover, the pointer's place and
-  // the keys' focus all read them.
+  // One layout for what the clicks left: the hover, the pointer's place and the keys' focus all
+  // read it.
   Layout();
-  const int hit = ElementIndexAt(point);
+  const int hit = PointerHit(point, !input.PointerEvents().empty());
   Selectable* under = nullptr;
   if (const int widget = WidgetElement(hit); widget >= 0) {
     const UiElement& e = elements_[static_cast<std::size_t>(widget)];
@@ -317,7 +338,21 @@ void UiWorld::Dispatch() {
   if (dragging) Follow(*slider, point);
   SetHovered(under);
   // The keys meet the interface as the clicks left it; a dragged slider may have moved it.
-  focus_.Step(dragging ? Layout() : elements_, runtime_->screen().Size(), runtime_->input());
+  const std::vector<UiElement>& keys = dragging ? Layout() : elements_;
+  focus_.Step(keys, runtime_->screen().Size(), layout_version_, runtime_->input());
+}
+
+// A pointer resting over an interface that did not change meets what it met last frame.
+int UiWorld::PointerHit(Vec2 point, bool pointerEvents) {
+  if (hit_known_ && !pointerEvents && point.x == hit_point_.x && point.y == hit_point_.y &&
+      hit_version_ == layout_version_)
+    return hit_element_;
+  ++hit_tests_;
+  hit_element_ = ElementIndexAt(point);
+  hit_point_ = point;
+  hit_version_ = layout_version_;
+  hit_known_ = true;
+  return hit_element_;
 }
 
 void UiWorld::Press(Selectable* widget, Vec2 screenPoint) {

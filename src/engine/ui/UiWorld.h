@@ -10,6 +10,12 @@
 // every Layout() (tweens and animations move them), which walks the flat list, not the object
 // tree, and allocates nothing once the list has room.
 //
+// The widgets' fields are written directly by tweens, animations and the game, so no setter can
+// say the interface changed. The layout itself does: LayoutVersion() moves whenever a Layout()
+// finds the drawing order rebuilt, the screen resized, or any element's rectangle, its taking of
+// hits or its widget's interactable state different from the Layout() before. What depends only
+// on those (the pointer's hit, the keys' scope) is worked out again only when it moves.
+//
 // Pointer dispatch runs in the frame's input step. The pointer meets the topmost element under it
 // that takes hits: one with a graphic that blocks the pointer (Graphic::BlocksPointer: dialogue
 // backgrounds, the fader's cover while it shows) or with an enabled widget. The hit goes to the
@@ -96,6 +102,10 @@ class UiWorld : public SingleInstance<UiWorld> {
 
   // How many times the drawing order was built, for tests and tuning.
   std::uint64_t OrderBuilds() const { return order_builds_; }
+  // Moves whenever a Layout() found what the pointer and the keys meet changed (see above).
+  std::uint64_t LayoutVersion() const { return layout_version_; }
+  // How many times the pointer was hit-tested, for tests and tuning.
+  std::uint64_t HitTests() const { return hit_tests_; }
 
   // The enabled UI graphics, in the order they were enabled (also those under no canvas).
   const std::vector<Graphic*>& Graphics() const { return graphics_.Members(); }
@@ -132,6 +142,7 @@ class UiWorld : public SingleInstance<UiWorld> {
   void AddTree(GameObject& object, int parent, const Canvas* canvas, int sortingOrder,
                bool insidePiece);
   void Resolve();
+  int PointerHit(Vec2 point, bool pointerEvents);
   int ElementIndexAt(Vec2 screenPoint) const;
   int WidgetElement(int element) const;
   Selectable* InteractableAt(Vec2 screenPoint);
@@ -156,6 +167,16 @@ class UiWorld : public SingleInstance<UiWorld> {
   std::vector<int> root_orders_;      // their sorting orders then
   std::vector<DrawingRoot> lifted_;   // pieces met while building, drawn at kOverScreen
   std::uint64_t order_builds_ = 0;
+  // What the last Layout() found of each element: bit 0 takes hits, bit 1 an interactable widget.
+  std::vector<unsigned char> hit_states_;
+  Vec2 laid_out_screen_{-1, -1};
+  std::uint64_t layout_version_ = 0;
+  // The pointer's last hit: where it was tested, against which layout, and the element met.
+  Vec2 hit_point_{};
+  std::uint64_t hit_version_ = 0;
+  int hit_element_ = -1;
+  bool hit_known_ = false;
+  std::uint64_t hit_tests_ = 0;
   bool pointer_over_ui_ = false;
   Ref<Selectable> hovered_;
   Ref<Selectable> pressed_;

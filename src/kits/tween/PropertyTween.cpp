@@ -5,10 +5,10 @@
 namespace kits::tween {
 
 PropertyTween::PropertyTween(engine::GameObject& target, TweenProperty property, double duration)
-    : target_(target), property_(std::move(property)), duration_(std::max(duration, 0.0)) {}
+    : target_(target), object_(&target), property_(std::move(property)), duration_(std::max(duration, 0.0)) {}
 
 bool PropertyTween::TargetsAlive() const {
-  engine::GameObject* target = target_.Get();
+  const engine::GameObject* target = Target();
   return target && !target->Destroyed();
 }
 
@@ -19,11 +19,11 @@ void PropertyTween::Release() {
 }
 
 void PropertyTween::Begin() {
-  if (engine::GameObject* target = target_.Get()) CaptureStart(property_, *target);
+  if (engine::GameObject* target = Target()) CaptureStart(property_, *target);
 }
 
 void PropertyTween::Show(std::int64_t run, double local) {
-  engine::GameObject* target = target_.Get();
+  engine::GameObject* target = Target();
   if (!target) return;
   double progress = duration_ > 0 ? local / duration_ : 1.0;
   if (PlaysBackwards(run)) progress = 1 - progress;

@@ -23,8 +23,11 @@ class PropertyTween final : public TweenNode {
  private:
   void Begin() override;
   void Show(std::int64_t run, double local) override;
+  // The target while the weak reference says it exists: asked every frame, so without locking.
+  engine::GameObject* Target() const { return target_.Weak().expired() ? nullptr : object_; }
 
   engine::Ref<engine::GameObject> target_;
+  engine::GameObject* object_;  // what target_ refers to; read only through Target()
   TweenProperty property_;
   double duration_;
 };
