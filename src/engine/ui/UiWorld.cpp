@@ -1,6 +1,7 @@
 #include "engine/ui/UiWorld.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
@@ -212,10 +213,18 @@ void UiWorld::AddTree(GameObject& object, int parent, const Canvas* canvas, int 
 
 namespace {
 
+// Elements in the drawing order are active and enabled (leaving it rebuilds the order), so a
+// widget's own switch and its destruction are all that can change whether it takes the pointer.
 unsigned char HitState(const UiElement& e) {
   const Selectable* widget = e.button ? static_cast<const Selectable*>(e.button) : e.slider;
   return static_cast<unsigned char>((e.TakesHits() ? 1 : 0) |
-                                    (widget && widget->IsInteractable() ? 2 : 0));
+                                    (widget && widget->interactable && !widget->Destroyed() ? 2 : 0));
+}
+
+// Bit for bit: cheaper than comparing floats, and a rectangle that changed no bit meets the
+// pointer exactly as before.
+bool SameBits(const Rect& a, const Rect& b) {
+  return std::memcmp(&a, &b, sizeof(Rect)) == 0;
 }
 
 }  // namespace
@@ -240,7 +249,7 @@ void UiWorld::Resolve() {
     }
     e.rect = Scaled(e.canvasRect, e.scale);
     const unsigned char state = HitState(e);
-    changed |= state != hit_states_[i] || !(e.rect == was);
+    changed |= state != hit_states_[i] || ((state | hit_states_[i]) != 0 && !SameBits(e.rect, was));
     hit_states_[i] = state;
   }
   if (changed) ++layout_version_;

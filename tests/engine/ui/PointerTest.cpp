@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -356,6 +357,50 @@ TEST_F(PointerTest, AStillPointerFollowsTheInterfaceUnderIt) {
     c.change(*this, true);
     rt().Frame();
     EXPECT_EQ(play.VisualState(), WidgetState::Normal);
+    c.change(*this, false);
+    rt().Frame();
+    EXPECT_EQ(play.VisualState(), WidgetState::Highlighted);
+  }
+  EXPECT_EQ(plays_, 0);
+}
+
+// The layout says when what the pointer meets changed: a resting pointer over a still interface
+// is not tested again, and each kind of change moves the layout's version and the hover with it.
+TEST_F(PointerTest, AStillPointerIsTestedAgainOnlyWhenTheLayoutMoves) {
+  using Self = std::remove_reference_t<decltype(*this)>;
+  struct Case {
+    const char* what;
+    void (*change)(Self& t, bool on);
+  };
+  const Case cases[] = {
+      {"the button grows away",
+       [](Self& t, bool on) {
+         t.Get<RectTransform>("Canvas/Menu/Play").pivot = on ? Vec2{2, 0.5f} : Vec2{0.5f, 0.5f};
+       }},
+      {"the fader covers it",
+       [](Self& t, bool on) { t.Get<Image>("Fader/Cover").color.a = on ? 0.5f : 0; }},
+      {"the button is switched off",
+       [](Self& t, bool on) { t.Get<Button>("Canvas/Menu/Play").interactable = !on; }},
+      {"the dialogue opens", [](Self& t, bool on) { t.At("Canvas/Dialogue").SetActive(on); }},
+      {"the screen shrinks", [](Self& t, bool on) { t.rt().screen().SetSize(on ? 640 : 1280, on ? 360 : 720); }},
+  };
+  UiWorld& ui = UiWorld::Instance();
+  Button& play = Get<Button>("Canvas/Menu/Play");
+  Pointer(kPlay, false);
+  ASSERT_EQ(play.VisualState(), WidgetState::Highlighted);
+  const std::uint64_t restingVersion = ui.LayoutVersion();
+  const std::uint64_t restingTests = ui.HitTests();
+  for (int frame = 0; frame < 5; ++frame) rt().Frame();
+  EXPECT_EQ(ui.LayoutVersion(), restingVersion);
+  EXPECT_EQ(ui.HitTests(), restingTests);
+  EXPECT_EQ(play.VisualState(), WidgetState::Highlighted);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint64_t before = ui.LayoutVersion();
+    c.change(*this, true);
+    rt().Frame();
+    EXPECT_NE(ui.LayoutVersion(), before);
+    EXPECT_NE(play.VisualState(), WidgetState::Highlighted);
     c.change(*this, false);
     rt().Frame();
     EXPECT_EQ(play.VisualState(), WidgetState::Highlighted);
