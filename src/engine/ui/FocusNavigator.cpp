@@ -125,7 +125,7 @@ void FocusNavigator::FindScope(const std::vector<UiElement>& elements, Vec2 scre
 }
 
 void FocusNavigator::FindScopeFor(const std::vector<UiElement>& elements, Vec2 screen,
-                           std::uint64_t layoutVersion) {
+                                  std::uint64_t layoutVersion) {
   if (scope_known_ && scope_version_ == layoutVersion) return;
   FindScope(elements, screen, scope_);
   scope_known_ = true;

@@ -217,8 +217,8 @@ namespace {
 // widget's own switch and its destruction are all that can change whether it takes the pointer.
 unsigned char HitState(const UiElement& e) {
   const Selectable* widget = e.button ? static_cast<const Selectable*>(e.button) : e.slider;
-  return static_cast<unsigned char>((e.TakesHits() ? 1 : 0) |
-                                    (widget && widget->interactable && !widget->Destroyed() ? 2 : 0));
+  return static_cast<unsigned char>(
+      (e.TakesHits() ? 1 : 0) | (widget && widget->interactable && !widget->Destroyed() ? 2 : 0));
 }
 
 // Bit for bit: cheaper than comparing floats, and a rectangle that changed no bit meets the

@@ -5,7 +5,10 @@
 namespace kits::tween {
 
 PropertyTween::PropertyTween(engine::GameObject& target, TweenProperty property, double duration)
-    : target_(target), object_(&target), property_(std::move(property)), duration_(std::max(duration, 0.0)) {}
+    : target_(target),
+      object_(&target),
+      property_(std::move(property)),
+      duration_(std::max(duration, 0.0)) {}
 
 bool PropertyTween::TargetsAlive() const {
   const engine::GameObject* target = Target();

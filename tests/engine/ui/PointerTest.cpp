@@ -382,7 +382,8 @@ TEST_F(PointerTest, AStillPointerIsTestedAgainOnlyWhenTheLayoutMoves) {
       {"the button is switched off",
        [](Self& t, bool on) { t.Get<Button>("Canvas/Menu/Play").interactable = !on; }},
       {"the dialogue opens", [](Self& t, bool on) { t.At("Canvas/Dialogue").SetActive(on); }},
-      {"the screen shrinks", [](Self& t, bool on) { t.rt().screen().SetSize(on ? 640 : 1280, on ? 360 : 720); }},
+      {"the screen shrinks",
+       [](Self& t, bool on) { t.rt().screen().SetSize(on ? 640 : 1280, on ? 360 : 720); }},
   };
   UiWorld& ui = UiWorld::Instance();
   Button& play = Get<Button>("Canvas/Menu/Play");
