@@ -443,6 +443,7 @@ bool Collide(const WorldShape& a, const WorldShape& b, float margin, Manifold& o
 }
 
 bool Overlap(const WorldShape& a, const WorldShape& b) {
+  if (BoundsApart(BoundsOf(a), BoundsOf(b))) return false;
   Manifold m;
   if (!Collide(a, b, 0, m)) return false;
   return m.Deepest().depth > 0;
