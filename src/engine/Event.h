@@ -229,10 +229,6 @@ class Sink {
     return event_.template Connect<Method>(obj);
   }
   template <auto Method, class T>
-  void Remove(T* obj) {
-    event_.template Remove<Method>(obj);
-  }
-  template <auto Method, class T>
   bool Contains(T* obj) const {
     return event_.template Contains<Method>(obj);
   }

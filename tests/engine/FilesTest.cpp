@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ScopedEnv.h"
 #include "engine/TempFolder.h"
 
 namespace engine {
@@ -218,29 +219,7 @@ TEST_F(FilesTest, MoveAsideReplacesAnOlderCopy) {
   EXPECT_NE(nothing.message().find(file.string()), std::string::npos);
 }
 
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using chainline_test::ScopedEnv;
 
 // Data, cache and state each follow their own variable, then fall back below $HOME.
 TEST_F(FilesTest, DefaultFoldersFollowXdgThenHome) {

@@ -7,6 +7,7 @@ import argparse
 import glob
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -82,6 +83,9 @@ def main():
                     "-B", os.path.join(tmp, "pkg")], cwd=a.build)
         check(made.returncode == 0, "cpack writes the packages" + ("" if made.returncode == 0
                                                                     else ":\n" + made.stdout + made.stderr))
+        # CPack's staging copy of the installed tree is not needed once the packages exist: a
+        # sanitizer build's programs make it large on a small disk.
+        shutil.rmtree(os.path.join(tmp, "pkg", "_CPack_Packages"), ignore_errors=True)
         root = os.path.join(tmp, "root")
         for name in ("chainline", "chainline-backend"):
             deb = os.path.join(tmp, "pkg", f"{name}_{a.version}_amd64.deb")

@@ -45,15 +45,12 @@ void PlayerIK::OnEnable() {
   hips_.Reset();
   // The pose is only seen: unpresented, the animator is left without a handler to raise.
   if (!runtime().Presented()) return;
-  if (auto* animator = PlayerAnimator.Get()) {
-    animator->IKPass.Add<&PlayerIK::OnAnimatorIK>(this);
-    subscribed_ = PlayerAnimator;
-  }
+  if (auto* animator = PlayerAnimator.Get())
+    ik_pass_ = animator->IKPass.Connect<&PlayerIK::OnAnimatorIK>(this);
 }
 
 void PlayerIK::OnDisable() {
-  if (auto* animator = subscribed_.Get()) animator->IKPass.Remove<&PlayerIK::OnAnimatorIK>(this);
-  subscribed_.Reset();
+  ik_pass_.Disconnect();
 }
 
 void PlayerIK::OnAnimatorIK(int /*layer*/) {

@@ -47,7 +47,7 @@ class PlayerIK : public engine::Component {
   void PlaceLeftFoot();
   void TurnHips();
 
-  engine::Ref<engine::Animator> subscribed_;
+  engine::Connection ik_pass_;            // the animator's, while enabled
   engine::Ref<engine::GameObject> hips_;  // found once, searched again only when gone
   // HipRotation as a quaternion, worked out again only when the field changes.
   engine::Vec3 hip_euler_;

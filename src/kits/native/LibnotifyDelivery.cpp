@@ -68,15 +68,15 @@ engine::Result<std::unique_ptr<LibnotifyDelivery>> LibnotifyDelivery::Connect(
   auto bus = SessionBus();
   if (!bus) return bus.error();
   if (!notify_init(appName.c_str())) return engine::Fail("libnotify could not start");
-  char *name = nullptr, *vendor = nullptr, *version = nullptr, *spec = nullptr;
-  if (!notify_get_server_info(&name, &vendor, &version, &spec)) {
+  char *name = nullptr, *vendor = nullptr, *version = nullptr, *protocolVersion = nullptr;
+  if (!notify_get_server_info(&name, &vendor, &version, &protocolVersion)) {
     notify_uninit();
     return engine::Fail("no notification service answers on the session bus");
   }
   std::string server = Take(name);
   Take(vendor);
   Take(version);
-  Take(spec);
+  Take(protocolVersion);
   auto shown = std::make_unique<Shown>();
   shown->bus = std::move(*bus);
   return std::unique_ptr<LibnotifyDelivery>(

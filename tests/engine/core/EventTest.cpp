@@ -246,7 +246,13 @@ concept CanClear = requires(S s) {
   s.Clear();
 };
 static_assert(CanRaise<Event<int>&> && CanClear<Event<int>&>);
-static_assert(!CanRaise<Sink<int>> && !CanClear<Sink<int>>);
+// Nor a hand-written removal: a subscriber ends its subscription by its connection.
+template <class S>
+concept CanRemove = requires(S s, Listener* l) {
+  s.template Remove<&Listener::OnValue>(l);
+};
+static_assert(CanRemove<Event<int>&>);
+static_assert(!CanRaise<Sink<int>> && !CanClear<Sink<int>> && !CanRemove<Sink<int>>);
 
 class Owner {
  public:
@@ -264,7 +270,7 @@ TEST(EventTest, SubscribersReachTheEventThroughItsSinkOnly) {
   Owner owner;
   auto shared = Make("shared", calls);
   Plain plain{&calls};
-  owner.Happened.Add<&Listener::OnValue>(shared.get());
+  Connection held = owner.Happened.Connect<&Listener::OnValue>(shared.get());
   {
     Connection scoped = owner.Happened.Add<&Plain::OnValue>(&plain);
     Connection fn =
@@ -273,10 +279,17 @@ TEST(EventTest, SubscribersReachTheEventThroughItsSinkOnly) {
     owner.Happen(1);
   }
   owner.Happen(2);
-  owner.Happened.Remove<&Listener::OnValue>(shared.get());
+  held.Disconnect();
   EXPECT_FALSE(owner.Happened.HasSubscribers());
   owner.Happen(3);
   EXPECT_EQ(calls, (Calls{"shared:1", "plain:1", "fn:1", "shared:2"}));
+
+  // A connected component is still held weakly: once gone it is never called.
+  auto gone = Make("gone", calls);
+  Connection outlived = owner.Happened.Connect<&Listener::OnValue>(gone.get());
+  gone.reset();
+  owner.Happen(4);
+  EXPECT_EQ(calls.size(), 4u);
 }
 
 TEST(EventTest, AConnectionOutlivingItsEventIsHarmless) {

@@ -11,6 +11,7 @@
 
 #include "engine/Files.h"
 #include "engine/Log.h"
+#include "engine/ScopedEnv.h"
 #include "engine/TempRuntime.h"
 #include "kits/native/DesktopNotifications.h"
 #include "kits/native/LibnotifyDelivery.h"
@@ -32,28 +33,7 @@ std::string ReadOr(const std::filesystem::path& file) {
   return text ? *text : "(none)";
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using chainline_test::ScopedEnv;
 
 class LibnotifyDeliveryTest : public chainline_test::RuntimeTest {
  protected:
