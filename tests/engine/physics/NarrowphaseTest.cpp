@@ -197,8 +197,8 @@ TEST(NarrowphaseTest, OverlapAgreesWithTheExactTestOnTouchingShapes) {
       {"box, sphere", BoxShape({}, {1, 2, 0.5f}, turned), Rounded({}, 0.3f)},
       {"capsule, capsule", Rounded({}, 0.5f, 1, 1), Rounded({}, 0.2f, 0.6f, 2, turned)},
   };
-  const Vec3 directions[] = {{1, 0, 0}, {0, -1, 0}, {0, 0, 1}, Vec3{1, 1, 0}.Normalized(),
-                             Vec3{-1, 2, 3}.Normalized()};
+  const Vec3 directions[] = {
+      {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, Vec3{1, 1, 0}.Normalized(), Vec3{-1, 2, 3}.Normalized()};
   const float gaps[] = {-1e-2f, -1e-4f, -1e-6f, 0, 1e-6f, 1e-4f, 1e-3f, 1e-2f};
   for (const Case& c : cases)
     for (const Vec3& far : {Vec3{}, Vec3{2500, -40, 1800}})
@@ -219,8 +219,8 @@ TEST(NarrowphaseTest, OverlapAgreesWithTheExactTestOnTouchingShapes) {
           moving.center = far + d * (hi + gap);
           const bool expected = exact(fixed, moving);
           met += expected;
-          EXPECT_EQ(Overlap(fixed, moving), expected) << c.name << " at " << Text(far)
-                                                      << " along " << Text(d) << " gap " << gap;
+          EXPECT_EQ(Overlap(fixed, moving), expected)
+              << c.name << " at " << Text(far) << " along " << Text(d) << " gap " << gap;
           EXPECT_EQ(Overlap(moving, fixed), exact(moving, fixed)) << c.name << " swapped";
         }
         EXPECT_GT(met, 0) << c.name << ": the walk never reached the touching distance";

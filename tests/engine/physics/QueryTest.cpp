@@ -118,8 +118,16 @@ TEST_F(QueryTest, RestingColliderIsSeenTheStepAfterAnyChange) {
   const Case cases[] = {
       {"Moved", {60, 0, 0}, [](BoxCollider& b) { b.gameObject().transform().SetPosition({}); }},
       {"Carried", {0, 0, 0}, [&](BoxCollider&) { holder.transform().SetPosition({}); }},
-      {"Grown", {6, 0, 0}, [](BoxCollider& b) { b.SetSize({14, 2, 2}); }},
-      {"Recentred", {100, 0, 0}, [](BoxCollider& b) { b.SetCenter({-100, 0, 0}); }},
+      {"Grown",
+       {6, 0, 0},
+       [](BoxCollider& b) {
+         b.SetSize({14, 2, 2});
+       }},
+      {"Recentred",
+       {100, 0, 0},
+       [](BoxCollider& b) {
+         b.SetCenter({-100, 0, 0});
+       }},
   };
   std::vector<BoxCollider*> gates;
   for (const Case& c : cases) {
