@@ -1,5 +1,7 @@
 #include "engine/Transform.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 
 namespace engine {
@@ -12,7 +14,13 @@ Transform* Transform::Parent() const {
 void Transform::Invalidate() {
   if (dirty_) return;
   dirty_ = true;
+  for (TransformListener* listener : listeners_) listener->WorldPoseStale();
   for (const auto& child : owner_.Children()) child->transform().Invalidate();
+}
+
+void Transform::RemoveListener(TransformListener& listener) {
+  if (auto at = std::find(listeners_.begin(), listeners_.end(), &listener); at != listeners_.end())
+    listeners_.erase(at);
 }
 
 namespace {

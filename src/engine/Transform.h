@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Matrix.h"
@@ -10,6 +11,15 @@
 namespace engine {
 
 class GameObject;
+
+// Told when a transform's world pose, derived before, goes stale: it or one above it changed.
+class TransformListener {
+ public:
+  virtual void WorldPoseStale() = 0;
+
+ protected:
+  ~TransformListener() = default;
+};
 
 class Transform {
  public:
@@ -70,6 +80,10 @@ class Transform {
   // The parent changed: the world values are derived anew.
   void Invalidate();
 
+  // A listener must be removed before it goes away.
+  void AddListener(TransformListener& listener) { listeners_.push_back(&listener); }
+  void RemoveListener(TransformListener& listener);
+
  private:
   // World pose: a point p of this transform's space is at position + axes[0] p.x + axes[1] p.y +
   // axes[2] p.z (the axes carry rotation and scale of every level).
@@ -90,6 +104,7 @@ class Transform {
   Vec3 local_position_;
   Quat local_rotation_;
   Vec3 local_scale_{1, 1, 1};
+  std::vector<TransformListener*> listeners_;
 };
 
 }  // namespace engine

@@ -33,6 +33,15 @@ const physics::Aabb& Collider::Bounds() const {
   return bounds_;
 }
 
+void Collider::ShapeChanged() {
+  shape_known_ = false;
+  if (world_) world_->Wake(slot_);
+}
+
+void Collider::WorldPoseStale() {
+  if (world_) world_->Wake(slot_);
+}
+
 void Collider::VisitFields(FieldVisitor& v) {
   ShapeChanged();  // a writer may change any field
   v.Field("isTrigger", is_trigger_);
@@ -41,9 +50,11 @@ void Collider::VisitFields(FieldVisitor& v) {
 
 void Collider::OnEnable() {
   PhysicsWorld::Instance().Add(*this);
+  gameObject().transform().AddListener(*this);
 }
 
 void Collider::OnDisable() {
+  gameObject().transform().RemoveListener(*this);
   if (world_) world_->Remove(*this);
 }
 

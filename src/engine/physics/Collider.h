@@ -15,7 +15,7 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 
-class Collider : public Component {
+class Collider : public Component, private TransformListener {
  public:
   bool IsTrigger() const { return is_trigger_; }
   void SetTrigger(bool trigger) { is_trigger_ = trigger; }
@@ -43,7 +43,7 @@ class Collider : public Component {
  protected:
   Collider() = default;
   // Subclasses call this when a field that shapes the collider changes.
-  void ShapeChanged() { shape_known_ = false; }
+  void ShapeChanged();
   void OnEnable() override;
   void OnDisable() override;
 
@@ -51,6 +51,7 @@ class Collider : public Component {
   friend class PhysicsWorld;
 
   const physics::WorldShape& Reshape(std::uint64_t version) const;
+  void WorldPoseStale() override;  // the world looks at a resting collider again
 
   bool is_trigger_ = false;
   Vec3 center_;

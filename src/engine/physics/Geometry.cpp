@@ -51,6 +51,14 @@ bool RayMayEnter(const Aabb& box, const Vec3& origin, const Vec3& direction, flo
   return true;
 }
 
+bool BoundsApart(const Aabb& a, const Aabb& b) {
+  const float scale = std::max({MaxAbs(a.min), MaxAbs(a.max), MaxAbs(b.min), MaxAbs(b.max)});
+  const float margin = 1e-3f * (1 + scale);
+  // Written so that a NaN makes every comparison false: not apart.
+  return a.min.x - margin > b.max.x || b.min.x - margin > a.max.x || a.min.y - margin > b.max.y ||
+         b.min.y - margin > a.max.y || a.min.z - margin > b.max.z || b.min.z - margin > a.max.z;
+}
+
 WorldShape Interpolate(const WorldShape& from, const WorldShape& to, float t) {
   WorldShape s = to;
   s.center = Lerp(from.center, to.center, t);

@@ -55,6 +55,9 @@ Aabb BoundsOf(const WorldShape& shape);
 // the box is widened by more than the exact shape tests can round, so a shape inside the box is
 // never passed over. NaN anywhere answers true.
 bool RayMayEnter(const Aabb& box, const Vec3& origin, const Vec3& direction, float maxDistance);
+// True only when the boxes surely do not meet: there is a gap between them wider than the exact
+// shape tests can round (the margin is RayMayEnter's, ten times over). NaN anywhere answers false.
+bool BoundsApart(const Aabb& a, const Aabb& b);
 // The shape part way between two poses of the same collider; sizes come from `to`.
 WorldShape Interpolate(const WorldShape& from, const WorldShape& to, float t);
 // Half the shape's thinnest dimension: how far it can move without skipping over a thin volume.

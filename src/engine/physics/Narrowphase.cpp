@@ -102,10 +102,13 @@ float ClosestParameter(const WorldShape& segment, const Vec3& p) {
   return len2 > kEpsilon ? Clamp(Dot(p - segment.SegmentStart(), d) / len2, 0, 1) : 0;
 }
 
-void CollideRounded(const WorldShape& a, const WorldShape& b, float margin, Manifold& out) {
+// With `anyPoint`, stops at the first point that interpenetrates: enough to know they meet.
+void CollideRounded(const WorldShape& a, const WorldShape& b, float margin, Manifold& out,
+                    bool anyPoint = false) {
   float s, t;
   ClosestOnSegments(a.SegmentStart(), a.SegmentEnd(), b.SegmentStart(), b.SegmentEnd(), s, t);
   AddRoundedPair(a, s, b, t, margin, out);
+  if (anyPoint && out.count > 0 && out.Deepest().depth > 0) return;
   // Segments lying side by side touch along a line: its ends keep them from rocking.
   if (a.halfLength > 0) {
     AddRoundedPair(a, 0, b, ClosestParameter(b, a.SegmentStart()), margin, out);
@@ -133,7 +136,7 @@ float AddRoundedBoxPoint(const WorldShape& rounded, float t, const BoxFrame& box
 }
 
 void CollideRoundedBox(const WorldShape& rounded, const WorldShape& boxShape, float margin,
-                       Manifold& out) {
+                       Manifold& out, bool anyPoint = false) {
   BoxFrame box = FrameOf(boxShape);
   if (rounded.halfLength <= 0) {
     AddRoundedBoxPoint(rounded, 0, box, margin, out);
@@ -145,7 +148,9 @@ void CollideRoundedBox(const WorldShape& rounded, const WorldShape& boxShape, fl
     return BoxDistance(box, Lerp(rounded.SegmentStart(), rounded.SegmentEnd(), t)).distance;
   };
   const float atStart = AddRoundedBoxPoint(rounded, 0, box, margin, out);
+  if (anyPoint && out.count > 0 && out.Deepest().depth > 0) return;
   const float atEnd = AddRoundedBoxPoint(rounded, 1, box, margin, out);
+  if (anyPoint && out.count > 0 && out.Deepest().depth > 0) return;
   // Rising away from an end, the distance is lowest at that end (the common case of a capsule
   // standing or leaning on a face), and the end points above already cover it.
   constexpr float kStep = 1e-3f, kRise = 1e-6f;
@@ -443,9 +448,18 @@ bool Collide(const WorldShape& a, const WorldShape& b, float margin, Manifold& o
 }
 
 bool Overlap(const WorldShape& a, const WorldShape& b) {
+  if (BoundsApart(BoundsOf(a), BoundsOf(b))) return false;
+  // Any point deeper than nothing answers, so the rounded tests stop at the first.
   Manifold m;
-  if (!Collide(a, b, 0, m)) return false;
-  return m.Deepest().depth > 0;
+  if (a.kind == ShapeKind::Rounded && b.kind == ShapeKind::Rounded)
+    CollideRounded(a, b, 0, m, true);
+  else if (a.kind == ShapeKind::Rounded && b.kind == ShapeKind::Box)
+    CollideRoundedBox(a, b, 0, m, true);
+  else if (a.kind == ShapeKind::Box && b.kind == ShapeKind::Rounded)
+    CollideRoundedBox(b, a, 0, m, true);
+  else
+    Collide(a, b, 0, m);
+  return m.count > 0 && m.Deepest().depth > 0;
 }
 
 std::optional<RayHit> Raycast(const WorldShape& shape, const Vec3& origin, const Vec3& direction,

@@ -30,7 +30,8 @@ struct Manifold {
 
 // Contact points of the two shapes where they are closer than `margin`; false when none.
 bool Collide(const WorldShape& a, const WorldShape& b, float margin, Manifold& out);
-// True when the shapes interpenetrate.
+// True when the shapes interpenetrate. Shapes whose boxes are apart are answered without the
+// exact test: whatever interpenetrates has meeting boxes.
 bool Overlap(const WorldShape& a, const WorldShape& b);
 
 struct RayHit {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/GameObject.h"
 #include "engine/Runtime.h"
@@ -92,7 +93,10 @@ void NotifyObject(GameObject& object, Fn&& fn) {
 
 }  // namespace
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+  for (ColliderSlot& s : slots_)
+    if (s.collider) s.collider->world_ = nullptr;
+}
 
 void PhysicsWorld::OnInstanceCreated() {
   runtime_ = &OwnerRuntime();
@@ -158,6 +162,13 @@ void PhysicsWorld::Remove(Rigidbody& body) {
   topology_dirty_ = true;
 }
 
+void PhysicsWorld::Wake(std::uint32_t slot) {
+  ColliderSlot& s = slots_[slot];
+  if (!s.resting || s.woken) return;
+  s.woken = true;
+  woken_.push_back(slot);
+}
+
 void PhysicsWorld::PurgePairs(std::uint32_t slot) {
   std::erase_if(previous_, [slot](std::uint64_t key) {
     return FirstOf(key) == slot || SecondOf(key) == slot;
@@ -190,6 +201,7 @@ void PhysicsWorld::ResolveBodies() {
     Rigidbody* body = s.collider->AttachedRigidbody();
     std::uint32_t index = body && body->world_ == this ? body->slot_ : kNone;
     if (index == s.body) continue;
+    if (s.resting) Wake(static_cast<std::uint32_t>(&s - slots_.data()));
     s.body = index;
     s.known = false;
     s.resting = false;
@@ -220,11 +232,18 @@ void PhysicsWorld::ReadBodies() {
 }
 
 // Also lists what later passes visit: the colliders outside the grid, and the statics whose
-// shape changed.
+// shape changed. A resting collider nobody woke is still where it was: nothing to read.
 void PhysicsWorld::ReadColliders() {
   mobile_.clear();
   reshaped_.clear();
-  for (std::uint32_t i = 0; i < slots_.size(); ++i) {
+  std::sort(woken_.begin(), woken_.end());
+  woken_.erase(std::unique(woken_.begin(), woken_.end()), woken_.end());
+  active_.clear();
+  std::set_union(loose_.begin(), loose_.end(), woken_.begin(), woken_.end(),
+                 std::back_inserter(active_));
+  for (std::uint32_t i : woken_) slots_[i].woken = false;
+  woken_.clear();
+  for (std::uint32_t i : active_) {
     ColliderSlot& s = slots_[i];
     if (!s.collider) continue;
     const WorldShape& shape = s.collider->Shape();

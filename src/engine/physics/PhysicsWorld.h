@@ -15,7 +15,8 @@
 // Static colliders that stay still sit in a grid that is rebuilt only when that set changes; a
 // static collider that moves (an obstacle animated by a tween) is noticed by comparing its shape
 // with the last step's and is then checked with the bodies' colliders every step until it has
-// rested for a while. A ray runs the exact test only on colliders whose box it enters: the resting
+// rested for a while; a resting one is looked at again only when its transform or its shape
+// changes. A ray runs the exact test only on colliders whose box it enters: the resting
 // statics in the grid cells round it, and the others from a list. The steady state allocates
 // nothing: lists grow only when a step needs more room than any step before it.
 #pragma once
@@ -95,6 +96,7 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
     bool boundsStale = true;       // `shape` changed since `bounds` were taken
     bool known = false;            // has a shape from an earlier step to compare with
     bool resting = false;          // static, still, and in the grid
+    bool woken = false;            // resting, and listed in woken_
     int stillSteps = 0;
     std::uint32_t stamp = 0;                        // last grid query that met it
     mutable std::uint32_t rayStamp = 0;             // last ray that considered it
@@ -131,6 +133,7 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
   void Add(Rigidbody& body);
   void Remove(Rigidbody& body);
 
+  void Wake(std::uint32_t slot);
   void ResolveBodies();
   void ReadBodies();
   void ReadColliders();
@@ -182,6 +185,8 @@ class PhysicsWorld : public SingleInstance<PhysicsWorld> {
   std::vector<std::uint32_t> reshaped_;  // statics whose shape changed this step
   // Ascending slots of every collider not in the grid: the last step's, and those added since.
   std::vector<std::uint32_t> loose_;
+  std::vector<std::uint32_t> woken_;   // resting colliders moved or reshaped since the last step
+  std::vector<std::uint32_t> active_;  // what this step reads: loose_ and woken_, ascending
   mutable std::uint32_t ray_stamp_ = 0;
   std::vector<PairState> current_;
   std::vector<std::uint64_t> previous_;  // keys of pairs meeting at the end of the last step

@@ -112,10 +112,20 @@ bool ExpertPolicy::HitsAt(const PathFollower& rider, double s, const Vec3& point
   auto* capsule = capsule_.Get();
   if (!capsule) return false;
   const float reach = capsule->Radius() + kMargin + capsule->Height() / 2;
+  // Whatever way the path turns the capsule, it stays in this box round the point: an obstacle
+  // apart from the box cannot overlap it, and the turn is not worked out for it.
+  const float bound = (capsule->Center().Length() +
+                       std::max(std::fabs(capsule->Height()) / 2, std::fabs(capsule->Radius()))) *
+                          1.01f +
+                      kMargin;
+  const engine::physics::Aabb around{point - Vec3{bound, bound, bound},
+                                     point + Vec3{bound, bound, bound}};
   bool shaped = false;
   engine::physics::WorldShape self;
   for (const Obstacle* o : near) {
     if (point.x < o->minX - reach || point.x > o->maxX + reach) continue;
+    const auto other = o->collider->ShapeAt(ObstaclePoseIn(*o, t));
+    if (engine::physics::BoundsApart(around, engine::physics::BoundsOf(other))) continue;
     if (!shaped) {
       const Quat turn =
           rider.followedPath->RotationAtDistance(static_cast<float>(s), rider.endOfPathInstruction);
@@ -123,7 +133,7 @@ bool ExpertPolicy::HitsAt(const PathFollower& rider, double s, const Vec3& point
       self.radius += kMargin;
       shaped = true;
     }
-    if (engine::physics::Overlap(self, o->collider->ShapeAt(ObstaclePoseIn(*o, t)))) return true;
+    if (engine::physics::Overlap(self, other)) return true;
   }
   return false;
 }

@@ -175,6 +175,64 @@ TEST(NarrowphaseTest, ShapePairsMeetWithTheRightNormalAndDepth) {
   }
 }
 
+// Overlap answers apart boxes without the exact test; it must still agree with the exact test on
+// every pair, above all on shapes that barely touch or barely miss, near the origin and far away.
+TEST(NarrowphaseTest, OverlapAgreesWithTheExactTestOnTouchingShapes) {
+  auto exact = [](const WorldShape& a, const WorldShape& b) {
+    Manifold m;
+    return Collide(a, b, 0, m) && m.Deepest().depth > 0;
+  };
+  const Quat turned = Quat::Euler({23, 41, 67});
+  const Quat nearlyFlat = Quat::Euler({0, 0.004f, 0});
+  struct Case {
+    const char* name;
+    WorldShape fixed;
+    WorldShape moving;
+  };
+  const Case cases[] = {
+      {"box, box", BoxShape({}, {1, 0.5f, 2}), BoxShape({}, {0.5f, 0.5f, 0.5f}, turned)},
+      {"box, nearly parallel box", BoxShape({}, {3, 0.5f, 3}),
+       BoxShape({}, {3, 0.5f, 3}, nearlyFlat)},
+      {"capsule, box", Rounded({}, 0.4f, 0.8f, 0, turned), BoxShape({}, {1, 0.25f, 1})},
+      {"box, sphere", BoxShape({}, {1, 2, 0.5f}, turned), Rounded({}, 0.3f)},
+      {"capsule, capsule", Rounded({}, 0.5f, 1, 1), Rounded({}, 0.2f, 0.6f, 2, turned)},
+  };
+  const Vec3 directions[] = {
+      {1, 0, 0}, {0, -1, 0}, {0, 0, 1}, Vec3{1, 1, 0}.Normalized(), Vec3{-1, 2, 3}.Normalized()};
+  const float gaps[] = {-1e-2f, -1e-4f, -1e-6f, 0, 1e-6f, 1e-4f, 1e-3f, 1e-2f};
+  for (const Case& c : cases)
+    for (const Vec3& far : {Vec3{}, Vec3{2500, -40, 1800}})
+      for (const Vec3& d : directions) {
+        WorldShape fixed = c.fixed;
+        fixed.center = far;
+        // Walk the moving shape in from far away until the exact test first says they meet:
+        // that distance is where their surfaces touch along d.
+        float lo = 0, hi = 20;
+        WorldShape moving = c.moving;
+        for (int i = 0; i < 60; ++i) {
+          const float mid = (lo + hi) / 2;
+          moving.center = far + d * mid;
+          (exact(fixed, moving) ? lo : hi) = mid;
+        }
+        int met = 0;
+        for (float gap : gaps) {
+          moving.center = far + d * (hi + gap);
+          const bool expected = exact(fixed, moving);
+          met += expected;
+          EXPECT_EQ(Overlap(fixed, moving), expected)
+              << c.name << " at " << Text(far) << " along " << Text(d) << " gap " << gap;
+          EXPECT_EQ(Overlap(moving, fixed), exact(moving, fixed)) << c.name << " swapped";
+        }
+        EXPECT_GT(met, 0) << c.name << ": the walk never reached the touching distance";
+      }
+  WorldShape lost = BoxShape({std::numeric_limits<float>::quiet_NaN(), 0, 0}, {1, 1, 1});
+  WorldShape box = BoxShape({}, {1, 1, 1});
+  EXPECT_EQ(Overlap(lost, box), exact(lost, box)) << "NaN goes to the exact test";
+  EXPECT_FALSE(BoundsApart(BoundsOf(lost), BoundsOf(box)));
+  EXPECT_TRUE(BoundsApart(BoundsOf(BoxShape({3.1f, 0, 0}, {1, 1, 1})), BoundsOf(box)));
+  EXPECT_FALSE(BoundsApart(BoundsOf(BoxShape({2.0001f, 0, 0}, {1, 1, 1})), BoundsOf(box)));
+}
+
 TEST(NarrowphaseTest, RaysEnterShapesWhereTheyShould) {
   const Quat yaw45 = Quat::Euler(0, 45, 0);
   struct Case {

@@ -1,6 +1,8 @@
 // Raycasts, the broadphase, the step's place in the frame, and colliders loaded from data.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
@@ -102,6 +104,55 @@ TEST_F(QueryTest, KeptShapesFollowTheirSizeAndTheirParents) {
   auto tall = world().Raycast({0, 1.2f, 0}, {0, 0, 1}, 100);
   ASSERT_TRUE(tall.has_value());
   EXPECT_NEAR(tall->distance, 4.5f, 1e-4f);
+}
+
+// Resting colliders are read again only when something tells the world they changed: each way
+// of changing one, long after it came to rest, must reach the pairs and the rays at once.
+TEST_F(QueryTest, RestingColliderIsSeenTheStepAfterAnyChange) {
+  struct Case {
+    const char* name;
+    Vec3 start;
+    std::function<void(BoxCollider&)> change;  // brings the gate over the rider at the origin
+  };
+  GameObject& holder = Object("Holder", {80, 0, 0});
+  const Case cases[] = {
+      {"Moved", {60, 0, 0}, [](BoxCollider& b) { b.gameObject().transform().SetPosition({}); }},
+      {"Carried", {0, 0, 0}, [&](BoxCollider&) { holder.transform().SetPosition({}); }},
+      {"Grown",
+       {6, 0, 0},
+       [](BoxCollider& b) {
+         b.SetSize({14, 2, 2});
+       }},
+      {"Recentred",
+       {100, 0, 0},
+       [](BoxCollider& b) {
+         b.SetCenter({-100, 0, 0});
+       }},
+  };
+  std::vector<BoxCollider*> gates;
+  for (const Case& c : cases) {
+    gates.push_back(&Box(c.name, c.start, {2, 2, 2}, true));
+    if (std::string(c.name) == "Carried") gates.back()->gameObject().SetParent(&holder, false);
+  }
+  GameObject& rider = Object("Rider", {0, 0, 0});
+  rider.AddComponent<SphereCollider>();
+  auto& ears = rider.AddComponent<RecordingListener>();
+  Body(rider, true);
+  RunSteps(150);  // every gate resting in the grid
+  ASSERT_TRUE(ears.heard.empty());
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    cases[k].change(*gates[k]);
+    RunSteps(1);
+    ASSERT_FALSE(ears.heard.empty());
+    EXPECT_EQ(ears.heard.back(), std::string("Enter ") + cases[k].name);
+    auto hit = world().Raycast({0, -5, 0}, {0, 1, 0}, 100, TriggerQuery::Hit);
+    ASSERT_TRUE(hit.has_value());
+    EXPECT_EQ(hit->collider, gates[k]);
+    EXPECT_NEAR(hit->distance, 4, 1e-4f);
+    gates[k]->SetEnabled(false);  // out of the way of the next case
+    RunSteps(1);
+  }
 }
 
 // Rays that graze corners and edges, near the origin and kilometres from it, against still
