@@ -13,6 +13,8 @@
 #include "engine/Files.h"
 #include "engine/Log.h"
 #include "engine/Runtime.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiWorld.h"
 #include "game/GameBoot.h"
 #include "game/config/VarnSettings.h"
 
@@ -76,6 +78,16 @@ class GameTest : public ::testing::Test {
   }
 
   engine::Runtime& rt() { return *runtime_; }
+  // One key of the menus (arrow, Tab, Enter), then a frame to act on it.
+  void PressMenuKey(engine::MenuAction action) {
+    rt().input().PushMenuAction(action);
+    rt().Frame();
+  }
+  // The path of the widget the focus shows on, "" when it shows nowhere.
+  static std::string FocusedPath() {
+    const engine::FocusNavigator& focus = engine::UiWorld::Instance().Focus();
+    return focus.Shown() && focus.Focus() ? focus.Focus()->gameObject().Path() : "";
+  }
   const std::filesystem::path& data() const { return data_; }
   // The house-ad media cache, "cache" inside the data folder unless a test says otherwise.
   const std::filesystem::path& cache() const { return runtime_->application().CachePath(); }

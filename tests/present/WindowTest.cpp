@@ -56,15 +56,8 @@ class WindowTest : public TempFolderTest {
   void AnswerFirstLaunchQuestions() {
     int answered = 0;
     while (answered < 2) {
-      auto line = game_.Dump().WaitFor(
-          [](const DumpLine& l) { return l.Find("/AcceptButton") || l.Find("Panel/Allow"); },
-          kShowsWithin);
-      ASSERT_TRUE(line) << "no first-launch question showed";
-      // The one drawn last is on top.
-      const DumpedElement* top = nullptr;
-      for (const auto& e : line->elements)
-        if (e.path.ends_with("/AcceptButton") || e.path.ends_with("Panel/Allow")) top = &e;
-      const std::string path = top->path;
+      const std::string path = TopFirstLaunchAnswer();
+      ASSERT_FALSE(path.empty()) << "no first-launch question showed";
       ASSERT_TRUE(game_.ClickWhenReachable(path, kShowsWithin)) << path << " never reachable";
       ASSERT_TRUE(game_.Dump().WaitFor([&](const DumpLine& l) { return !l.Find(path); }, 20s))
           << "a click inside one frame did not answer " << path;
@@ -72,6 +65,18 @@ class WindowTest : public TempFolderTest {
     }
   }
 
+  // The accepting answer of the first-launch question on top (the one drawn last), once one
+  // shows; "" when none does.
+  std::string TopFirstLaunchAnswer() {
+    auto line = game_.Dump().WaitFor(
+        [](const DumpLine& l) { return l.Find("/AcceptButton") || l.Find("Panel/Allow"); },
+        kShowsWithin);
+    std::string top;
+    if (line)
+      for (const auto& e : line->elements)
+        if (e.path.ends_with("/AcceptButton") || e.path.ends_with("Panel/Allow")) top = e.path;
+    return top;
+  }
   // Presses Tab until the focus shows on the element whose path ends with `suffix`.
   bool TabTo(const std::string& suffix) {
     for (int i = 0; i < 24; ++i) {
@@ -92,14 +97,8 @@ class WindowTest : public TempFolderTest {
   // The first launch's questions answered with the keyboard alone, whichever shows on top.
   void AnswerFirstLaunchQuestionsByKeyboard() {
     for (int answered = 0; answered < 2; ++answered) {
-      auto line = game_.Dump().WaitFor(
-          [](const DumpLine& l) { return l.Find("/AcceptButton") || l.Find("Panel/Allow"); },
-          kShowsWithin);
-      ASSERT_TRUE(line) << "no first-launch question showed";
-      const DumpedElement* top = nullptr;
-      for (const auto& e : line->elements)
-        if (e.path.ends_with("/AcceptButton") || e.path.ends_with("Panel/Allow")) top = &e;
-      const std::string path = top->path;
+      const std::string path = TopFirstLaunchAnswer();
+      ASSERT_FALSE(path.empty()) << "no first-launch question showed";
       if (path.ends_with("/AcceptButton")) {
         // The focus starts on the answer that consents to nothing: shown by the run's first key,
         // or at once when the keyboard answered the question before.

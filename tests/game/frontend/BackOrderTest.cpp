@@ -46,24 +46,16 @@ TEST_F(BackOrderTest, AVideoInterstitialsFocusGoesToItsCloseButtonOnceItShows) {
   ads().RequestInterstitialVideoAd();
   ASSERT_TRUE(wrapper().ShowCrosspromoInterstitialVideo());
   rt().RunRealSeconds(1);
-  auto key = [&](engine::MenuAction action) {
-    rt().input().PushMenuAction(action);
-    rt().Frame();
-  };
-  auto focused = [&]() -> std::string {
-    const engine::FocusNavigator& focus = engine::UiWorld::Instance().Focus();
-    return focus.Shown() && focus.Focus() ? focus.Focus()->gameObject().Path() : "";
-  };
-  key(engine::MenuAction::Next);
-  EXPECT_TRUE(focused().starts_with(kVideo)) << focused();
+  PressMenuKey(engine::MenuAction::Next);
+  EXPECT_TRUE(FocusedPath().starts_with(kVideo)) << FocusedPath();
   rt().RunRealSeconds(4.5);
   ASSERT_TRUE(rt().objects().FindObjectOfType<TorvelAdsInterstitialVideo>()->CloseButtonShown());
-  EXPECT_EQ(focused(), std::string(kVideo) + "/CloseBtn");
-  key(engine::MenuAction::Submit);
+  EXPECT_EQ(FocusedPath(), std::string(kVideo) + "/CloseBtn");
+  PressMenuKey(engine::MenuAction::Submit);
   rt().Frame();
   EXPECT_EQ(Find(kVideo), nullptr);
   EXPECT_FALSE(Shown(kQuit));
-  EXPECT_EQ(focused(), "Canvas/MainMenu/PlayButton") << "the menu's own focus after it";
+  EXPECT_EQ(FocusedPath(), "Canvas/MainMenu/PlayButton") << "the menu's own focus after it";
 }
 
 TEST_F(BackOrderTest, TheStoreAndAnAlertThatOnlyInformsCloseWhileAQuestionWaits) {

@@ -287,35 +287,27 @@ TEST_F(MainMenuTest, SettingsFullscreenSwitchIsKeptOnlyBySave) {
 // takes the keys.
 TEST_F(MainMenuTest, TheKeysDriveTheMenuAndLeaveTheRaceToTheRide) {
   OpenGamePlay();
-  auto key = [&](engine::MenuAction action) {
-    rt().input().PushMenuAction(action);
-    rt().Frame();
-  };
-  auto focused = [&]() -> std::string {
-    const engine::FocusNavigator& focus = engine::UiWorld::Instance().Focus();
-    return focus.Shown() && focus.Focus() ? focus.Focus()->gameObject().Path() : "";
-  };
-  key(engine::MenuAction::Down);
-  EXPECT_EQ(focused(), kPlay);
+  PressMenuKey(engine::MenuAction::Down);
+  EXPECT_EQ(FocusedPath(), kPlay);
   EXPECT_TRUE(rt().input().KeysOnMenu());
   rt().input().PressBack();
   rt().Frame();
-  EXPECT_EQ(focused(), "Canvas/MainMenu/ExitScreen/Window/NoButton");
-  key(engine::MenuAction::Submit);
+  EXPECT_EQ(FocusedPath(), "Canvas/MainMenu/ExitScreen/Window/NoButton");
+  PressMenuKey(engine::MenuAction::Submit);
   EXPECT_FALSE(Shown("Canvas/MainMenu/ExitScreen"));
   EXPECT_FALSE(rt().application().QuitRequested());
-  EXPECT_EQ(focused(), kPlay) << "the menu gets its focus back";
+  EXPECT_EQ(FocusedPath(), kPlay) << "the menu gets its focus back";
 
-  key(engine::MenuAction::Submit);
+  PressMenuKey(engine::MenuAction::Submit);
   ASSERT_TRUE(rt().RunUntil([&] { return Race().GameStart; }, 10 * 60));
   EXPECT_FALSE(rt().input().KeysOnMenu()) << "the race's keys ride";
-  EXPECT_EQ(focused(), "");
+  EXPECT_EQ(FocusedPath(), "");
   rt().input().PressPause();
   rt().Frame();
   ASSERT_TRUE(Shown("Canvas/GamePlay/PauseDialogue"));
   EXPECT_TRUE(rt().input().KeysOnMenu());
-  EXPECT_EQ(focused(), "Canvas/GamePlay/PauseDialogue/ResumeButton");
-  key(engine::MenuAction::Submit);
+  EXPECT_EQ(FocusedPath(), "Canvas/GamePlay/PauseDialogue/ResumeButton");
+  PressMenuKey(engine::MenuAction::Submit);
   EXPECT_FALSE(Shown("Canvas/GamePlay/PauseDialogue"));
   EXPECT_FLOAT_EQ(rt().time().TimeScale(), VarnSettings::GetDefaultTimeScale());
 }
